@@ -1,0 +1,7 @@
+// The quilmor executable: everything lives in the application library.
+#include "core/application.h"
+
+int main(int argc, char** argv)
+{
+    return quilmor::run_application(argc, argv);
+}
