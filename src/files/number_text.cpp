@@ -1,0 +1,121 @@
+// Decimal prefixes are scanned here and only the validated prefix is handed to std::from_chars,
+// which alone would accept "inf", "nan" and (in some modes) hexadecimal.
+#include "files/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quilmor {
+
+namespace {
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+double parse_decimal_prefix(std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && is_blank(*p))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const digits = p;
+
+    // Decimal scale of the first significant digit, to tell an overflow from an underflow.
+    long long scale = 0;
+    bool significant = false;
+    int mantissa_digits = 0;
+    while (p != end && is_digit(*p)) {
+        if (*p != '0')
+            significant = true;
+        if (significant)
+            ++scale;
+        ++mantissa_digits;
+        ++p;
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        while (p != end && is_digit(*p)) {
+            if (*p != '0')
+                significant = true;
+            else if (!significant)
+                --scale;
+            ++mantissa_digits;
+            ++p;
+        }
+    }
+    if (mantissa_digits == 0)
+        return 0.0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        bool exponent_negative = false;
+        if (q != end && (*q == '+' || *q == '-')) {
+            exponent_negative = *q == '-';
+            ++q;
+        }
+        if (q != end && is_digit(*q)) {
+            long long exponent = 0;
+            while (q != end && is_digit(*q)) {
+                if (exponent < 1'000'000'000)
+                    exponent = exponent * 10 + (*q - '0');
+                ++q;
+            }
+            scale += exponent_negative ? -exponent : exponent;
+            p = q;
+        }
+    }
+    if (!significant)
+        return negative ? -0.0 : 0.0;
+
+    double value = 0.0;
+    const auto result = std::from_chars(digits, p, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        value = scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (result.ec != std::errc())
+        value = 0.0;
+    return negative ? -value : value;
+}
+
+std::optional<long long> parse_integer_prefix(std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && is_blank(*p))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || !is_digit(*p))
+        return std::nullopt;
+    constexpr long long max = std::numeric_limits<long long>::max();
+    long long magnitude = 0;
+    bool clamped = false;
+    for (; p != end && is_digit(*p); ++p) {
+        const int d = *p - '0';
+        if (clamped || magnitude > (max - d) / 10)
+            clamped = true;
+        else
+            magnitude = magnitude * 10 + d;
+    }
+    if (clamped)
+        return negative ? std::numeric_limits<long long>::min() : max;
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace quilmor
