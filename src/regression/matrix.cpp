@@ -1,0 +1,122 @@
+// Transposition, products, scaling and Gauss-Jordan inversion of dense row-major matrices.
+#include "regression/matrix.h"
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace quilmor {
+
+namespace {
+
+// The smallest power of two e for which 1 + e > 1 in double arithmetic.
+const double inversion_epsilon = std::ldexp(1.0, -52);
+
+}  // namespace
+
+void transpose_matrix(const double* a, double* b, int rows, int cols)
+{
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            b[static_cast<size_t>(j) * rows + i] = a[static_cast<size_t>(i) * cols + j];
+}
+
+void multiply_matrices(const double* a, const double* b, double* c, int m, int k, int n)
+{
+    // Row by row, with the sums of one row of c kept in c itself and b walked along its rows:
+    // each element still adds its terms in increasing order of l, as a plain triple loop would.
+    for (int i = 0; i < m; ++i) {
+        double* ci = c + static_cast<size_t>(i) * n;
+        const double* ai = a + static_cast<size_t>(i) * k;
+        for (int j = 0; j < n; ++j)
+            ci[j] = 0.0;
+        for (int l = 0; l < k; ++l) {
+            const double ail = ai[l];
+            const double* bl = b + static_cast<size_t>(l) * n;
+            for (int j = 0; j < n; ++j)
+                ci[j] += ail * bl[j];
+        }
+    }
+}
+
+void scale_and_add(const double* a, const double* b, double* c, int rows, int cols, double x)
+{
+    const size_t count = static_cast<size_t>(rows) * cols;
+    for (size_t i = 0; i < count; ++i)
+        c[i] = x * a[i] + b[i];
+}
+
+void scale_matrix(const double* a, double* b, int rows, int cols, double x)
+{
+    const size_t count = static_cast<size_t>(rows) * cols;
+    for (size_t i = 0; i < count; ++i)
+        b[i] = x * a[i];
+}
+
+int invert_matrix(int n, double* a)
+{
+    if (n <= 0)
+        return 0;
+    const size_t order = static_cast<size_t>(n);
+    std::vector<double> w(a, a + order * order);
+    std::vector<int> p(order);
+    for (int l = 0; l < n; ++l)
+        p[l] = l;
+    auto at = [&](int i, int j) -> double& { return w[static_cast<size_t>(i) * order + j]; };
+
+    double norm = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double row_sum = 0.0;
+        for (int j = 0; j < n; ++j)
+            row_sum += std::fabs(at(i, j));
+        if (row_sum > norm)
+            norm = row_sum;
+    }
+    const double tolerance = inversion_epsilon * norm;
+
+    for (int j = 0; j < n; ++j) {
+        int r = j;
+        double h = std::fabs(at(j, j));
+        for (int k = j + 1; k < n; ++k) {
+            if (std::fabs(at(k, j)) > h) {
+                r = k;
+                h = std::fabs(at(k, j));
+            }
+        }
+        // Written as "not at least the tolerance" so that a pivot that is not a number fails too
+        // instead of spreading through an inverse reported as good.
+        if (!(h >= tolerance) || h == 0.0)
+            return 0;
+        if (r > j) {
+            for (int c = 0; c < n; ++c)
+                std::swap(at(j, c), at(r, c));
+            std::swap(p[j], p[r]);
+        }
+        const double q = 1.0 / at(j, j);
+        for (int m = 0; m < n; ++m)
+            at(m, j) *= q;
+        at(j, j) = q;
+        for (int c = 0; c < n; ++c) {
+            if (c == j)
+                continue;
+            const double wjc = at(j, c);
+            for (int m = 0; m < n; ++m)
+                if (m != j)
+                    at(m, c) -= at(m, j) * wjc;
+            at(j, c) = -q * wjc;
+        }
+    }
+
+    std::vector<double> buffer(order);
+    for (int k = 0; k < n; ++k) {
+        for (int l = 0; l < n; ++l)
+            buffer[p[l]] = at(k, l);
+        for (int l = 0; l < n; ++l)
+            at(k, l) = buffer[l];
+    }
+    std::copy(w.begin(), w.end(), a);
+    return n;
+}
+
+}  // namespace quilmor

@@ -1,0 +1,91 @@
+// The multiple regression of one series on others, and the variables' correlation matrix: the
+// computation only, on series already read; the report and the result files are written by
+// regression_report.h.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quilmor {
+
+// One variable as it comes from the selection list: its name (a file name) and its values.
+struct RegressionSeries {
+    std::string name;
+    std::vector<double> values;
+};
+
+struct RegressionOptions {
+    bool intercept = false;         // a column of 1.0 among the regressors, named "Intercetta"
+    bool trend = false;             // a column 1, 2, ..., N among the regressors, named "Trend"
+    bool correlation_only = false;  // stop after the correlation matrix of the variables
+};
+
+enum class RegressionOutcome {
+    TooFewObservations,  // p >= N: nothing computed, nothing to write
+    CorrelationOnly,     // statistics and variable matrices only, as asked
+    Multicollinearity,   // X'X could not be inverted: statistics and variable matrices only
+    Fitted,              // the whole regression
+};
+
+// Descriptive statistics of one column: variance with divisor N - 1, mean and sum of squared
+// deviations by Welford's one-pass update.
+struct ColumnStatistics {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double mean = 0.0;
+    double variance = 0.0;
+    double std_dev = 0.0;
+};
+
+// Everything the report needs. Columns are numbered as in the data matrix: 0 is the dependent,
+// then the intercept column (if any), the trend column (if any), then the other series in order.
+struct RegressionResult {
+    RegressionOutcome outcome = RegressionOutcome::TooFewObservations;
+    bool correlation_only = false;
+    int observations = 0;  // N
+    int regressors = 0;    // p, intercept and trend included
+    int intercept_column = -1;  // column of the intercept, -1 when there is none
+    int first_parameter = 1;    // number of the first parameter: 0 with an intercept (B0), else 1
+    std::vector<std::string> names;        // one per column
+    std::vector<ColumnStatistics> statistics;  // one per column
+    // k x k, row-major; rows and columns of the intercept are not meaningful and not reported.
+    std::vector<double> covariance;
+    std::vector<double> correlation;  // cov(r, c) / (sd_r * sd_c) with the statistics' sd
+    // From here on filled only when the outcome is Fitted.
+    std::vector<double> fitted;     // y-hat, N values
+    std::vector<double> residuals;  // y - y-hat, N values
+    double residual_variance = 0.0; // s^2 = sum of e_i^2 / (N - p)
+    double adjusted_r_squared = 0.0;  // 1 - s^2 / var(y), var(y) about the mean of y
+    std::vector<double> coefficients;     // beta, p values (parameter j is column j + 1)
+    std::vector<double> standard_errors;  // sqrt of the diagonal of s^2 (X'X)^-1
+    std::vector<double> t_ratios;         // beta_j / se_j
+    std::vector<double> parameter_correlation;  // p x p, row-major
+};
+
+// Called once after each stage of the run: counting the dependent, counting the other files,
+// reading the dependent, reading the other files (those four by the file-reading caller), the
+// statistics of each column, building X, the covariance matrix, the correlation matrix, the
+// residual pass.
+using RegressionProgress = std::function<void()>;
+
+// The columns of the run: the dependent first, then the intercept and trend columns as the
+// options ask, then the other series in their order.
+std::vector<std::string> regression_column_names(const std::string& dependent,
+                                                 const std::vector<std::string>& others,
+                                                 const RegressionOptions& options);
+
+// Fits y = dependent on the intercept, trend and `others` by ordinary least squares through the
+// normal equations, over the first N values of every series, N being the shortest length. The
+// dependent is the first variable of every table. With p >= N the outcome is TooFewObservations
+// and nothing else is filled. `progress` may be empty.
+RegressionResult compute_regression(const RegressionSeries& dependent,
+                                    const std::vector<RegressionSeries>& others,
+                                    const RegressionOptions& options,
+                                    const RegressionProgress& progress = {});
+
+// The UTF-8 texts of the two warnings the run can end with.
+extern const char* const too_few_observations_message;
+extern const char* const multicollinearity_message;
+
+}  // namespace quilmor

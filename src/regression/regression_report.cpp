@@ -1,0 +1,154 @@
+// Text of the regression report and of the fitted-value and residual series files.
+#include "regression/regression_report.h"
+
+#include "files/c_format.h"
+#include "files/replace_file.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace quilmor {
+
+const char* const regression_report_name = "Quilmor.txt";
+const char* const regression_estimates_name = "QLstima.dat";
+const char* const regression_residuals_name = "QLresid.dat";
+
+namespace {
+
+// "%<width>.<precision>f", with a fixed spelling of infinities and non-numbers (the C library's
+// own varies, and gives a sign to a not-a-number).
+void append_fixed(std::string& out, int width, int precision, double value)
+{
+    if (std::isfinite(value))
+        c_append(out, "%*.*f", width, precision, value);
+    else if (std::isnan(value))
+        c_append(out, "%*s", width, "nan");
+    else
+        c_append(out, "%*s", width, value > 0 ? "inf" : "-inf");
+}
+
+void append_row(std::string& out, const std::vector<double>& values, size_t stride, size_t row,
+                const std::vector<size_t>& columns, int width, int precision)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        append_fixed(out, width, precision, values[row * stride + columns[i]]);
+        out += i + 1 < columns.size() ? "\t" : "\r\n";
+    }
+}
+
+void append_variable_matrix(std::string& out, const RegressionResult& r,
+                            const std::vector<double>& matrix, const std::vector<size_t>& shown)
+{
+    out += "___________|\t";
+    for (size_t i = 0; i < shown.size(); ++i)
+        c_append(out, i + 1 < shown.size() ? "%12s\t" : "%12s\r\n", r.names[shown[i]].c_str());
+    for (size_t row : shown) {
+        c_append(out, "%12s\t", r.names[row].c_str());
+        append_row(out, matrix, r.names.size(), row, shown, 12, 4);
+    }
+}
+
+std::string join(const std::string& folder, const char* name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string format_regression_report(const RegressionResult& r)
+{
+    std::string out;
+    if (r.outcome == RegressionOutcome::TooFewObservations)
+        return out;
+    if (!r.correlation_only)
+        c_append(out, "Analisi di regressione sulla variabile %s,", r.names[0].c_str());
+    c_append(out, "Numero osservazioni %i\r\n", r.observations);
+    c_append(out, "%12s\t%12s\t%12s\t%12s\t%12s\t%12s\r\n", "Variabili", "Minimo", "Massimo",
+             "Media", "Varianza", "ScarQuadMed");
+
+    std::vector<size_t> shown;
+    for (size_t c = 0; c < r.names.size(); ++c)
+        if (static_cast<int>(c) != r.intercept_column)
+            shown.push_back(c);
+    for (size_t c : shown) {
+        const ColumnStatistics& s = r.statistics[c];
+        c_append(out, "%12s", r.names[c].c_str());
+        for (double value : {s.minimum, s.maximum, s.mean, s.variance, s.std_dev}) {
+            out += '\t';
+            append_fixed(out, 12, 5, value);
+        }
+        out += "\r\n";
+    }
+
+    out += "\r\nMatrice Variaze-Covarianze\r\n";
+    append_variable_matrix(out, r, r.covariance, shown);
+    out += "\r\nMatrice delle Correlazioni\r\n";
+    append_variable_matrix(out, r, r.correlation, shown);
+    if (r.outcome != RegressionOutcome::Fitted)
+        return out;
+
+    out += "\r\nR-quadro corretto\t";
+    append_fixed(out, 0, 6, r.adjusted_r_squared);
+    out += "\r\n";
+    out += "\r\nParametri stimati:";
+    out += "\r\nVariabile\tCoefficienti\tErrore.Std.\tCoeff./Err.Std.\r\n";
+    const size_t p = r.coefficients.size();
+    for (size_t j = 0; j < p; ++j) {
+        c_append(out, "B%i %8s\t", static_cast<int>(j) + r.first_parameter,
+                 r.names[j + 1].c_str());
+        append_fixed(out, 12, 5, r.coefficients[j]);
+        out += '\t';
+        append_fixed(out, 12, 5, r.standard_errors[j]);
+        out += '\t';
+        append_fixed(out, 12, 5, r.t_ratios[j]);
+        out += "\r\n";
+    }
+    out += "\r\nMatrice delle correlazioni tra i parametri:";
+    out += "\r\n___________|\t";
+    for (size_t j = 0; j < p; ++j)
+        c_append(out, j + 1 < p ? "B%i %8s\t" : "B%i %8s\r\n",
+                 static_cast<int>(j) + r.first_parameter, r.names[j + 1].c_str());
+    std::vector<size_t> all(p);
+    for (size_t j = 0; j < p; ++j)
+        all[j] = j;
+    for (size_t row = 0; row < p; ++row) {
+        c_append(out, "B%i %8s\t", static_cast<int>(row) + r.first_parameter,
+                 r.names[row + 1].c_str());
+        append_row(out, r.parameter_correlation, p, row, all, 12, 4);
+    }
+    return out;
+}
+
+std::string format_regression_series(const std::vector<double>& values)
+{
+    std::string out;
+    out.reserve(values.size() * 12);
+    for (double v : values) {
+        append_fixed(out, 0, 6, v);
+        out += "\r\n";
+    }
+    return out;
+}
+
+RegressionFilesWritten write_regression_files(const RegressionResult& r, const std::string& folder)
+{
+    RegressionFilesWritten written;
+    if (r.outcome == RegressionOutcome::TooFewObservations)
+        return written;
+    auto put = [&](const char* name, const std::string& bytes) {
+        if (written.ok && !replace_file(join(folder, name), bytes)) {
+            written.ok = false;
+            written.failed_file = name;
+        }
+    };
+    put(regression_report_name, format_regression_report(r));
+    if (r.outcome == RegressionOutcome::Fitted) {
+        put(regression_estimates_name, format_regression_series(r.fitted));
+        put(regression_residuals_name, format_regression_series(r.residuals));
+    }
+    return written;
+}
+
+}  // namespace quilmor

@@ -1,0 +1,39 @@
+// The regression report "Quilmor.txt" and the files of fitted values "QLstima.dat" and residuals
+// "QLresid.dat", made from a computed RegressionResult.
+#pragma once
+
+#include "regression/regression.h"
+
+#include <string>
+#include <vector>
+
+namespace quilmor {
+
+extern const char* const regression_report_name;     // "Quilmor.txt"
+extern const char* const regression_estimates_name;  // "QLstima.dat"
+extern const char* const regression_residuals_name;  // "QLresid.dat"
+
+// The report's bytes, CR LF line ends. In regression mode it opens with the dependent's name and
+// the observation count on one line; the statistics table and the two variable matrices leave
+// out the intercept column; the fit, the parameters and their correlation matrix follow only
+// when the outcome is Fitted. Names are written whole, however long. A value that is not finite
+// is written "inf", "-inf" or "nan", right-aligned in the width of its field. Empty for
+// TooFewObservations.
+std::string format_regression_report(const RegressionResult& result);
+
+// A series file of `values`: each with "%f" and CR LF, in order.
+std::string format_regression_series(const std::vector<double>& values);
+
+struct RegressionFilesWritten {
+    bool ok = true;
+    std::string failed_file;  // the name of the file that could not be written, when !ok
+};
+
+// Writes into `folder` (empty: the current folder) the report and, when the outcome is Fitted,
+// the estimate and residual files, in that order, each replaced whole or left as it was. Stops
+// at the first file that cannot be written. Writes nothing for TooFewObservations; other files of
+// those names stay as they were when the outcome writes no such file.
+RegressionFilesWritten write_regression_files(const RegressionResult& result,
+                                              const std::string& folder);
+
+}  // namespace quilmor
