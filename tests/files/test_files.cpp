@@ -1,15 +1,21 @@
 // Tests of the series file format, safe file replacement and C-locale formatting.
 #include "files/c_format.h"
+#include "files/number_text.h"
 #include "files/replace_file.h"
+#include "files/series_file.h"
 
 #include <QtTest>
 
 #include <clocale>
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace quilmor;
 
@@ -21,6 +27,12 @@ std::string read_bytes(const std::string& path)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void write_bytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
 }
 
 // Runs `write` in a child process whose file size limit is `limit` bytes, so a write past it
@@ -39,7 +51,34 @@ template <class F> bool in_child_with_file_limit(rlim_t limit, F write)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Records the warnings count_series_file reports.
+struct RecordedWarnings : SeriesFileWarnings {
+    QStringList shown;
+    void cannot_open(const std::string& name) override
+    {
+        shown << "open " + QString::fromStdString(name);
+    }
+    void not_numeric(const std::string& name) override
+    {
+        shown << "numeric " + QString::fromStdString(name);
+    }
+};
+
+using Values = std::vector<double>;
+
+// The expected file: each value through printf's "%f" in the C locale, then CR LF.
+std::string printf_series(const Values& values)
+{
+    std::string text;
+    for (double v : values)
+        c_append(text, "%f\r\n", v);
+    return text;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(Values)
 
 class TestFiles : public QObject {
     Q_OBJECT
@@ -81,6 +120,262 @@ private slots:
         c_append(s, "%12.4e|%s", -0.000123, std::string(300, 'y').c_str());
         QCOMPARE(s, "x= -1.2300e-04|" + std::string(300, 'y'));
         std::setlocale(LC_ALL, "C");
+    }
+
+    void decimal_prefix_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<double>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("plain") << std::string("1.5") << 1.5;
+        QTest::newRow("leading blanks and tab") << std::string("  \t-2.25") << -2.25;
+        QTest::newRow("plus sign") << std::string("+3") << 3.0;
+        QTest::newRow("decimal comma stops") << std::string("1,5") << 1.0;
+        QTest::newRow("exponent") << std::string("1E+2x") << 100.0;
+        QTest::newRow("lower-case exponent") << std::string("-2.5e-3") << -0.0025;
+        QTest::newRow("incomplete exponent") << std::string("7e+") << 7.0;
+        QTest::newRow("bare exponent letter") << std::string("E5") << 0.0;
+        QTest::newRow("point first") << std::string("-.5") << -0.5;
+        QTest::newRow("point last") << std::string("5.") << 5.0;
+        QTest::newRow("second point stops") << std::string("1.2.3") << 1.2;
+        QTest::newRow("point alone") << std::string(".") << 0.0;
+        QTest::newRow("sign alone") << std::string("-") << 0.0;
+        QTest::newRow("two signs") << std::string("+-1") << 0.0;
+        QTest::newRow("empty") << std::string() << 0.0;
+        QTest::newRow("inf word") << std::string(" inf") << 0.0;
+        QTest::newRow("nan word") << std::string("nan") << 0.0;
+        QTest::newRow("hexadecimal") << std::string("0x1A") << 0.0;
+        QTest::newRow("zero byte stops") << std::string("4\0" "5", 3) << 4.0;
+        QTest::newRow("overflow") << std::string("1e400") << inf;
+        QTest::newRow("overflow by digits") << "-1" + std::string(400, '0') << -inf;
+        QTest::newRow("underflow") << std::string("1e-400") << 0.0;
+        QTest::newRow("subnormal") << std::string("4e-320") << 4e-320;
+        QTest::newRow("huge exponent field") << std::string("1e-99999999999999999999") << 0.0;
+        QTest::newRow("zero with big exponent") << std::string("0e99999") << 0.0;
+        QTest::newRow("long mantissa")
+            << "0." + std::string(500, '0') + "1e501" << 1.0;
+    }
+
+    void decimal_prefix()
+    {
+        QFETCH(std::string, text);
+        QFETCH(double, expected);
+        QCOMPARE(parse_decimal_prefix(text), expected);
+    }
+
+    void integer_prefix()
+    {
+        QCOMPARE(parse_integer_prefix(" +12x"), std::optional<long long>(12));
+        QCOMPARE(parse_integer_prefix("-7"), std::optional<long long>(-7));
+        QCOMPARE(parse_integer_prefix("3.9"), std::optional<long long>(3));
+        QCOMPARE(parse_integer_prefix("99999999999999999999"),
+                 std::optional<long long>(std::numeric_limits<long long>::max()));
+        QCOMPARE(parse_integer_prefix("-99999999999999999999"),
+                 std::optional<long long>(std::numeric_limits<long long>::min()));
+        QCOMPARE(parse_integer_prefix("-9223372036854775807"),
+                 std::optional<long long>(-9223372036854775807LL));
+        QVERIFY(!parse_integer_prefix("").has_value());
+        QVERIFY(!parse_integer_prefix("- 1").has_value());
+        QVERIFY(!parse_integer_prefix("x1").has_value());
+    }
+
+    // Each file is counted, then read with that count: the two must agree on every line rule.
+    void count_and_read_data()
+    {
+        QTest::addColumn<std::string>("contents");
+        QTest::addColumn<Values>("values");
+        QTest::addColumn<bool>("not_numeric");
+        QTest::newRow("last line without line feed") << std::string("1\n2\n3") << Values{1, 2}
+                                                     << false;
+        QTest::newRow("last line with line feed") << std::string("1\n2\n3\n") << Values{1, 2, 3}
+                                                  << false;
+        QTest::newRow("CR LF") << std::string("1.5\r\n-2\r\n3e2\r\n") << Values{1.5, -2, 300}
+                               << false;
+        QTest::newRow("empty file") << std::string() << Values{} << false;
+        QTest::newRow("no line feed at all") << std::string("12345") << Values{} << false;
+        QTest::newRow("blank lines read 0") << std::string("4\n\n\r\n5\n") << Values{4, 0, 0, 5}
+                                            << false;
+        QTest::newRow("leading blanks") << std::string("   7.25\n +8\n") << Values{7.25, 8}
+                                        << false;
+        QTest::newRow("decimal comma") << std::string("1,5\n2,75\n") << Values{1, 2} << false;
+        QTest::newRow("capital E line") << std::string("E5\n1\n") << Values{0, 1} << false;
+        QTest::newRow("inf after blank") << std::string(" inf\n2\n") << Values{0, 2} << false;
+        QTest::newRow("point and signs first")
+            << std::string(".5\n-1\n+2\n") << Values{0.5, -1, 2} << false;
+        QTest::newRow("fifth line a word")
+            << std::string("1\n2\n3\n4\nparola\n6\n") << Values{1, 2, 3, 4} << true;
+        QTest::newRow("first line a word") << std::string("dati\n1\n") << Values{} << true;
+        QTest::newRow("lower-case e") << std::string("1\ne5\n") << Values{1} << true;
+        QTest::newRow("tab first") << std::string("1\n\t2\n") << Values{1} << true;
+        QTest::newRow("comma first") << std::string(",5\n") << Values{} << true;
+        QTest::newRow("CR not before LF") << std::string("1\n\r2\n") << Values{1} << true;
+        QTest::newRow("zero byte first") << std::string("1\n\0" "2\n", 5) << Values{1} << true;
+        QTest::newRow("zero byte inside") << std::string("3\0" "9\n", 4) << Values{3} << false;
+        QTest::newRow("binary after numbers")
+            << std::string("1\n2\n\x89PNG\r\n\x1a\n") << Values{1, 2} << true;
+        QTest::newRow("bad line without line feed is ignored")
+            << std::string("1\n2\nabc") << Values{1, 2} << false;
+        // Lines longer than 79 characters are one value each, read whole.
+        QTest::newRow("long line read whole")
+            << std::string(100, ' ') + "12.5" + std::string(300, '0') + "\n7\n" << Values{12.5, 7}
+            << false;
+        QTest::newRow("long number read whole")
+            << "1" + std::string(99, '0') + "\n" << Values{1e99} << false;
+    }
+
+    void count_and_read()
+    {
+        QFETCH(std::string, contents);
+        QFETCH(Values, values);
+        QFETCH(bool, not_numeric);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("S.DAT").toStdString();
+        write_bytes(path, contents);
+
+        RecordedWarnings warnings;
+        const int count = count_series_file(path, &warnings);
+        QCOMPARE(count, static_cast<int>(values.size()));
+        QCOMPARE(warnings.shown, not_numeric ? QStringList{"numeric " + QString::fromStdString(path)}
+                                             : QStringList{});
+        QCOMPARE(count_series_file(path, nullptr), count);
+
+        Values read(values.size() + 2, 99.0);
+        read_series_file(path, read.data(), count);
+        QCOMPARE(Values(read.begin(), read.begin() + count), values);
+        QCOMPARE(read[static_cast<size_t>(count)], 99.0);  // nothing beyond count is touched
+    }
+
+    void unopenable_files_warn_and_count_zero_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("missing") << false;
+        QTest::newRow("a folder") << true;
+    }
+
+    void unopenable_files_warn_and_count_zero()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("SUB.DAT").toStdString();
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir("SUB.DAT"));
+        RecordedWarnings warnings;
+        QCOMPARE(count_series_file(path, &warnings), 0);
+        QCOMPARE(warnings.shown, QStringList{"open " + QString::fromStdString(path)});
+        QCOMPARE(count_series_file(path, nullptr), 0);
+        Values values(3, 5.0);
+        read_series_file(path, values.data(), 3);
+        QCOMPARE(values, Values(3, 0.0));
+    }
+
+    void read_zeroes_what_a_shortened_file_does_not_reach()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("S.DAT").toStdString();
+        write_bytes(path, "1\n2\n3\n4\n");
+        const int count = count_series_file(path, nullptr);
+        QCOMPARE(count, 4);
+        write_bytes(path, "8\n9\n");
+        Values values(4, 5.0);
+        read_series_file(path, values.data(), count);
+        QCOMPARE(values, (Values{8, 9, 0, 0}));
+
+        QFile::remove(QString::fromStdString(path));
+        values.assign(4, 5.0);
+        read_series_file(path, values.data(), count);
+        QCOMPARE(values, Values(4, 0.0));
+
+        values.assign(2, 5.0);
+        read_series_file(path, values.data(), 0);
+        QCOMPARE(values, Values(2, 5.0));
+    }
+
+    void write_matches_printf_data()
+    {
+        QTest::addColumn<Values>("values");
+        QTest::newRow("simple") << Values{1.5, -2, 0, 300};
+        QTest::newRow("negative zero and tiny negatives") << Values{-0.0, -1e-7, -4.9e-7, 1e-7};
+        QTest::newRow("halfway cases") << Values{0.0078125, 0.5e-6, 2.5e-6, 123456.0000005};
+        QTest::newRow("huge") << Values{1e300, -std::numeric_limits<double>::max(), 1e22, 9e15 + 1};
+        QTest::newRow("smallest") << Values{std::numeric_limits<double>::denorm_min(),
+                                            std::numeric_limits<double>::min()};
+        QTest::newRow("not finite")
+            << Values{std::numeric_limits<double>::infinity(),
+                      -std::numeric_limits<double>::infinity(), std::nan(""), -std::nan("")};
+        std::mt19937_64 random(20240501);
+        std::uniform_real_distribution<double> uniform(-1e6, 1e6);
+        std::uniform_int_distribution<int> exponent(-12, 20);
+        Values mixed;
+        for (int i = 0; i < 2000; ++i)
+            mixed.push_back(uniform(random) * std::pow(10.0, exponent(random) - 6));
+        QTest::newRow("random magnitudes") << mixed;
+    }
+
+    void write_matches_printf()
+    {
+        QFETCH(Values, values);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("out.dat").toStdString();
+        QVERIFY(write_series_file(path, values.data(), static_cast<int>(values.size())));
+        QCOMPARE(read_bytes(path), printf_series(values));
+    }
+
+    void written_file_reads_back()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("out.dat").toStdString();
+        const Values values{3.25, -1234.5, 1e-7, 42.0000004, 7e12};
+        QVERIFY(write_series_file(path, values.data(), 5));
+        QCOMPARE(count_series_file(path, nullptr), 5);
+        Values read(5);
+        read_series_file(path, read.data(), 5);
+        QCOMPARE(read, (Values{3.25, -1234.5, 0, 42, 7e12}));
+    }
+
+    void write_nothing_for_no_values()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("out.dat").toStdString();
+        const double v = 1;
+        QVERIFY(write_series_file(path, &v, 0));
+        QVERIFY(!QFile::exists(QString::fromStdString(path)));
+    }
+
+    void failed_series_write_keeps_old_file()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("old.dat").toStdString();
+        const Values old{1, 2, 3};
+        QVERIFY(write_series_file(path, old.data(), 3));
+        const std::string before = read_bytes(path);
+        const Values big(10000, 123.456);
+        QVERIFY(!in_child_with_file_limit(
+            4096, [&] { return write_series_file(path, big.data(), static_cast<int>(big.size())); }));
+        QCOMPARE(read_bytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        QVERIFY(!write_series_file("/nonexistent-folder/x.dat", old.data(), 3));
+    }
+
+    void italian_locale_changes_nothing()
+    {
+        if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
+            QSKIP("the it_IT.UTF-8 locale is not installed (scripts/setup.sh generates it)");
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("it.dat").toStdString();
+        const Values values{1.5, -0.25};
+        const bool written = write_series_file(path, values.data(), 2);
+        const std::string bytes = read_bytes(path);
+        write_bytes(path, "2.5\n3,5\n");
+        const int count = count_series_file(path, nullptr);
+        Values read(2);
+        read_series_file(path, read.data(), 2);
+        const double parsed = parse_decimal_prefix("6.75");
+        std::setlocale(LC_ALL, "C");
+        QVERIFY(written);
+        QCOMPARE(bytes, std::string("1.500000\r\n-0.250000\r\n"));
+        QCOMPARE(count, 2);
+        QCOMPARE(read, (Values{2.5, 3}));
+        QCOMPARE(parsed, 6.75);
     }
 };
 
