@@ -5,6 +5,7 @@
 
 #include "analysis/statistics.h"
 #include "charts/palette.h"
+#include "core/settings_file.h"
 
 #include <array>
 #include <cstddef>
@@ -45,7 +46,6 @@ inline constexpr std::size_t prompt_value_limit = 95;
 inline constexpr std::size_t prompt_caption_limit = 79;
 inline constexpr std::size_t settings_path_limit = 127;
 
-inline constexpr std::size_t settings_record_size = 19;
 inline constexpr std::size_t class_count_size = 13;
 inline constexpr std::size_t saved_pixel_count = 16;
 
@@ -85,7 +85,7 @@ struct Workspace {
     std::uint8_t intercept_flag = 1;
     std::uint8_t correlation_matrix_flag = 0;
     std::int32_t radial_period = 12;
-    std::array<char, settings_record_size> settings_record{};
+    SettingsRecord settings_record{};
 
     // Browser, files and dialogs.
     std::uint8_t folder_mode = 0;  // 0: file mode, 1: folder mode
