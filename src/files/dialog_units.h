@@ -1,0 +1,18 @@
+// Sizes of the program's dialogs, laid out in dialog units of the application's general font:
+// a horizontal unit is a quarter of its average character width, a vertical one an eighth of
+// its height.
+#pragma once
+
+#include <QFontMetrics>
+#include <QRect>
+
+namespace quilmor {
+
+inline QRect dialog_units_rect(const QFontMetrics& metrics, int x, int y, int width, int height)
+{
+    const int base_x = metrics.averageCharWidth();
+    const int base_y = metrics.height();
+    return QRect(x * base_x / 4, y * base_y / 8, width * base_x / 4, height * base_y / 8);
+}
+
+}  // namespace quilmor

@@ -1,0 +1,56 @@
+// The prompt: a small modal dialog with a question, an edit field holding the proposed answer,
+// and the two buttons that alone close it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quilmor {
+
+// Longest answer the prompt hands back; a longer one is cut to its first characters.
+inline constexpr int prompt_answer_limit = 79;
+
+class PromptDialog final : public QDialog {
+    Q_OBJECT
+public:
+    PromptDialog(QWidget* owner, const QString& caption, const QString& proposed);
+
+    // After exec(): the edit field's text cut to prompt_answer_limit when "&Accetta" closed the
+    // dialog (exec() answers Accepted), empty when "A&nnulla" did.
+    QString answer() const { return answer_; }
+
+    QLineEdit* edit_field() const { return edit_; }
+    QPushButton* accept_button() const { return accept_; }
+    QPushButton* cancel_button() const { return cancel_; }
+
+    // Escape and the close box leave the dialog open.
+    void reject() override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* question_;
+    QLineEdit* edit_;
+    QPushButton* cancel_;
+    QPushButton* accept_;
+    QString answer_;
+};
+
+// Asks the question in the Workspace's prompt caption with its prompt value as proposed answer,
+// through the dialogs in use, over `owner` (null: the main window), and leaves the answer in the
+// prompt value: at most prompt_answer_limit characters, empty when the user cancelled.
+void ask_value(QWidget* owner = nullptr);
+
+// The prompt texts are bytes in the Workspace, in the file system's encoding as file names are.
+QString prompt_text(const std::string& bytes);
+std::string prompt_bytes(const QString& text);
+
+}  // namespace quilmor

@@ -1,0 +1,106 @@
+// The accessor of the dialogs in use and the scripted implementation.
+#include "files/user_dialogs.h"
+
+namespace quilmor {
+
+namespace {
+
+UserDialogs* installed_dialogs = nullptr;
+
+}  // namespace
+
+UserDialogs& user_dialogs()
+{
+    static QtUserDialogs real_dialogs;
+    return installed_dialogs ? *installed_dialogs : real_dialogs;
+}
+
+void install_user_dialogs(UserDialogs* dialogs)
+{
+    installed_dialogs = dialogs;
+}
+
+void ScriptedUserDialogs::queue_prompt_accept()
+{
+    prompt_answers_.push_back({PromptAction::KeepProposed, {}});
+}
+
+void ScriptedUserDialogs::queue_prompt_accept(const QString& typed)
+{
+    prompt_answers_.push_back({PromptAction::Type, typed});
+}
+
+void ScriptedUserDialogs::queue_prompt_cancel()
+{
+    prompt_answers_.push_back({PromptAction::Cancel, {}});
+}
+
+void ScriptedUserDialogs::queue_save_name(const std::string& name)
+{
+    save_answers_.emplace_back(name);
+}
+
+void ScriptedUserDialogs::queue_save_cancel()
+{
+    save_answers_.emplace_back(std::nullopt);
+}
+
+bool ScriptedUserDialogs::script_finished() const
+{
+    return prompt_answers_.empty() && save_answers_.empty() && unanswered.empty();
+}
+
+void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption,
+                                       const QString& text, MessageIcon icon)
+{
+    messages.push_back({caption, text, icon, owner != nullptr});
+}
+
+std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& caption,
+                                                       const QString& proposed)
+{
+    prompts.push_back({caption, proposed});
+    if (prompt_answers_.empty()) {
+        unanswered.push_back(caption);
+        if (on_unanswered)
+            on_unanswered(caption);
+        return std::nullopt;
+    }
+    const PromptAnswer answer = prompt_answers_.front();
+    prompt_answers_.pop_front();
+    switch (answer.action) {
+    case PromptAction::KeepProposed:
+        return proposed;
+    case PromptAction::Type:
+        return answer.typed;
+    case PromptAction::Cancel:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ScriptedUserDialogs::show_text_window(QWidget*, const std::string& file_name,
+                                           bool series_text)
+{
+    text_windows.push_back({file_name, series_text});
+    if (on_text_window)
+        on_text_window(file_name, series_text);
+}
+
+std::optional<std::string> ScriptedUserDialogs::ask_save_file_name(QWidget*,
+                                                                   const SaveRequest& request)
+{
+    save_requests.push_back(request);
+    if (save_answers_.empty()) {
+        const QString what = QStringLiteral("save dialog");
+        unanswered.push_back(what);
+        if (on_unanswered)
+            on_unanswered(what);
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = save_answers_.front();
+    save_answers_.pop_front();
+    return answer;
+}
+
+}  // namespace quilmor
