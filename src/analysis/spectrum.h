@@ -1,0 +1,53 @@
+// Autocorrelation of a series, its cosine-transform spectrum, and the ranking of its waves
+// (frequency indices) by spectral strength.
+#pragma once
+
+#include "analysis/progress_sink.h"
+#include "analysis/statistics.h"
+
+namespace quilmor {
+
+// Series up to this length are summed directly; longer ones go through the Fourier transform.
+inline constexpr int direct_sums_limit = 2048;
+
+enum class SpectrumMethod {
+    automatic,  // direct sums up to direct_sums_limit values, the Fourier transform above
+    direct_sums,
+    fourier_transform,
+};
+
+// What compute_autocorrelation_spectrum answers besides its arrays.
+struct SpectrumLayout {
+    double angular_step = 0;  // omega = 2 pi / n, the angular frequency of index 1
+    int point_count = 0;      // n / 2, the entries of the spectrum and wave index arrays
+    // False when the Fourier path could not get its working storage (about 4n doubles): the
+    // autocorrelation and spectrum then hold non-numbers.
+    bool complete = true;
+};
+
+// Fills, for x = values[0 .. count-1] (count >= 1) with m = stats.mean and
+// Q = stats.sum_sq_dev of the same values:
+// - autocorrelation[k], k = 0 .. n-1: r_k = sum over t = k .. n-1 of (x_t - m)(x_{t-k} - m),
+//   divided by Q (not by n nor the variance, and not rescaled for the shorter overlap);
+// - spectrum[i-1], i = 1 .. n/2: S_i = 0.5 + sum over j = 1 .. n-1 of r_j cos(i omega j);
+// - wave_indices[0 .. n/2-1]: the indices 1 .. n/2 ranked by rank_waves (strongest last).
+// The direct sums run over t descending and j ascending. The Fourier path computes the same
+// quantities (through the periodogram of the deviations, S_i = 0.5 + (|D(i omega)|^2 - c_0)/2Q)
+// and agrees with the direct sums to about 1e-12 of the largest entry. When Q is 0 (a constant
+// series, or a single value) every r_k and S_i is not a number and the ranking stays 1 .. n/2.
+// Reports two phases to `progress` (may be null): n steps for the lags, then n/2 steps for the
+// frequencies; an empty phase (n/2 = 0) is not started. Runs on the calling thread only.
+SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
+                                                double* autocorrelation, double* spectrum,
+                                                int* wave_indices, int count,
+                                                ProgressSink* progress = nullptr,
+                                                SpectrumMethod method = SpectrumMethod::automatic);
+
+// Orders wave_indices[0 .. point_count-1] (which it fills with 1 .. point_count first) so that
+// the spectrum values spectrum[index - 1] ascend: the result of a bubble sort that swaps two
+// neighbours only when the left value is strictly greater. So equal values keep the lower index
+// in front, and a non-number never moves and no entry passes it; the entries between two
+// non-numbers are sorted among themselves. O(p log p).
+void rank_waves(const double* spectrum, int* wave_indices, int point_count);
+
+}  // namespace quilmor
