@@ -1,0 +1,102 @@
+// Operations between series: the combination of two value arrays, and the same read from files.
+#include "transform/series_operations.h"
+
+#include "files/series_file.h"
+#include "transform/obtain_values.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace quilmor {
+
+TransformResult combine_series(std::span<const double> a, std::span<const double> b,
+                               SeriesOperation operation)
+{
+    TransformResult result;
+    if (a.empty() || b.empty())
+        return result;
+    result.difference_order = 0;
+
+    if (operation == SeriesOperation::append) {
+        if (a.size() + b.size() > static_cast<std::size_t>(INT_MAX)) {
+            result.outcome = TransformOutcome::out_of_memory;
+            return result;
+        }
+        if (!obtain_values(result, a.size() + b.size()))
+            return result;
+        std::copy(a.begin(), a.end(), result.values.begin());
+        std::copy(b.begin(), b.end(), result.values.begin() + static_cast<std::ptrdiff_t>(a.size()));
+        result.outcome = TransformOutcome::changed;
+        return result;
+    }
+
+    const std::size_t m = std::min(a.size(), b.size());
+    if (operation == SeriesOperation::quotient) {
+        for (std::size_t i = 0; i < m; ++i) {
+            if (std::fabs(b[i]) <= zero_tolerance) {
+                result.outcome = TransformOutcome::refused;
+                result.refusal = Refusal::division_by_zero_series;
+                result.difference_order.reset();
+                return result;
+            }
+        }
+    }
+    if (!obtain_values(result, m))
+        return result;
+    std::vector<double>& out = result.values;
+    switch (operation) {
+    case SeriesOperation::sum:
+        for (std::size_t i = 0; i < m; ++i)
+            out[i] = a[i] + b[i];
+        break;
+    case SeriesOperation::product:
+        for (std::size_t i = 0; i < m; ++i)
+            out[i] = a[i] * b[i];
+        break;
+    case SeriesOperation::difference:
+        for (std::size_t i = 0; i < m; ++i)
+            out[i] = a[i] - b[i];
+        break;
+    case SeriesOperation::quotient:
+        for (std::size_t i = 0; i < m; ++i)
+            out[i] = a[i] / b[i];
+        break;
+    case SeriesOperation::append:
+        break;
+    }
+    result.outcome = TransformOutcome::changed;
+    return result;
+}
+
+TransformResult combine_series_files(const std::string& selected, const std::string& first,
+                                     SeriesOperation operation, SeriesFileWarnings* warnings)
+{
+    const int count_a = count_series_file(selected, warnings);
+    if (operation == SeriesOperation::append && count_a == 0)
+        return {};
+    const int count_b = count_series_file(first, warnings);
+    if (count_a == 0 || count_b == 0)
+        return {};
+
+    int read_a = count_a;
+    int read_b = count_b;
+    if (operation != SeriesOperation::append)
+        read_a = read_b = std::min(count_a, count_b);
+    std::vector<double> a;
+    std::vector<double> b;
+    try {
+        a.resize(static_cast<std::size_t>(read_a));
+        b.resize(static_cast<std::size_t>(read_b));
+    } catch (const std::bad_alloc&) {
+        TransformResult result;
+        result.outcome = TransformOutcome::out_of_memory;
+        result.difference_order = 0;
+        return result;
+    }
+    read_series_file(selected, a.data(), read_a);
+    read_series_file(first, b.data(), read_b);
+    return combine_series(a, b, operation);
+}
+
+} // namespace quilmor

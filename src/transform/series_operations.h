@@ -1,0 +1,34 @@
+// Operations between two series files of the selection list: element-wise sum, product,
+// difference and quotient, and the append of the second after the first.
+#pragma once
+
+#include "transform/transform_result.h"
+
+#include <span>
+#include <string>
+
+namespace quilmor {
+
+class SeriesFileWarnings;
+
+// Numbered as the command dispatch numbers them.
+enum class SeriesOperation { sum = 1, product = 2, difference = 3, quotient = 4, append = 5 };
+
+// The operation on a (the selected entry) and b (the first entry of the selection list).
+// sum, product, difference and quotient give m = min(|a|, |b|) values a_i + b_i, a_i * b_i,
+// a_i - b_i, a_i / b_i from the first m values of each; the quotient is refused when one of
+// b_0 … b_(m-1) has |b_i| <= 2^-52 (values of b beyond m are never tested). append gives all of a
+// followed by all of b. An empty operand leaves everything unchanged; a combined length beyond
+// the 32-bit series count is reported as out of memory. Needs no current series. Sets the
+// difference order to 0.
+TransformResult combine_series(std::span<const double> a, std::span<const double> b,
+                               SeriesOperation operation);
+
+// combine_series on the series files named `selected` and `first`, read with count_series_file
+// and read_series_file (their warnings go to `warnings`, which may be null). For append, a file
+// `selected` with no values stops the command before `first` is counted, so only its warning
+// shows. Only the values the operation uses are read.
+TransformResult combine_series_files(const std::string& selected, const std::string& first,
+                                     SeriesOperation operation, SeriesFileWarnings* warnings);
+
+} // namespace quilmor
