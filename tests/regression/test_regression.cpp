@@ -1,0 +1,450 @@
+// Tests of the matrix routines, the regression and correlation runs, their report and files.
+#include "files/replace_file.h"
+#include "files/series_file.h"
+#include "regression/matrix.h"
+#include "regression/regression.h"
+#include "regression/regression_input.h"
+#include "regression/regression_report.h"
+
+#include <QtTest>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quilmor;
+
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(RegressionOutcome)
+
+namespace {
+
+const std::string data_dir = QUILMOR_TEST_DATA "/regression/";
+
+std::string read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path)
+{
+    return QFileInfo::exists(QString::fromStdString(path));
+}
+
+std::vector<double> read_values(const std::string& path)
+{
+    std::vector<double> v;
+    std::istringstream in(read_bytes(path));
+    for (std::string line; std::getline(in, line);)
+        v.push_back(std::stod(line));
+    return v;
+}
+
+template <class F> bool in_child_with_file_limit(rlim_t limit, F write)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct RecordedWarnings : SeriesFileWarnings {
+    QStringList shown;
+    void cannot_open(const std::string& name) override
+    {
+        shown << "open " + QFileInfo(QString::fromStdString(name)).fileName();
+    }
+    void not_numeric(const std::string& name) override
+    {
+        shown << "numeric " + QFileInfo(QString::fromStdString(name)).fileName();
+    }
+};
+
+void put_series(const QTemporaryDir& dir, const char* name, const std::vector<double>& values)
+{
+    QVERIFY(write_series_file(dir.filePath(name).toStdString(), values.data(),
+                              static_cast<int>(values.size())));
+}
+
+// The NIST StRD "Norris" linear regression data set (y on x, 36 observations), public domain
+// reference data, with its certified values.
+const double norris_y[36] = {0.1,   338.8, 118.1, 888.0, 9.2,   228.1, 668.5, 998.5, 449.1,
+                             778.9, 559.2, 0.3,   0.1,   778.1, 668.8, 339.3, 448.9, 10.8,
+                             557.7, 228.3, 998.0, 888.8, 119.6, 0.3,   0.6,   557.6, 339.3,
+                             888.0, 998.5, 778.9, 10.2,  117.6, 228.9, 668.4, 449.2, 0.2};
+const double norris_x[36] = {0.2,   337.4, 118.2, 884.6, 10.1,  226.5, 666.3, 996.3, 448.6,
+                             777.0, 558.2, 0.4,   0.6,   775.5, 666.9, 338.0, 447.5, 11.6,
+                             556.0, 228.1, 995.8, 887.6, 120.2, 0.3,   0.3,   556.8, 339.1,
+                             887.2, 999.0, 779.0, 11.1,  118.3, 229.2, 669.1, 448.9, 0.5};
+
+void verify_digits(double value, double certified, double relative)
+{
+    if (std::fabs(value - certified) > relative * std::fabs(certified))
+        QFAIL(qPrintable(QString("%1 differs from the certified %2")
+                             .arg(value, 0, 'g', 17)
+                             .arg(certified, 0, 'g', 17)));
+}
+
+}  // namespace
+
+class TestRegression : public QObject {
+    Q_OBJECT
+
+private slots:
+    void invert_matrix_cases_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<std::vector<double>>("matrix");
+        QTest::addColumn<std::vector<double>>("inverse");  // empty: the inversion must fail
+        const std::vector<double> fails;
+        const double nan = std::nan("");
+        QTest::newRow("second pivot zero after interchange") << 2 << std::vector<double>{1, 2, 2, 4}
+                                                             << fails;
+        QTest::newRow("own inverse, rows interchanged")
+            << 2 << std::vector<double>{0, 1, 1, 0} << std::vector<double>{0, 1, 1, 0};
+        QTest::newRow("tie keeps the upper row") << 2 << std::vector<double>{1, 5, -1, 7}
+                                                 << std::vector<double>{7.0 / 12, -5.0 / 12,
+                                                                        1.0 / 12, 1.0 / 12};
+        QTest::newRow("1x1") << 1 << std::vector<double>{4} << std::vector<double>{0.25};
+        QTest::newRow("1x1 zero") << 1 << std::vector<double>{0} << fails;
+        QTest::newRow("3x3 zero") << 3 << std::vector<double>(9, 0.0) << fails;
+        QTest::newRow("order 0") << 0 << std::vector<double>{} << fails;
+        QTest::newRow("difference below rounding")
+            << 2 << std::vector<double>{1, 1, 1, 1 + 1e-17} << fails;
+        // Rows 2, 0, 1 of the identity scaled: two interchanges and their column permutation.
+        QTest::newRow("scaled permutation")
+            << 3 << std::vector<double>{0, 0, 4, 2, 0, 0, 0, -8, 0}
+            << std::vector<double>{0, 0.5, 0, 0, 0, -0.125, 0.25, 0, 0};
+        QTest::newRow("not a number") << 2 << std::vector<double>{nan, 1, 1, 1} << fails;
+        QTest::newRow("pivot below tolerance")
+            << 2 << std::vector<double>{1e20, 1, 1, 1e-3} << fails;
+    }
+
+    void invert_matrix_cases()
+    {
+        QFETCH(int, order);
+        QFETCH(std::vector<double>, matrix);
+        QFETCH(std::vector<double>, inverse);
+        std::vector<double> a = matrix;
+        const int result = invert_matrix(order, a.data());
+        if (inverse.empty()) {
+            QCOMPARE(result, 0);
+            QCOMPARE(std::memcmp(a.data(), matrix.data(), a.size() * sizeof(double)), 0);
+            return;
+        }
+        QCOMPARE(result, order);
+        for (size_t i = 0; i < a.size(); ++i)
+            QVERIFY2(std::fabs(a[i] - inverse[i]) <= 1e-15, qPrintable(QString::number(i)));
+    }
+
+    void invert_matrix_random_gives_identity()
+    {
+        std::mt19937_64 gen(7);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        const int n = 5;
+        std::vector<double> a(n * n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                a[i * n + j] = u(gen) + (i == j ? 4.0 : 0.0);
+        std::vector<double> inv = a;
+        QCOMPARE(invert_matrix(n, inv.data()), n);
+        std::vector<double> product(n * n);
+        for (auto [x, y] : {std::pair{&a, &inv}, std::pair{&inv, &a}}) {
+            multiply_matrices(x->data(), y->data(), product.data(), n, n, n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    QVERIFY(std::fabs(product[i * n + j] - (i == j ? 1.0 : 0.0)) <= 1e-14);
+        }
+    }
+
+    void matrix_products_and_scaling()
+    {
+        const std::vector<double> a{1, 2, 3, 4, 5, 6};  // 2 x 3
+        std::vector<double> at(6);
+        transpose_matrix(a.data(), at.data(), 2, 3);
+        QCOMPARE(at, (std::vector<double>{1, 4, 2, 5, 3, 6}));
+        std::vector<double> c(4);
+        multiply_matrices(a.data(), at.data(), c.data(), 2, 3, 2);  // stale contents of c reset
+        QCOMPARE(c, (std::vector<double>{14, 32, 32, 77}));
+        std::vector<double> v(9, 99.0);
+        multiply_matrices(at.data(), a.data(), v.data(), 3, 2, 3);
+        QCOMPARE(v, (std::vector<double>{17, 22, 27, 22, 29, 36, 27, 36, 45}));
+        std::vector<double> s(6);
+        scale_and_add(a.data(), at.data(), s.data(), 2, 3, -2.0);
+        QCOMPARE(s, (std::vector<double>{-1, 0, -4, -3, -7, -6}));
+        scale_matrix(a.data(), s.data(), 3, 2, 0.5);
+        QCOMPARE(s, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3}));
+    }
+
+    void golden_reports_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("dependent");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("intercept");
+        QTest::addColumn<bool>("trend");
+        QTest::addColumn<bool>("correlation_only");
+        QTest::addColumn<RegressionOutcome>("outcome");
+        QTest::newRow("both flags, N from the shortest file")
+            << "both_flags" << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << true << true
+            << false << RegressionOutcome::Fitted;
+        QTest::newRow("intercept only")
+            << "intercept_only" << "vendite.dat" << QStringList{"vendite.dat"} << true << false
+            << false << RegressionOutcome::Fitted;
+        QTest::newRow("one series, no flag")
+            << "single_series" << "serie.dat" << QStringList{"serie.dat"} << false << false
+            << false << RegressionOutcome::Multicollinearity;
+        QTest::newRow("correlation matrix with trend")
+            << "correlation_trend" << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << false
+            << true << true << RegressionOutcome::CorrelationOnly;
+        QTest::newRow("long names")
+            << "long_names" << "produzione_industriale.dat"
+            << QStringList{"occupazione_settore_nord.dat", "produzione_industriale.dat", "x.dat"}
+            << true << false << false << RegressionOutcome::Fitted;
+        QTest::newRow("constant regressor")
+            << "constant_regressor" << "y.dat" << QStringList{"y.dat", "x.dat", "k.dat"} << false
+            << false << false << RegressionOutcome::Fitted;
+    }
+
+    // Each case runs on a copy of its input folder holding older result files, under an Italian
+    // locale when one is installed, and must leave exactly the expected files.
+    void golden_reports()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, dependent);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, intercept);
+        QFETCH(bool, trend);
+        QFETCH(bool, correlation_only);
+        QFETCH(RegressionOutcome, outcome);
+        QTemporaryDir dir;
+        const QString input = QString::fromStdString(data_dir) + folder + "/input/";
+        for (const QString& name : QDir(input).entryList(QDir::Files))
+            QVERIFY(QFile::copy(input + name, dir.filePath(name)));
+        const std::string out = dir.path().toStdString() + "/";
+        const std::string old = "old\r\n";
+        for (const char* name : {regression_estimates_name, regression_residuals_name})
+            QVERIFY(replace_file(out + name, old));
+
+        std::vector<std::string> list;
+        for (const QString& e : entries)
+            list.push_back(e.toStdString());
+        RecordedWarnings warnings;
+        const char* saved = std::setlocale(LC_ALL, nullptr);
+        const std::string saved_locale = saved ? saved : "C";
+        std::setlocale(LC_ALL, "it_IT.UTF-8");
+        const RegressionResult r = compute_regression_from_files(
+            dir.path().toStdString(), dependent.toStdString(), list,
+            {intercept, trend, correlation_only}, &warnings);
+        const RegressionFilesWritten written = write_regression_files(r, dir.path().toStdString());
+        std::setlocale(LC_ALL, saved_locale.c_str());
+        QCOMPARE(r.outcome, outcome);
+        QVERIFY(written.ok);
+        QVERIFY(warnings.shown.isEmpty());
+
+        const std::string expected = data_dir + folder.toStdString() + "/expected/";
+        for (const char* name :
+             {regression_report_name, regression_estimates_name, regression_residuals_name}) {
+            if (exists(expected + name))
+                QCOMPARE(read_bytes(out + name), read_bytes(expected + name));
+            else if (name == std::string(regression_report_name))
+                QVERIFY(!exists(out + name));
+            else
+                QCOMPARE(read_bytes(out + name), old);
+        }
+        if (outcome == RegressionOutcome::Fitted) {
+            const std::vector<double> fitted = read_values(out + regression_estimates_name);
+            const std::vector<double> residuals = read_values(out + regression_residuals_name);
+            std::vector<double> y(static_cast<size_t>(r.observations));
+            read_series_file(out + dependent.toStdString(), y.data(), r.observations);
+            QCOMPARE(fitted.size(), y.size());
+            QCOMPARE(residuals.size(), y.size());
+            for (size_t i = 0; i < y.size(); ++i)
+                QVERIFY(std::fabs(fitted[i] + residuals[i] - y[i]) <= 1.5e-6);
+        }
+    }
+
+    void norris_certified_values()
+    {
+        RegressionSeries y{"y", {norris_y, norris_y + 36}};
+        RegressionSeries x{"x", {norris_x, norris_x + 36}};
+        const RegressionResult r = compute_regression(y, {x}, {true, false, false});
+        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        QCOMPARE(r.observations, 36);
+        QCOMPARE(r.regressors, 2);
+        const double digits = 1e-9;
+        verify_digits(r.coefficients[0], -0.262323073774029, digits);
+        verify_digits(r.coefficients[1], 1.00211681802045, digits);
+        verify_digits(r.standard_errors[0], 0.232818234301152, digits);
+        verify_digits(r.standard_errors[1], 0.429796848199937E-03, digits);
+        verify_digits(std::sqrt(r.residual_variance), 0.884796396144373, digits);
+        // The report gives the adjusted R-squared; undo the adjustment for N - p = 34 degrees.
+        const double r_squared = 1.0 - (1.0 - r.adjusted_r_squared) * 34.0 / 35.0;
+        verify_digits(r_squared, 0.999993745883712, digits);
+        verify_digits(r.t_ratios[1], 1.00211681802045 / 0.429796848199937E-03, 1e-8);
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<std::vector<double>>("dependent");
+        QTest::addColumn<std::vector<double>>("first");
+        QTest::addColumn<std::vector<double>>("second");  // empty: only one regressor series
+        QTest::addColumn<bool>("intercept");
+        QTest::addColumn<bool>("correlation_only");
+        QTest::addColumn<RegressionOutcome>("outcome");
+        const std::vector<double> y{3, 1, 4, 1, 5, 9, 2, 6};
+        const std::vector<double> a{2, 7, 1, 8, 2, 8, 1, 8};
+        std::vector<double> twice;
+        for (double v : a)
+            twice.push_back(2 * v);
+        QTest::newRow("regressor twice another") << y << a << twice << false << false
+                                                 << RegressionOutcome::Multicollinearity;
+        QTest::newRow("constant with intercept") << y << a << std::vector<double>(8, 3.0) << true
+                                                 << false << RegressionOutcome::Multicollinearity;
+        QTest::newRow("multiples give no warning in correlation mode")
+            << y << a << twice << false << true << RegressionOutcome::CorrelationOnly;
+        QTest::newRow("two values, intercept and one series: p = N")
+            << std::vector<double>{1, 2} << std::vector<double>{3, 5} << std::vector<double>{}
+            << true << false << RegressionOutcome::TooFewObservations;
+        QTest::newRow("guard also in correlation mode")
+            << std::vector<double>{1, 2} << std::vector<double>{3, 5} << std::vector<double>{}
+            << true << true << RegressionOutcome::TooFewObservations;
+        QTest::newRow("shortest series sets N for the guard")
+            << y << std::vector<double>{1, 2, 3} << a << true << false
+            << RegressionOutcome::TooFewObservations;
+        QTest::newRow("exact fit") << std::vector<double>{1, 5, 1, 5}
+                                   << std::vector<double>{-1, 1, -1, 1} << std::vector<double>{}
+                                   << true << false << RegressionOutcome::Fitted;
+    }
+
+    void outcomes()
+    {
+        QFETCH(std::vector<double>, dependent);
+        QFETCH(std::vector<double>, first);
+        QFETCH(std::vector<double>, second);
+        QFETCH(bool, intercept);
+        QFETCH(bool, correlation_only);
+        QFETCH(RegressionOutcome, outcome);
+        std::vector<RegressionSeries> others{{"a", first}};
+        if (!second.empty())
+            others.push_back({"b", second});
+        const RegressionResult r =
+            compute_regression({"y", dependent}, others, {intercept, false, correlation_only});
+        QCOMPARE(r.outcome, outcome);
+        if (outcome == RegressionOutcome::CorrelationOnly)
+            QCOMPARE(r.correlation[1 * 3 + 2], 1.0);
+        const std::string report = format_regression_report(r);
+        QCOMPARE(report.empty(), outcome == RegressionOutcome::TooFewObservations);
+        QCOMPARE(report.find("R-quadro") != std::string::npos,
+                 outcome == RegressionOutcome::Fitted);
+        if (outcome == RegressionOutcome::Fitted) {
+            // y = 3 + 2 x with X'X = 4 I: exact, zero residuals, so the t ratios divide by a
+            // zero error and the parameter correlations are 0 / 0.
+            QCOMPARE(r.coefficients[0], 3.0);
+            QCOMPARE(r.coefficients[1], 2.0);
+            QCOMPARE(r.residual_variance, 0.0);
+            QVERIFY(report.find("R-quadro corretto\t1.000000\r\n") != std::string::npos);
+            QVERIFY(report.find("B1        a\t     2.00000\t     0.00000\t         inf\r\n") !=
+                    std::string::npos);
+            QVERIFY(report.find("B1        a\t         nan\t         nan\r\n") !=
+                    std::string::npos);
+        }
+    }
+
+    void progress_steps_data()
+    {
+        QTest::addColumn<bool>("correlation_only");
+        QTest::addColumn<int>("steps");
+        // Dependent and intercept: four reading stages, two columns, X, two matrices, residuals.
+        QTest::newRow("regression") << false << 10;
+        QTest::newRow("correlation matrix") << true << 9;
+    }
+
+    void progress_steps()
+    {
+        QFETCH(bool, correlation_only);
+        QFETCH(int, steps);
+        QTemporaryDir dir;
+        put_series(dir, "y.dat", {1, 2, 4, 8});
+        int calls = 0;
+        const RegressionResult r =
+            compute_regression_from_files(dir.path().toStdString(), "y.dat", {"y.dat"},
+                                          {true, false, correlation_only}, nullptr,
+                                          [&] { ++calls; });
+        QVERIFY(r.outcome != RegressionOutcome::TooFewObservations);
+        QCOMPARE(calls, steps);
+    }
+
+    void unreadable_dependent_counts_nothing_else()
+    {
+        QTemporaryDir dir;
+        put_series(dir, "a.dat", {1, 2, 3, 4});
+        QVERIFY(replace_file(dir.filePath("Quilmor.txt").toStdString(), "old\r\n"));
+        RecordedWarnings warnings;
+        RegressionResult r = compute_regression_from_files(
+            dir.path().toStdString(), "missing.dat", {"a.dat", "missing.dat", "gone.dat"},
+            {false, false, false}, &warnings);
+        QCOMPARE(r.outcome, RegressionOutcome::TooFewObservations);
+        QCOMPARE(r.observations, 0);
+        QCOMPARE(warnings.shown, QStringList{"open missing.dat"});
+        QVERIFY(write_regression_files(r, dir.path().toStdString()).ok);
+        QCOMPARE(read_bytes(dir.filePath("Quilmor.txt").toStdString()), std::string("old\r\n"));
+
+        // A non-numeric line cuts its file short, and N with it.
+        QVERIFY(replace_file(dir.filePath("b.dat").toStdString(), "1\r\n2\r\nxyz\r\n4\r\n"));
+        r = compute_regression_from_files(dir.path().toStdString(), "a.dat", {"a.dat", "b.dat"},
+                                          {false, false, true}, &warnings);
+        QCOMPARE(warnings.shown, (QStringList{"open missing.dat", "numeric b.dat"}));
+        QCOMPARE(r.observations, 2);
+        QCOMPARE(r.outcome, RegressionOutcome::CorrelationOnly);
+    }
+
+    void failed_write_is_reported_and_keeps_later_files()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        std::vector<double> y(2000), x(2000);
+        for (size_t i = 0; i < y.size(); ++i) {
+            x[i] = static_cast<double>(i % 17);
+            y[i] = 1000.0 + 3.0 * x[i] + static_cast<double>(i % 5);
+        }
+        const RegressionResult r = compute_regression({"y", y}, {{"x", x}}, {true, false, false});
+        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        for (const char* name :
+             {regression_report_name, regression_estimates_name, regression_residuals_name})
+            QVERIFY(replace_file(folder + "/" + name, "old\r\n"));
+        // The report fits under the limit, the estimate file does not.
+        const rlim_t limit = 8192;
+        QVERIFY(format_regression_report(r).size() < limit);
+        QVERIFY(in_child_with_file_limit(limit, [&] {
+            const RegressionFilesWritten w = write_regression_files(r, folder);
+            return !w.ok && w.failed_file == regression_estimates_name;
+        }));
+        QCOMPARE(read_bytes(folder + "/" + regression_report_name), format_regression_report(r));
+        QCOMPARE(read_bytes(folder + "/" + regression_estimates_name), std::string("old\r\n"));
+        QCOMPARE(read_bytes(folder + "/" + regression_residuals_name), std::string("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+
+        const RegressionFilesWritten w = write_regression_files(r, "/nonexistent-folder");
+        QVERIFY(!w.ok);
+        QCOMPARE(w.failed_file, std::string(regression_report_name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegression)
+#include "test_regression.moc"
