@@ -17,10 +17,8 @@ namespace {
 
 constexpr int leaf_size = 16;
 
-// Running results of one evaluated DMU o, whose values (inputs then outputs) are `xo`.
+// Running results of one evaluated DMU.
 struct Evaluation {
-    const double* xo = nullptr;
-    int o = 0;
     int weak = 0;
     int strong = 0;
     double input = 1.0;
@@ -40,10 +38,10 @@ bool weakly_dominates(const double* xo, const double* xd, int m, int width)
     return true;
 }
 
-// Adds the weak dominator d (values xd) to the evaluation of o.
-void count_dominator(Evaluation& e, const double* xd, int d, int m, int width)
+// Adds the weak dominator d to the evaluation of o. xo and xd are both the DMUs' values or both
+// their tree points: negating the outputs changes no ratio y_o/y_d, bit for bit, nor any test.
+void count_dominator(Evaluation& e, const double* xo, const double* xd, int d, int m, int width)
 {
-    const double* xo = e.xo;
     ++e.weak;
     double in = xd[0] / xo[0];
     for (int c = 1; c < m; ++c) {
@@ -160,7 +158,7 @@ KdTree build_tree(const std::vector<double>& table, const std::vector<int>& rows
     return t;
 }
 
-// Calls visit(d) for every DMU d of the tree whose point is <= po in every coordinate.
+// Calls visit(d, p_d) for every DMU d of the tree whose point p_d is <= po in every coordinate.
 template <class Visit>
 void find_dominators(const KdTree& t, const double* po, std::vector<int>& stack, Visit visit)
 {
@@ -189,7 +187,7 @@ void find_dominators(const KdTree& t, const double* po, std::vector<int>& stack,
             continue;
         if (inside) {
             for (int i = node.lo; i < node.hi; ++i)
-                visit(t.order[i]);
+                visit(t.order[i], &t.points[static_cast<size_t>(i) * w]);
         } else if (node.left < 0) {
             for (int i = node.lo; i < node.hi; ++i) {
                 const double* p = &t.points[static_cast<size_t>(i) * w];
@@ -197,7 +195,7 @@ void find_dominators(const KdTree& t, const double* po, std::vector<int>& stack,
                 while (k < w && p[k] <= po[k])
                     ++k;
                 if (k == w)
-                    visit(t.order[i]);
+                    visit(t.order[i], p);
             }
         } else {
             stack.push_back(node.right);
@@ -282,22 +280,21 @@ FdhResult analyse_fdh(const std::vector<std::vector<double>>& columns, int input
     std::vector<int> stack;
     for (int o = 0; o < n; ++o) {
         Evaluation e;
-        e.xo = &table[static_cast<size_t>(o) * width];
-        e.o = o;
+        const double* xo = &table[static_cast<size_t>(o) * width];
         auto check = [&](int d) {
             const double* xd = &table[static_cast<size_t>(d) * width];
-            if (d != o && weakly_dominates(e.xo, xd, m, width))
-                count_dominator(e, xd, d, m, width);
+            if (d != o && weakly_dominates(xo, xd, m, width))
+                count_dominator(e, xo, xd, d, m, width);
         };
-        if (has_non_number(e.xo, width)) {
+        if (has_non_number(xo, width)) {
             for (int d = 0; d < n; ++d)
                 check(d);
         } else {
             for (int k = 0; k < width; ++k)
-                po[k] = k < m ? e.xo[k] : -e.xo[k];
-            find_dominators(tree, po.data(), stack, [&](int d) {
+                po[k] = k < m ? xo[k] : -xo[k];
+            find_dominators(tree, po.data(), stack, [&](int d, const double* pd) {
                 if (d != o)
-                    count_dominator(e, &table[static_cast<size_t>(d) * width], d, m, width);
+                    count_dominator(e, po.data(), pd, d, m, width);
             });
             for (int d : odd_rows)
                 check(d);

@@ -1,6 +1,7 @@
 // Transposition, products, scaling and Gauss-Jordan inversion of dense row-major matrices.
 #include "regression/matrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -24,17 +25,32 @@ void transpose_matrix(const double* a, double* b, int rows, int cols)
 
 void multiply_matrices(const double* a, const double* b, double* c, int m, int k, int n)
 {
-    // Row by row, with the sums of one row of c kept in c itself and b walked along its rows:
-    // each element still adds its terms in increasing order of l, as a plain triple loop would.
-    for (int i = 0; i < m; ++i) {
-        double* ci = c + static_cast<size_t>(i) * n;
-        const double* ai = a + static_cast<size_t>(i) * k;
-        for (int j = 0; j < n; ++j)
-            ci[j] = 0.0;
-        for (int l = 0; l < k; ++l) {
+    // Any loop order gives the same doubles so long as each element adds its terms in increasing
+    // order of l. A small result (the cross products of the regression, k up to 10^5) is kept
+    // whole while a and b are walked once along l; a larger one is built row by row.
+    const size_t rows = static_cast<size_t>(m);
+    const size_t cols = static_cast<size_t>(n);
+    const size_t inner = static_cast<size_t>(k);
+    std::fill(c, c + rows * cols, 0.0);
+    if (rows * cols <= 4096) {
+        for (size_t l = 0; l < inner; ++l) {
+            const double* bl = b + l * cols;
+            for (size_t i = 0; i < rows; ++i) {
+                const double ail = a[i * inner + l];
+                double* ci = c + i * cols;
+                for (size_t j = 0; j < cols; ++j)
+                    ci[j] += ail * bl[j];
+            }
+        }
+        return;
+    }
+    for (size_t i = 0; i < rows; ++i) {
+        double* ci = c + i * cols;
+        const double* ai = a + i * inner;
+        for (size_t l = 0; l < inner; ++l) {
             const double ail = ai[l];
-            const double* bl = b + static_cast<size_t>(l) * n;
-            for (int j = 0; j < n; ++j)
+            const double* bl = b + l * cols;
+            for (size_t j = 0; j < cols; ++j)
                 ci[j] += ail * bl[j];
         }
     }
