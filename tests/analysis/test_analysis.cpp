@@ -1,0 +1,603 @@
+// Tests of the summary statistics, the autocorrelation and spectrum on both of their paths, the
+// wave ranking, the statistics listing texts and the wave files.
+#include "analysis/spectrum.h"
+#include "analysis/statistics.h"
+#include "analysis/statistics_listing.h"
+#include "analysis/wave_files.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace quilmor;
+
+namespace {
+
+using Series = std::vector<double>;
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+struct Analysis {
+    SeriesStatistics stats;
+    SpectrumLayout layout;
+    std::vector<double> r, s;
+    std::vector<int> waves;
+};
+
+class CountingProgress : public ProgressSink {
+public:
+    std::vector<int> totals;
+    std::vector<int> steps;
+    void start(int total) override
+    {
+        totals.push_back(total);
+        steps.push_back(0);
+    }
+    void step() override
+    {
+        if (steps.empty())
+            steps.push_back(-1000000);  // a step outside any phase
+        ++steps.back();
+    }
+};
+
+Analysis analyse(const Series& x, SpectrumMethod method = SpectrumMethod::automatic,
+                 ProgressSink* progress = nullptr)
+{
+    Analysis a;
+    const int n = static_cast<int>(x.size());
+    a.stats = compute_statistics(x.data(), n);
+    a.r.assign(n, -7);
+    a.s.assign(n / 2, -7);
+    a.waves.assign(n / 2, -7);
+    a.layout = compute_autocorrelation_spectrum(x.data(), a.stats, a.r.data(), a.s.data(),
+                                                a.waves.data(), n, progress, method);
+    return a;
+}
+
+Series one_to(int n)
+{
+    Series x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = i + 1;
+    return x;
+}
+
+Series random_series(int n, unsigned seed)
+{
+    std::mt19937_64 gen(seed);
+    std::normal_distribution<double> normal(40, 7);
+    Series x(n);
+    for (double& v : x)
+        v = normal(gen);
+    return x;
+}
+
+// The ranking exactly as the program's design states it: a bubble sort that walks from the end
+// towards the front and swaps on a strict comparison, stopping after a pass without swaps.
+std::vector<int> bubble_ranking(const std::vector<double>& s)
+{
+    const int p = static_cast<int>(s.size());
+    std::vector<int> w(p);
+    for (int i = 0; i < p; ++i)
+        w[i] = i + 1;
+    for (int pass = 1; pass < p; ++pass) {
+        bool swapped = false;
+        for (int a = p - 1; a >= pass; --a)
+            if (s[w[a - 1] - 1] > s[w[a] - 1]) {
+                std::swap(w[a - 1], w[a]);
+                swapped = true;
+            }
+        if (!swapped)
+            break;
+    }
+    return w;
+}
+
+double largest_magnitude(const std::vector<double>& v)
+{
+    double m = 0;
+    for (double x : v)
+        m = std::max(m, std::fabs(x));
+    return m;
+}
+
+double largest_difference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double m = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, std::fabs(a[i] - b[i]));
+    return m;
+}
+
+std::string read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string first_line(const std::string& path)
+{
+    const std::string bytes = read_bytes(path);
+    return bytes.substr(0, bytes.find('\n') + 1);
+}
+
+int count_lines(const std::string& path)
+{
+    const std::string bytes = read_bytes(path);
+    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+// Runs `write` in a child process whose file size limit is `limit` bytes, so a write past it
+// fails for real (SIGXFSZ ignored, write() gets EFBIG). Answers the child's exit status.
+template <class F> int in_child_with_file_limit(rlim_t limit, F write)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        _exit(write());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Series)
+Q_DECLARE_METATYPE(SpectrumMethod)
+
+class TestAnalysis : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statistics_by_hand_data()
+    {
+        QTest::addColumn<Series>("values");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("sum_sq_dev");
+        QTest::addColumn<double>("variance");
+        QTest::addColumn<double>("range");
+        QTest::newRow("1 to 4") << Series{1, 2, 3, 4} << 1.0 << 4.0 << 2.5 << 5.0 << 5.0 / 3 << 3.0;
+        QTest::newRow("far from zero") << Series{1e9 + 1, 1e9 + 2, 1e9 + 3} << 1e9 + 1 << 1e9 + 3
+                                       << 1e9 + 2 << 2.0 << 1.0 << 2.0;
+        QTest::newRow("constant") << Series{-3, -3, -3} << -3.0 << -3.0 << -3.0 << 0.0 << 0.0
+                                  << 0.0;
+        QTest::newRow("descending with ties")
+            << Series{5, 5, 1, -1, -1, 3} << -1.0 << 5.0 << 2.0 << 38.0 << 7.6 << 6.0;
+        QTest::newRow("1 to 24") << one_to(24) << 1.0 << 24.0 << 12.5 << 1150.0 << 50.0 << 23.0;
+    }
+
+    void statistics_by_hand()
+    {
+        QFETCH(Series, values);
+        const SeriesStatistics s = compute_statistics(values.data(), int(values.size()));
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, mean);
+        QFETCH(double, sum_sq_dev);
+        QFETCH(double, variance);
+        QFETCH(double, range);
+        QCOMPARE(s.minimum, minimum);
+        QCOMPARE(s.maximum, maximum);
+        QCOMPARE(s.mean, mean);
+        QCOMPARE(s.sum_sq_dev, sum_sq_dev);
+        QCOMPARE(s.variance, variance);
+        QCOMPARE(s.std_dev, std::sqrt(variance));
+        QCOMPARE(s.range, range);
+    }
+
+    void statistics_of_short_and_odd_series()
+    {
+        const SeriesStatistics empty = compute_statistics(nullptr, 0);
+        for (double v : {empty.minimum, empty.maximum, empty.mean, empty.variance, empty.std_dev,
+                         empty.sum_sq_dev, empty.range})
+            QCOMPARE(v, 0.0);
+
+        const double one = 7.25;
+        const SeriesStatistics single = compute_statistics(&one, 1);
+        QCOMPARE(single.minimum, 7.25);
+        QCOMPARE(single.maximum, 7.25);
+        QCOMPARE(single.mean, 7.25);
+        QCOMPARE(single.sum_sq_dev, 0.0);
+        QCOMPARE(single.range, 0.0);
+        QVERIFY(std::isnan(single.variance));
+        QVERIFY(std::isnan(single.std_dev));
+        QVERIFY(!std::signbit(single.variance));  // prints as "nan", not "-nan"
+
+        // A non-number never becomes the minimum or maximum, but spoils the mean.
+        const Series with_nan{2, nan_value, -1, 6};
+        const SeriesStatistics s = compute_statistics(with_nan.data(), 4);
+        QCOMPARE(s.minimum, -1.0);
+        QCOMPARE(s.maximum, 6.0);
+        QCOMPARE(s.range, 7.0);
+        QVERIFY(std::isnan(s.mean));
+    }
+
+    void machine_epsilon_and_zero_tests()
+    {
+        QCOMPARE(machine_epsilon(), 2.220446049250313e-16);
+        QVERIFY(1 + machine_epsilon() > 1);
+        QVERIFY(1 + machine_epsilon() / 2 == 1);
+        QVERIFY(counts_as_zero(0x1p-52));
+        QVERIFY(counts_as_zero(-0x1p-52));
+        QVERIFY(!counts_as_zero(0x1p-51));
+        QVERIFY(!counts_as_zero(-0x1p-51));
+        QVERIFY(counts_as_not_positive(0x1p-52));
+        QVERIFY(counts_as_not_positive(-5));
+        QVERIFY(!counts_as_not_positive(0x1p-51));
+        QCOMPARE(absolute_value(-2.5), 2.5);
+        QCOMPARE(absolute_value(2.5), 2.5);
+    }
+
+    void spectrum_by_hand_data()
+    {
+        QTest::addColumn<SpectrumMethod>("method");
+        QTest::newRow("direct sums") << SpectrumMethod::direct_sums;
+        QTest::newRow("fourier transform") << SpectrumMethod::fourier_transform;
+    }
+
+    // Values worked out by hand: for 1, -1, 1, -1 the mean is 0 and Q = 4, so r_1 = -3/4 and
+    // S_i = 0.5 + sum r_j cos(i pi/2 j).
+    void spectrum_by_hand()
+    {
+        QFETCH(SpectrumMethod, method);
+        const Analysis alt = analyse({1, -1, 1, -1}, method);
+        QCOMPARE(alt.layout.point_count, 2);
+        QCOMPARE(alt.layout.angular_step, M_PI / 2);
+        const double r[] = {1, -0.75, 0.5, -0.25};
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(std::fabs(alt.r[k] - r[k]) < 1e-15, qPrintable(QString::number(k)));
+        QVERIFY(std::fabs(alt.s[0]) < 1e-15);
+        QVERIFY(std::fabs(alt.s[1] - 2) < 1e-15);
+        QCOMPARE(alt.waves, (std::vector<int>{1, 2}));
+
+        const Analysis ramp = analyse(one_to(24), method);
+        QVERIFY(std::fabs(ramp.r[1] - 0.875) < 1e-14);
+        QVERIFY(std::fabs(ramp.s[0] - 3.6748) < 1e-4);
+        QVERIFY(std::fabs(ramp.s[1] - 0.9346) < 1e-4);
+        QVERIFY(std::fabs(ramp.s[2] - 0.4275) < 1e-4);
+        QCOMPARE(ramp.waves, (std::vector<int>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+
+        // A pure wave of period 8 over four periods: Q = 16 and S_4 = n/4 = 8.
+        Series wave(32);
+        for (int t = 1; t <= 32; ++t)
+            wave[t - 1] = std::cos(2 * M_PI * t / 8);
+        const Analysis w = analyse(wave, method);
+        QVERIFY(std::fabs(w.s[3] - 8) < 1e-12);
+        QCOMPARE(w.waves.back(), 4);
+        QCOMPARE(w.layout.angular_step * w.waves.back(), M_PI / 4);
+
+        const Analysis odd = analyse(one_to(25), method);
+        QCOMPARE(odd.layout.point_count, 12);
+        QCOMPARE(odd.s.size(), std::size_t(12));
+    }
+
+    void fourier_path_agrees_with_direct_sums_data()
+    {
+        QTest::addColumn<int>("n");
+        for (int n : {2, 3, 97, direct_sums_limit - 1, direct_sums_limit, direct_sums_limit + 1,
+                      2053, 3000})
+            QTest::addRow("n=%d", n) << n;
+    }
+
+    // The two paths agree entry by entry to 1e-12 of the largest entry (r_0 = 1 for the
+    // autocorrelation); the ranking and the automatic choice of path are checked as well.
+    void fourier_path_agrees_with_direct_sums()
+    {
+        QFETCH(int, n);
+        const Series x = random_series(n, 1000 + n);
+        const Analysis direct = analyse(x, SpectrumMethod::direct_sums);
+        const Analysis fourier = analyse(x, SpectrumMethod::fourier_transform);
+        QCOMPARE(fourier.r[0], direct.r[0]);
+        QVERIFY(largest_difference(direct.r, fourier.r) <= 1e-12 * largest_magnitude(direct.r));
+        QVERIFY(largest_difference(direct.s, fourier.s) <= 1e-12 * largest_magnitude(direct.s));
+        QCOMPARE(fourier.waves, bubble_ranking(fourier.s));
+        QCOMPARE(direct.waves, bubble_ranking(direct.s));
+        QCOMPARE(fourier.layout.angular_step, direct.layout.angular_step);
+
+        const Analysis automatic = analyse(x);
+        const Analysis& expected = n <= direct_sums_limit ? direct : fourier;
+        QCOMPARE(automatic.r, expected.r);
+        QCOMPARE(automatic.s, expected.s);
+    }
+
+    void progress_phases_data()
+    {
+        QTest::addColumn<Series>("values");
+        QTest::addColumn<SpectrumMethod>("method");
+        QTest::addColumn<std::vector<int>>("totals");
+        const std::vector<int> both{9, 4};
+        QTest::newRow("direct") << random_series(9, 1) << SpectrumMethod::direct_sums << both;
+        QTest::newRow("fourier") << random_series(9, 1) << SpectrumMethod::fourier_transform
+                                 << both;
+        QTest::newRow("constant") << Series(9, 2.0) << SpectrumMethod::automatic << both;
+        QTest::newRow("one value, direct")
+            << Series{3} << SpectrumMethod::direct_sums << std::vector<int>{1};
+        QTest::newRow("one value, fourier")
+            << Series{3} << SpectrumMethod::fourier_transform << std::vector<int>{1};
+    }
+
+    // Each phase is started with its total and then stepped exactly that many times; the
+    // empty second phase of a one-value series is not started at all.
+    void progress_phases()
+    {
+        QFETCH(Series, values);
+        QFETCH(SpectrumMethod, method);
+        QFETCH(std::vector<int>, totals);
+        CountingProgress progress;
+        analyse(values, method, &progress);
+        QCOMPARE(progress.totals, totals);
+        QCOMPARE(progress.steps, totals);
+    }
+
+    void undefined_autocorrelation_data()
+    {
+        QTest::addColumn<Series>("values");
+        QTest::newRow("one value") << Series{4.5};
+        QTest::newRow("constant, short") << Series(10, -1.5);
+        QTest::newRow("constant, long") << Series(direct_sums_limit + 1001, 3.0);
+    }
+
+    void undefined_autocorrelation()
+    {
+        QFETCH(Series, values);
+        const Analysis a = analyse(values);
+        QVERIFY(std::all_of(a.r.begin(), a.r.end(), [](double v) { return std::isnan(v); }));
+        QVERIFY(std::all_of(a.s.begin(), a.s.end(), [](double v) { return std::isnan(v); }));
+        for (std::size_t i = 0; i < a.waves.size(); ++i)
+            QCOMPARE(a.waves[i], int(i) + 1);
+        QCOMPARE(a.layout.angular_step, 2 * M_PI / values.size());
+        QVERIFY(a.layout.complete);
+    }
+
+    void ranking_matches_bubble_sort_data()
+    {
+        QTest::addColumn<int>("levels");     // distinct values drawn from; 0: continuous
+        QTest::addColumn<double>("nan_share");
+        QTest::newRow("continuous") << 0 << 0.0;
+        QTest::newRow("many ties") << 4 << 0.0;
+        QTest::newRow("ties and some non-numbers") << 5 << 0.1;
+        QTest::newRow("continuous and many non-numbers") << 0 << 0.4;
+        QTest::newRow("mostly non-numbers") << 3 << 0.9;
+    }
+
+    // Random spectra of random lengths (including 0, 1 and 2 points), with signed zeros and
+    // infinities among the tied values.
+    void ranking_matches_bubble_sort()
+    {
+        QFETCH(int, levels);
+        QFETCH(double, nan_share);
+        std::mt19937 gen(12345 + levels);
+        std::uniform_real_distribution<double> uniform(-1, 1);
+        std::uniform_int_distribution<int> level(0, std::max(levels - 1, 0));
+        std::uniform_int_distribution<int> length(0, 300);
+        const double specials[] = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity()};
+        for (int trial = 0; trial < 300; ++trial) {
+            const int p = trial < 3 ? trial : length(gen);
+            std::vector<double> s(p);
+            for (double& v : s) {
+                if (std::uniform_real_distribution<double>(0, 1)(gen) < nan_share)
+                    v = nan_value;
+                else if (levels == 0)
+                    v = uniform(gen);
+                else {
+                    const int l = level(gen);
+                    v = l < 4 && levels > 4 ? specials[l] : l * 0.25;
+                }
+            }
+            std::vector<int> w(p, -1);
+            rank_waves(s.data(), w.data(), p);
+            QCOMPARE(w, bubble_ranking(s));
+        }
+    }
+
+    void statistics_listing_texts()
+    {
+        const Analysis a = analyse(one_to(24));
+        const std::vector<ListingText> texts =
+            lay_out_statistics_listing("SERIE24.DAT", a.stats, a.waves.data(), a.layout, 24, 16);
+        using A = TextAlignment;
+        const std::vector<std::tuple<std::string, int, int, A>> expected{
+            {"Serie: SERIE24.DAT", 1, 2, A::left},
+            {"           1.00000", 138, 18, A::right},  {"min", 2, 18, A::left},
+            {"           24.00000", 138, 34, A::right}, {"max", 2, 34, A::left},
+            {"           12.50000", 138, 50, A::right}, {"med", 2, 50, A::left},
+            {"           50.00000", 138, 66, A::right}, {"var", 2, 66, A::left},
+            {"            7.07107", 138, 82, A::right}, {"sqm", 2, 82, A::left},
+            {"           23.00000", 138, 98, A::right}, {"c.v.", 2, 98, A::left},
+            {"Onde", 10, 125, A::left},                 {"Indice", 100, 125, A::left},
+            {"Frequenza", 200, 125, A::left},           {"Periodo", 320, 125, A::left},
+            {"(1°)", 27, 141, A::right}, {"1", 125, 141, A::right},
+            {"   0.26180", 250, 141, A::right}, {"   24.0000", 360, 141, A::right},
+            {"(2°)", 27, 157, A::right}, {"2", 125, 157, A::right},
+            {"   0.52360", 250, 157, A::right}, {"   12.0000", 360, 157, A::right},
+            {"(3°)", 27, 173, A::right}, {"3", 125, 173, A::right},
+            {"   0.78540", 250, 173, A::right}, {"    8.0000", 360, 173, A::right},
+            {"(4°)", 27, 189, A::right}, {"4", 125, 189, A::right},
+            {"   1.04720", 250, 189, A::right}, {"    6.0000", 360, 189, A::right},
+            {"(5°)", 27, 205, A::right}, {"5", 125, 205, A::right},
+            {"   1.30900", 250, 205, A::right}, {"    4.8000", 360, 205, A::right},
+            {"(6°)", 27, 221, A::right}, {"6", 125, 221, A::right},
+            {"   1.57080", 250, 221, A::right}, {"    4.0000", 360, 221, A::right},
+        };
+        QCOMPARE(texts.size(), expected.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto& [text, x, y, alignment] = expected[i];
+            QCOMPARE(texts[i].text, text);
+            QCOMPARE(texts[i].x, x);
+            QCOMPARE(texts[i].y, y);
+            QCOMPARE(texts[i].alignment, alignment);
+        }
+    }
+
+    void statistics_listing_length_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("line_height");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<int>("header_y");
+        QTest::newRow("no series") << 0 << 16 << 0 << -1;
+        QTest::newRow("11 values") << 11 << 16 << 13 << -1;
+        QTest::newRow("12 values") << 12 << 16 << 41 << 125;
+        QTest::newRow("line height 13") << 12 << 13 << 41 << 102;  // 78 + 2 + 26 - 4
+    }
+
+    void statistics_listing_length()
+    {
+        QFETCH(int, n);
+        QFETCH(int, line_height);
+        QFETCH(int, texts);
+        QFETCH(int, header_y);
+        const Analysis a = analyse(random_series(n, 5));
+        const auto listing =
+            lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout, n, line_height);
+        QCOMPARE(int(listing.size()), texts);
+        if (header_y < 0)
+            return;
+        QCOMPARE(listing[13].text, std::string("Onde"));
+        QCOMPARE(listing[13].y, header_y);
+        std::vector<int> strongest;
+        for (int k = 1; k <= 6; ++k)
+            strongest.push_back(std::stoi(listing[13 + 4 * k + 1].text));
+        QCOMPARE(strongest, (std::vector<int>(a.waves.rbegin(), a.waves.rbegin() + 6)));
+    }
+
+    void statistics_listing_of_one_value()
+    {
+        const Analysis a = analyse({2});
+        const auto listing = lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout,
+                                                        1, 16);
+        QCOMPARE(listing.size(), std::size_t(13));
+        QCOMPARE(listing[7].text, std::string("                nan"));
+        QCOMPARE(listing[9].text, std::string("                nan"));
+        QCOMPARE(listing[11].text, std::string("            0.00000"));
+    }
+
+    void wave_files_of_1_to_24()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const Analysis a = analyse(one_to(24));
+        const WaveFilesResult result = export_wave_files(folder, 2, a.waves.data(), a.layout, 24);
+        QCOMPARE(result.pairs_written, 2);
+        QCOMPARE(result.failed_file, std::string());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"cose1.dat", "cose2.dat", "seno1.dat", "seno2.dat"}));
+        // Waves 1 and 2 are the strongest: cos and sin of 2 pi t / 24 and 2 pi 2t / 24.
+        QCOMPARE(first_line(folder + "/cose1.dat"), std::string("0.965926\r\n"));
+        QCOMPARE(first_line(folder + "/seno1.dat"), std::string("0.258819\r\n"));
+        QCOMPARE(first_line(folder + "/cose2.dat"), std::string("0.866025\r\n"));
+        QCOMPARE(first_line(folder + "/seno2.dat"), std::string("0.500000\r\n"));
+        for (const char* name : {"cose1.dat", "seno1.dat", "cose2.dat", "seno2.dat"})
+            QCOMPARE(count_lines(folder + "/" + name), 24);
+        const std::string cose1 = read_bytes(folder + "/cose1.dat");
+        QVERIFY(cose1.find("\n-0.866025\r\n") != std::string::npos);  // t = 10: cos(5 pi / 6)
+        QVERIFY(cose1.ends_with("\r\n1.000000\r\n"));                  // t = 24: a full turn
+        QCOMPARE(std::count(cose1.begin(), cose1.end(), '\r'), 24);
+    }
+
+    void wave_file_counts_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<int>("written");
+        QTest::newRow("more pairs than waves") << 5 << 12 << 2;
+        QTest::newRow("no pair") << 24 << 0 << 0;
+        QTest::newRow("negative") << 24 << -3 << 0;
+        QTest::newRow("one value") << 1 << 6 << 0;
+    }
+
+    void wave_file_counts()
+    {
+        QFETCH(int, n);
+        QFETCH(int, pairs);
+        QFETCH(int, written);
+        QTemporaryDir dir;
+        const Analysis a = analyse(random_series(n, 9));
+        const WaveFilesResult result =
+            export_wave_files(dir.path().toStdString(), pairs, a.waves.data(), a.layout, n);
+        QCOMPARE(result.pairs_written, written);
+        QVERIFY(result.failed_file.empty());
+        QCOMPARE(int(QDir(dir.path()).entryList(QDir::Files).size()), 2 * written);
+    }
+
+    void wave_files_stop_at_a_failed_write_data()
+    {
+        QTest::addColumn<QString>("blocked");  // a folder of this name stands in the way
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("first file") << "cose1.dat" << 0 << QStringList{};
+        QTest::newRow("sine of the second pair")
+            << "seno2.dat" << 1 << QStringList{"cose1.dat", "cose2.dat", "seno1.dat"};
+    }
+
+    void wave_files_stop_at_a_failed_write()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(int, written);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(blocked));
+        const Analysis a = analyse(one_to(24));
+        const WaveFilesResult result =
+            export_wave_files(dir.path().toStdString(), 4, a.waves.data(), a.layout, 24);
+        QCOMPARE(result.pairs_written, written);
+        QCOMPARE(QString::fromStdString(result.failed_file), blocked);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    }
+
+    // A real failing write: the file size limit lets nothing through, and the old wave file
+    // that was in place stays as it was.
+    void wave_files_keep_old_files_when_the_disk_refuses()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        {
+            std::ofstream old(folder + "/cose1.dat", std::ios::binary);
+            old << "old\r\n";
+        }
+        const Analysis a = analyse(one_to(24));
+        const int status = in_child_with_file_limit(16, [&] {
+            const WaveFilesResult r = export_wave_files(folder, 3, a.waves.data(), a.layout, 24);
+            return r.pairs_written == 0 && r.failed_file == "cose1.dat" ? 0 : 1;
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(read_bytes(folder + "/cose1.dat"), std::string("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"cose1.dat"});
+    }
+
+    void texts_ignore_an_italian_locale()
+    {
+        if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
+            QSKIP("the it_IT.UTF-8 locale is not installed (scripts/setup.sh generates it)");
+        const Analysis a = analyse(one_to(24));
+        const auto listing = lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout,
+                                                        24, 16);
+        QTemporaryDir dir;
+        export_wave_files(dir.path().toStdString(), 1, a.waves.data(), a.layout, 24);
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(listing[5].text, std::string("           12.50000"));
+        QCOMPARE(listing[19].text, std::string("   0.26180"));
+        QCOMPARE(first_line(dir.path().toStdString() + "/cose1.dat"), std::string("0.965926\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnalysis)
+#include "test_analysis.moc"
