@@ -1,6 +1,8 @@
 // Transposition, products, scaling and Gauss-Jordan inversion of dense row-major matrices.
 #include "regression/matrix.h"
 
+#include "analysis/statistics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,13 +10,6 @@
 #include <vector>
 
 namespace quilmor {
-
-namespace {
-
-// The smallest power of two e for which 1 + e > 1 in double arithmetic.
-const double inversion_epsilon = std::ldexp(1.0, -52);
-
-}  // namespace
 
 void transpose_matrix(const double* a, double* b, int rows, int cols)
 {
@@ -89,7 +84,7 @@ int invert_matrix(int n, double* a)
         if (row_sum > norm)
             norm = row_sum;
     }
-    const double tolerance = inversion_epsilon * norm;
+    const double tolerance = machine_epsilon() * norm;
 
     for (int j = 0; j < n; ++j) {
         int r = j;

@@ -22,29 +22,6 @@ void step(const RegressionProgress& progress)
         progress();
 }
 
-// Minimum and maximum from row 0 on; mean and squared deviations by Welford's update.
-ColumnStatistics compute_column_statistics(const double* d, size_t rows, size_t stride)
-{
-    ColumnStatistics s;
-    if (rows == 0)
-        return s;
-    s.minimum = s.maximum = s.mean = d[0];
-    double m = 0.0;
-    for (size_t i = 1; i < rows; ++i) {
-        const double x = d[i * stride];
-        if (x > s.maximum)
-            s.maximum = x;
-        if (x < s.minimum)
-            s.minimum = x;
-        const double delta = x - s.mean;
-        s.mean = s.mean + delta / static_cast<double>(i + 1);
-        m = m + delta * (x - s.mean);
-    }
-    s.variance = m / (static_cast<double>(rows) - 1.0);
-    s.std_dev = std::sqrt(s.variance);
-    return s;
-}
-
 }  // namespace
 
 std::vector<std::string> regression_column_names(const std::string& dependent,
@@ -110,9 +87,14 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
         }
     }
 
-    for (size_t c = 0; c < cols; ++c) {
-        r.statistics.push_back(compute_column_statistics(d.data() + c, rows, cols));
-        step(progress);
+    {
+        std::vector<double> column(rows);
+        for (size_t c = 0; c < cols; ++c) {
+            for (size_t i = 0; i < rows; ++i)
+                column[i] = d[i * cols + c];
+            r.statistics.push_back(compute_statistics(column.data(), n));
+            step(progress);
+        }
     }
 
     std::vector<double> s(cols * cols);

@@ -3,6 +3,8 @@
 // regression_report.h.
 #pragma once
 
+#include "analysis/statistics.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,16 +30,6 @@ enum class RegressionOutcome {
     Fitted,              // the whole regression
 };
 
-// Descriptive statistics of one column: variance with divisor N - 1, mean and sum of squared
-// deviations by Welford's one-pass update.
-struct ColumnStatistics {
-    double minimum = 0.0;
-    double maximum = 0.0;
-    double mean = 0.0;
-    double variance = 0.0;
-    double std_dev = 0.0;
-};
-
 // Everything the report needs. Columns are numbered as in the data matrix: 0 is the dependent,
 // then the intercept column (if any), the trend column (if any), then the other series in order.
 struct RegressionResult {
@@ -48,7 +40,8 @@ struct RegressionResult {
     int intercept_column = -1;  // column of the intercept, -1 when there is none
     int first_parameter = 1;    // number of the first parameter: 0 with an intercept (B0), else 1
     std::vector<std::string> names;        // one per column
-    std::vector<ColumnStatistics> statistics;  // one per column
+    // One per column, by compute_statistics: Welford's one-pass mean, variance with divisor N - 1.
+    std::vector<SeriesStatistics> statistics;
     // k x k, row-major; rows and columns of the intercept are not meaningful and not reported.
     std::vector<double> covariance;
     std::vector<double> correlation;  // cov(r, c) / (sd_r * sd_c) with the statistics' sd

@@ -73,7 +73,7 @@ std::string format_regression_report(const RegressionResult& r)
         if (static_cast<int>(c) != r.intercept_column)
             shown.push_back(c);
     for (size_t c : shown) {
-        const ColumnStatistics& s = r.statistics[c];
+        const SeriesStatistics& s = r.statistics[c];
         c_append(out, "%12s", r.names[c].c_str());
         for (double value : {s.minimum, s.maximum, s.mean, s.variance, s.std_dev}) {
             out += '\t';
