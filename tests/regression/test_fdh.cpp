@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <bit>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -25,6 +26,7 @@ Q_DECLARE_METATYPE(Columns)
 namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf_value = std::numeric_limits<double>::infinity();
 
 std::string read_bytes(const std::string& path)
 {
@@ -104,7 +106,7 @@ std::vector<uint64_t> bits_of(const std::vector<double>& v)
 
 // Random DMUs: `kind` 0 draws integers 0 … 4 (many ties, zeros, equal DMUs); 1 draws −1 … 3 with
 // −0 and +0 both (infinite ratios, signed zeros); 2 draws reals with every tenth DMU a copy of an
-// earlier one; 3 is kind 0 with a few non-numbers.
+// earlier one; 3 is kind 0 with a few non-numbers; 4 is kind 0 with a few infinities.
 Columns random_columns(unsigned seed, int n, int width, int kind)
 {
     std::mt19937 gen(seed);
@@ -128,6 +130,8 @@ Columns random_columns(unsigned seed, int n, int width, int kind)
                 v = small(gen);
                 if (kind == 3 && gen() % 97 == 0)
                     v = nan_value;
+                if (kind == 4 && gen() % 53 == 0)
+                    v = gen() % 2 ? inf_value : -inf_value;
             }
             cols[c][o] = v;
         }
@@ -283,6 +287,15 @@ class TestFdh : public QObject {
         QCOMPARE(format_fdh_measure_file(r.output_measures), lines(output_measures));
     }
 
+    void measures_ignore_process_locale()
+    {
+        if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
+            QSKIP("the it_IT.UTF-8 locale is not installed (scripts/setup.sh generates it)");
+        const std::string text = format_fdh_measure_file({0.5, 1.0});
+        std::setlocale(LC_ALL, "C");
+        QCOMPARE(text, std::string("0.500000\r\n1.000000\r\n"));
+    }
+
     void no_inputs_or_no_outputs_give_nothing()
     {
         const Columns cols{{1, 2}, {3, 4}};
@@ -305,6 +318,7 @@ class TestFdh : public QObject {
         QTest::newRow("reals with copies") << 5u << 500 << 3 << 2 << 2;
         QTest::newRow("reals, 1 in 1 out") << 6u << 500 << 1 << 1 << 2;
         QTest::newRow("with non-numbers") << 7u << 400 << 3 << 2 << 3;
+        QTest::newRow("with infinities") << 8u << 400 << 3 << 2 << 4;
     }
 
     void agrees_with_direct_method()
