@@ -224,7 +224,13 @@ void rank_waves(const double* spectrum, int* wave_indices, int point_count)
 {
     for (int i = 0; i < point_count; ++i)
         wave_indices[i] = i + 1;
-    const auto weaker = [spectrum](int a, int b) { return spectrum[a - 1] < spectrum[b - 1]; };
+    // Each run is sorted as (value, index) pairs held side by side; since a run starts in index
+    // order, breaking ties by index gives exactly its stable sort.
+    struct Entry {
+        double value;
+        int index;
+    };
+    std::vector<Entry> run;
     int begin = 0;
     while (begin < point_count) {
         if (std::isnan(spectrum[begin])) {
@@ -232,9 +238,16 @@ void rank_waves(const double* spectrum, int* wave_indices, int point_count)
             continue;
         }
         int end = begin;
-        while (end < point_count && !std::isnan(spectrum[end]))
+        run.clear();
+        while (end < point_count && !std::isnan(spectrum[end])) {
+            run.push_back({spectrum[end], end + 1});
             ++end;
-        std::stable_sort(wave_indices + begin, wave_indices + end, weaker);
+        }
+        std::sort(run.begin(), run.end(), [](const Entry& a, const Entry& b) {
+            return a.value < b.value || (!(b.value < a.value) && a.index < b.index);
+        });
+        for (std::size_t i = 0; i < run.size(); ++i)
+            wave_indices[begin + static_cast<int>(i)] = run[i].index;
         begin = end;
     }
 }
