@@ -104,9 +104,8 @@ double best_fit_seconds(int repeats)
         const auto start = std::chrono::steady_clock::now();
         quilmor::RegressionResult r = quilmor::compute_regression(data().y, data().x, options);
         benchmark::DoNotOptimize(r.coefficients.data());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                            start)
-                                  .count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -143,7 +142,8 @@ void compare_with_numpy_lstsq(benchmark::State& state)
         "    best = min(best, time.perf_counter() - t)\n"
         "print(best, b[0], b[1])\n";
     const std::string command = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 "
-                                "-c '" + script + "' " + design + " 2>/dev/null";
+                                "-c '" +
+                                script + "' " + design + " 2>/dev/null";
     for (auto _ : state) {
         FILE* pipe = ::popen(command.c_str(), "r");
         double numpy_seconds = 0, b0 = 0, b1 = 0;
@@ -166,6 +166,6 @@ void compare_with_numpy_lstsq(benchmark::State& state)
 }
 BENCHMARK(compare_with_numpy_lstsq)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -130,4 +130,4 @@ int invert_matrix(int n, double* a)
     return n;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -28,4 +28,4 @@ void scale_matrix(const double* a, double* b, int rows, int cols, double x);
 // by its inverse; answers 0 on failure (and for n <= 0), with a left exactly as it was.
 int invert_matrix(int n, double* a);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -22,7 +22,7 @@ void step(const RegressionProgress& progress)
         progress();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> regression_column_names(const std::string& dependent,
                                                  const std::vector<std::string>& others,
@@ -120,9 +120,9 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
     for (size_t a = 0; a < cols; ++a)
         for (size_t b = 0; b < cols; ++b)
             if (converted(a, b))
-                s[a * cols + b] = (s[a * cols + b] - count * r.statistics[a].mean *
-                                                         r.statistics[b].mean) /
-                                  (count - 1.0);
+                s[a * cols + b] =
+                    (s[a * cols + b] - count * r.statistics[a].mean * r.statistics[b].mean) /
+                    (count - 1.0);
     r.covariance = s;
     step(progress);
     for (size_t a = 0; a < cols; ++a)
@@ -194,4 +194,4 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
     return r;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

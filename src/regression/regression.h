@@ -18,16 +18,16 @@ struct RegressionSeries {
 };
 
 struct RegressionOptions {
-    bool intercept = false;         // a column of 1.0 among the regressors, named "Intercetta"
-    bool trend = false;             // a column 1, 2, ..., N among the regressors, named "Trend"
-    bool correlation_only = false;  // stop after the correlation matrix of the variables
+    bool intercept = false;        // a column of 1.0 among the regressors, named "Intercetta"
+    bool trend = false;            // a column 1, 2, ..., N among the regressors, named "Trend"
+    bool correlation_only = false; // stop after the correlation matrix of the variables
 };
 
 enum class RegressionOutcome {
-    TooFewObservations,  // p >= N: nothing computed, nothing to write
-    CorrelationOnly,     // statistics and variable matrices only, as asked
-    Multicollinearity,   // X'X could not be inverted: statistics and variable matrices only
-    Fitted,              // the whole regression
+    TooFewObservations, // p >= N: nothing computed, nothing to write
+    CorrelationOnly,    // statistics and variable matrices only, as asked
+    Multicollinearity,  // X'X could not be inverted: statistics and variable matrices only
+    Fitted,             // the whole regression
 };
 
 // Everything the report needs. Columns are numbered as in the data matrix: 0 is the dependent,
@@ -35,25 +35,25 @@ enum class RegressionOutcome {
 struct RegressionResult {
     RegressionOutcome outcome = RegressionOutcome::TooFewObservations;
     bool correlation_only = false;
-    int observations = 0;  // N
-    int regressors = 0;    // p, intercept and trend included
-    int intercept_column = -1;  // column of the intercept, -1 when there is none
-    int first_parameter = 1;    // number of the first parameter: 0 with an intercept (B0), else 1
-    std::vector<std::string> names;        // one per column
+    int observations = 0;      // N
+    int regressors = 0;        // p, intercept and trend included
+    int intercept_column = -1; // column of the intercept, -1 when there is none
+    int first_parameter = 1;   // number of the first parameter: 0 with an intercept (B0), else 1
+    std::vector<std::string> names; // one per column
     // One per column, by compute_statistics: Welford's one-pass mean, variance with divisor N - 1.
     std::vector<SeriesStatistics> statistics;
     // k x k, row-major; rows and columns of the intercept are not meaningful and not reported.
     std::vector<double> covariance;
-    std::vector<double> correlation;  // cov(r, c) / (sd_r * sd_c) with the statistics' sd
+    std::vector<double> correlation; // cov(r, c) / (sd_r * sd_c) with the statistics' sd
     // From here on filled only when the outcome is Fitted.
-    std::vector<double> fitted;     // y-hat, N values
-    std::vector<double> residuals;  // y - y-hat, N values
-    double residual_variance = 0.0; // s^2 = sum of e_i^2 / (N - p)
-    double adjusted_r_squared = 0.0;  // 1 - s^2 / var(y), var(y) about the mean of y
-    std::vector<double> coefficients;     // beta, p values (parameter j is column j + 1)
-    std::vector<double> standard_errors;  // sqrt of the diagonal of s^2 (X'X)^-1
-    std::vector<double> t_ratios;         // beta_j / se_j
-    std::vector<double> parameter_correlation;  // p x p, row-major
+    std::vector<double> fitted;                // y-hat, N values
+    std::vector<double> residuals;             // y - y-hat, N values
+    double residual_variance = 0.0;            // s^2 = sum of e_i^2 / (N - p)
+    double adjusted_r_squared = 0.0;           // 1 - s^2 / var(y), var(y) about the mean of y
+    std::vector<double> coefficients;          // beta, p values (parameter j is column j + 1)
+    std::vector<double> standard_errors;       // sqrt of the diagonal of s^2 (X'X)^-1
+    std::vector<double> t_ratios;              // beta_j / se_j
+    std::vector<double> parameter_correlation; // p x p, row-major
 };
 
 // Called once after each stage of the run: counting the dependent, counting the other files,
@@ -81,4 +81,4 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
 extern const char* const too_few_observations_message;
 extern const char* const multicollinearity_message;
 
-}  // namespace quilmor
+} // namespace quilmor

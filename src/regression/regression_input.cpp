@@ -22,7 +22,7 @@ void step(const RegressionProgress& progress)
         progress();
 }
 
-}  // namespace
+} // namespace
 
 RegressionResult compute_regression_from_files(const std::string& folder,
                                                const std::string& dependent,
@@ -66,4 +66,4 @@ RegressionResult compute_regression_from_files(const std::string& folder,
     return compute_regression(y, others, options, progress);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -27,4 +27,4 @@ RegressionResult compute_regression_from_files(const std::string& folder,
                                                SeriesFileWarnings* warnings,
                                                const RegressionProgress& progress = {});
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -55,7 +55,7 @@ std::string join(const std::string& folder, const char* name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-}  // namespace
+} // namespace
 
 std::string format_regression_report(const RegressionResult& r)
 {
@@ -96,8 +96,7 @@ std::string format_regression_report(const RegressionResult& r)
     out += "\r\nVariabile\tCoefficienti\tErrore.Std.\tCoeff./Err.Std.\r\n";
     const size_t p = r.coefficients.size();
     for (size_t j = 0; j < p; ++j) {
-        c_append(out, "B%i %8s\t", static_cast<int>(j) + r.first_parameter,
-                 r.names[j + 1].c_str());
+        c_append(out, "B%i %8s\t", static_cast<int>(j) + r.first_parameter, r.names[j + 1].c_str());
         append_fixed(out, 12, 5, r.coefficients[j]);
         out += '\t';
         append_fixed(out, 12, 5, r.standard_errors[j]);
@@ -151,4 +150,4 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r, const s
     return written;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

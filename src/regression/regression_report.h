@@ -9,9 +9,9 @@
 
 namespace quilmor {
 
-extern const char* const regression_report_name;     // "Quilmor.txt"
-extern const char* const regression_estimates_name;  // "QLstima.dat"
-extern const char* const regression_residuals_name;  // "QLresid.dat"
+extern const char* const regression_report_name;    // "Quilmor.txt"
+extern const char* const regression_estimates_name; // "QLstima.dat"
+extern const char* const regression_residuals_name; // "QLresid.dat"
 
 // The report's bytes, CR LF line ends. In regression mode it opens with the dependent's name and
 // the observation count on one line; the statistics table and the two variable matrices leave
@@ -26,7 +26,7 @@ std::string format_regression_series(const std::vector<double>& values);
 
 struct RegressionFilesWritten {
     bool ok = true;
-    std::string failed_file;  // the name of the file that could not be written, when !ok
+    std::string failed_file; // the name of the file that could not be written, when !ok
 };
 
 // Writes into `folder` (empty: the current folder) the report and, when the outcome is Fitted,
@@ -36,4 +36,4 @@ struct RegressionFilesWritten {
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const std::string& folder);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -54,7 +54,9 @@ template <class F> bool in_child_with_file_limit(rlim_t limit, F write)
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {limit, limit};
+        struct rlimit rl {
+            limit, limit
+        };
         setrlimit(RLIMIT_FSIZE, &rl);
         _exit(write() ? 0 : 1);
     }
@@ -100,26 +102,26 @@ void verify_digits(double value, double certified, double relative)
                              .arg(certified, 0, 'g', 17)));
 }
 
-}  // namespace
+} // namespace
 
 class TestRegression : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void invert_matrix_cases_data()
     {
         QTest::addColumn<int>("order");
         QTest::addColumn<std::vector<double>>("matrix");
-        QTest::addColumn<std::vector<double>>("inverse");  // empty: the inversion must fail
+        QTest::addColumn<std::vector<double>>("inverse"); // empty: the inversion must fail
         const std::vector<double> fails;
         const double nan = std::nan("");
-        QTest::newRow("second pivot zero after interchange") << 2 << std::vector<double>{1, 2, 2, 4}
-                                                             << fails;
+        QTest::newRow("second pivot zero after interchange")
+            << 2 << std::vector<double>{1, 2, 2, 4} << fails;
         QTest::newRow("own inverse, rows interchanged")
             << 2 << std::vector<double>{0, 1, 1, 0} << std::vector<double>{0, 1, 1, 0};
-        QTest::newRow("tie keeps the upper row") << 2 << std::vector<double>{1, 5, -1, 7}
-                                                 << std::vector<double>{7.0 / 12, -5.0 / 12,
-                                                                        1.0 / 12, 1.0 / 12};
+        QTest::newRow("tie keeps the upper row")
+            << 2 << std::vector<double>{1, 5, -1, 7}
+            << std::vector<double>{7.0 / 12, -5.0 / 12, 1.0 / 12, 1.0 / 12};
         QTest::newRow("1x1") << 1 << std::vector<double>{4} << std::vector<double>{0.25};
         QTest::newRow("1x1 zero") << 1 << std::vector<double>{0} << fails;
         QTest::newRow("3x3 zero") << 3 << std::vector<double>(9, 0.0) << fails;
@@ -174,12 +176,12 @@ private slots:
 
     void matrix_products_and_scaling()
     {
-        const std::vector<double> a{1, 2, 3, 4, 5, 6};  // 2 x 3
+        const std::vector<double> a{1, 2, 3, 4, 5, 6}; // 2 x 3
         std::vector<double> at(6);
         transpose_matrix(a.data(), at.data(), 2, 3);
         QCOMPARE(at, (std::vector<double>{1, 4, 2, 5, 3, 6}));
         std::vector<double> c(4);
-        multiply_matrices(a.data(), at.data(), c.data(), 2, 3, 2);  // stale contents of c reset
+        multiply_matrices(a.data(), at.data(), c.data(), 2, 3, 2); // stale contents of c reset
         QCOMPARE(c, (std::vector<double>{14, 32, 32, 77}));
         std::vector<double> v(9, 99.0);
         multiply_matrices(at.data(), a.data(), v.data(), 3, 2, 3);
@@ -201,24 +203,28 @@ private slots:
         QTest::addColumn<bool>("correlation_only");
         QTest::addColumn<RegressionOutcome>("outcome");
         QTest::newRow("both flags, N from the shortest file")
-            << "both_flags" << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << true << true
-            << false << RegressionOutcome::Fitted;
-        QTest::newRow("intercept only")
-            << "intercept_only" << "vendite.dat" << QStringList{"vendite.dat"} << true << false
-            << false << RegressionOutcome::Fitted;
+            << "both_flags"
+            << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << true << true << false
+            << RegressionOutcome::Fitted;
+        QTest::newRow("intercept only") << "intercept_only"
+                                        << "vendite.dat" << QStringList{"vendite.dat"} << true
+                                        << false << false << RegressionOutcome::Fitted;
         QTest::newRow("one series, no flag")
-            << "single_series" << "serie.dat" << QStringList{"serie.dat"} << false << false
-            << false << RegressionOutcome::Multicollinearity;
+            << "single_series"
+            << "serie.dat" << QStringList{"serie.dat"} << false << false << false
+            << RegressionOutcome::Multicollinearity;
         QTest::newRow("correlation matrix with trend")
-            << "correlation_trend" << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << false
-            << true << true << RegressionOutcome::CorrelationOnly;
+            << "correlation_trend"
+            << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << false << true << true
+            << RegressionOutcome::CorrelationOnly;
         QTest::newRow("long names")
-            << "long_names" << "produzione_industriale.dat"
+            << "long_names"
+            << "produzione_industriale.dat"
             << QStringList{"occupazione_settore_nord.dat", "produzione_industriale.dat", "x.dat"}
             << true << false << false << RegressionOutcome::Fitted;
-        QTest::newRow("constant regressor")
-            << "constant_regressor" << "y.dat" << QStringList{"y.dat", "x.dat", "k.dat"} << false
-            << false << false << RegressionOutcome::Fitted;
+        QTest::newRow("constant regressor") << "constant_regressor"
+                                            << "y.dat" << QStringList{"y.dat", "x.dat", "k.dat"}
+                                            << false << false << false << RegressionOutcome::Fitted;
     }
 
     // Each case runs on a copy of its input folder holding older result files, under an Italian
@@ -248,9 +254,9 @@ private slots:
         const char* saved = std::setlocale(LC_ALL, nullptr);
         const std::string saved_locale = saved ? saved : "C";
         std::setlocale(LC_ALL, "it_IT.UTF-8");
-        const RegressionResult r = compute_regression_from_files(
-            dir.path().toStdString(), dependent.toStdString(), list,
-            {intercept, trend, correlation_only}, &warnings);
+        const RegressionResult r =
+            compute_regression_from_files(dir.path().toStdString(), dependent.toStdString(), list,
+                                          {intercept, trend, correlation_only}, &warnings);
         const RegressionFilesWritten written = write_regression_files(r, dir.path().toStdString());
         std::setlocale(LC_ALL, saved_locale.c_str());
         QCOMPARE(r.outcome, outcome);
@@ -303,7 +309,7 @@ private slots:
     {
         QTest::addColumn<std::vector<double>>("dependent");
         QTest::addColumn<std::vector<double>>("first");
-        QTest::addColumn<std::vector<double>>("second");  // empty: only one regressor series
+        QTest::addColumn<std::vector<double>>("second"); // empty: only one regressor series
         QTest::addColumn<bool>("intercept");
         QTest::addColumn<bool>("correlation_only");
         QTest::addColumn<RegressionOutcome>("outcome");
@@ -312,8 +318,8 @@ private slots:
         std::vector<double> twice;
         for (double v : a)
             twice.push_back(2 * v);
-        QTest::newRow("regressor twice another") << y << a << twice << false << false
-                                                 << RegressionOutcome::Multicollinearity;
+        QTest::newRow("regressor twice another")
+            << y << a << twice << false << false << RegressionOutcome::Multicollinearity;
         QTest::newRow("constant with intercept") << y << a << std::vector<double>(8, 3.0) << true
                                                  << false << RegressionOutcome::Multicollinearity;
         QTest::newRow("multiples give no warning in correlation mode")
@@ -327,9 +333,9 @@ private slots:
         QTest::newRow("shortest series sets N for the guard")
             << y << std::vector<double>{1, 2, 3} << a << true << false
             << RegressionOutcome::TooFewObservations;
-        QTest::newRow("exact fit") << std::vector<double>{1, 5, 1, 5}
-                                   << std::vector<double>{-1, 1, -1, 1} << std::vector<double>{}
-                                   << true << false << RegressionOutcome::Fitted;
+        QTest::newRow("exact fit")
+            << std::vector<double>{1, 5, 1, 5} << std::vector<double>{-1, 1, -1, 1}
+            << std::vector<double>{} << true << false << RegressionOutcome::Fitted;
     }
 
     void outcomes()
@@ -382,10 +388,9 @@ private slots:
         QTemporaryDir dir;
         put_series(dir, "y.dat", {1, 2, 4, 8});
         int calls = 0;
-        const RegressionResult r =
-            compute_regression_from_files(dir.path().toStdString(), "y.dat", {"y.dat"},
-                                          {true, false, correlation_only}, nullptr,
-                                          [&] { ++calls; });
+        const RegressionResult r = compute_regression_from_files(
+            dir.path().toStdString(), "y.dat", {"y.dat"}, {true, false, correlation_only}, nullptr,
+            [&] { ++calls; });
         QVERIFY(r.outcome != RegressionOutcome::TooFewObservations);
         QCOMPARE(calls, steps);
     }
@@ -396,9 +401,9 @@ private slots:
         put_series(dir, "a.dat", {1, 2, 3, 4});
         QVERIFY(replace_file(dir.filePath("Quilmor.txt").toStdString(), "old\r\n"));
         RecordedWarnings warnings;
-        RegressionResult r = compute_regression_from_files(
-            dir.path().toStdString(), "missing.dat", {"a.dat", "missing.dat", "gone.dat"},
-            {false, false, false}, &warnings);
+        RegressionResult r = compute_regression_from_files(dir.path().toStdString(), "missing.dat",
+                                                           {"a.dat", "missing.dat", "gone.dat"},
+                                                           {false, false, false}, &warnings);
         QCOMPARE(r.outcome, RegressionOutcome::TooFewObservations);
         QCOMPARE(r.observations, 0);
         QCOMPARE(warnings.shown, QStringList{"open missing.dat"});
