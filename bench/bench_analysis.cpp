@@ -39,7 +39,7 @@ const std::vector<double>& values()
 
 // Counts the steps as the application's indicator would, so their cost is measured too.
 class CountingProgress : public quilmor::ProgressSink {
-public:
+  public:
     long long calls = 0;
     void start(int) override { ++calls; }
     void step() override { ++calls; }
@@ -177,9 +177,8 @@ double best_analysis_seconds(int repeats, Arrays& a)
         quilmor::compute_autocorrelation_spectrum(values().data(), stats, a.r.data(), a.s.data(),
                                                   a.waves.data(), value_count);
         benchmark::DoNotOptimize(a.waves.data());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                            start)
-                                  .count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -196,25 +195,25 @@ void compare_with_numpy(benchmark::State& state)
         out.write(reinterpret_cast<const char*>(values().data()),
                   static_cast<std::streamsize>(values().size() * sizeof(double)));
     }
-    const std::string script =
-        "import sys, time\n"
-        "import numpy as np\n"
-        "x = np.fromfile(sys.argv[1], dtype=np.float64)\n"
-        "n = x.size\n"
-        "def analyse():\n"
-        "    m = x.mean(); d = x - m; q = np.dot(d, d); v = q / (n - 1)\n"
-        "    f = np.fft.rfft(d, 2 * n); pw = f.real**2 + f.imag**2\n"
-        "    r = np.fft.irfft(pw, 2 * n)[:n] / q\n"
-        "    s = (pw[2:n + 1:2] - q) / (2 * q) + 0.5\n"
-        "    w = np.argsort(s, kind=\"stable\") + 1\n"
-        "    return v, r, s, w\n"
-        "best = 1e300\n"
-        "for _ in range(5):\n"
-        "    t = time.perf_counter(); v, r, s, w = analyse()\n"
-        "    best = min(best, time.perf_counter() - t)\n"
-        "print(best, v, r[1], s.max(), w[-1])\n";
+    const std::string script = "import sys, time\n"
+                               "import numpy as np\n"
+                               "x = np.fromfile(sys.argv[1], dtype=np.float64)\n"
+                               "n = x.size\n"
+                               "def analyse():\n"
+                               "    m = x.mean(); d = x - m; q = np.dot(d, d); v = q / (n - 1)\n"
+                               "    f = np.fft.rfft(d, 2 * n); pw = f.real**2 + f.imag**2\n"
+                               "    r = np.fft.irfft(pw, 2 * n)[:n] / q\n"
+                               "    s = (pw[2:n + 1:2] - q) / (2 * q) + 0.5\n"
+                               "    w = np.argsort(s, kind=\"stable\") + 1\n"
+                               "    return v, r, s, w\n"
+                               "best = 1e300\n"
+                               "for _ in range(5):\n"
+                               "    t = time.perf_counter(); v, r, s, w = analyse()\n"
+                               "    best = min(best, time.perf_counter() - t)\n"
+                               "print(best, v, r[1], s.max(), w[-1])\n";
     const std::string command = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 "
-                                "-c '" + script + "' " + data + " 2>/dev/null";
+                                "-c '" +
+                                script + "' " + data + " 2>/dev/null";
     for (auto _ : state) {
         FILE* pipe = ::popen(command.c_str(), "r");
         double numpy_seconds = 0, variance = 0, r1 = 0, s_max = 0;
@@ -243,6 +242,6 @@ void compare_with_numpy(benchmark::State& state)
 }
 BENCHMARK(compare_with_numpy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -36,7 +36,7 @@ struct FourierPlans {
 // A few lengths are kept: a session loads series of a handful of lengths, and each plan holds
 // tables proportional to its length.
 class PlanCache {
-public:
+  public:
     ~PlanCache()
     {
         for (FourierPlans& p : plans_) {
@@ -58,8 +58,8 @@ public:
         fftw_complex* spectrum = fftw_alloc_complex(size / 2 + 1);
         if (real && spectrum) {
             fftw_iodim64 dim{size, 1, 1};
-            p.forward = fftw_plan_guru64_dft_r2c(1, &dim, 0, nullptr, real, spectrum,
-                                                 FFTW_ESTIMATE);
+            p.forward =
+                fftw_plan_guru64_dft_r2c(1, &dim, 0, nullptr, real, spectrum, FFTW_ESTIMATE);
             p.backward = fftw_plan_guru64_dft_c2r(1, &dim, 0, nullptr, spectrum, real,
                                                   FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
         }
@@ -81,7 +81,7 @@ public:
         return p;
     }
 
-private:
+  private:
     static constexpr std::size_t max_plans = 6;
     std::mutex mutex_;
     std::vector<FourierPlans> plans_;
@@ -93,8 +93,8 @@ PlanCache& plan_cache()
     return cache;
 }
 
-void sum_directly(const double* values, double mean, double q, double omega, double* r,
-                  double* s, int n, ProgressSink* progress)
+void sum_directly(const double* values, double mean, double q, double omega, double* r, double* s,
+                  int n, ProgressSink* progress)
 {
     std::vector<double> d(values, values + n);
     for (double& v : d)
@@ -168,7 +168,7 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
@@ -197,8 +197,8 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                      progress);
         computed = true;
     } else {
-        computed = sum_by_fourier_transform(values, stats.mean, q, autocorrelation, spectrum, n,
-                                            progress);
+        computed =
+            sum_by_fourier_transform(values, stats.mean, q, autocorrelation, spectrum, n, progress);
         if (!computed) {
             report_phase(progress, n);
             report_phase(progress, p);
@@ -252,4 +252,4 @@ void rank_waves(const double* spectrum, int* wave_indices, int point_count)
     }
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -11,15 +11,15 @@ namespace quilmor {
 inline constexpr int direct_sums_limit = 2048;
 
 enum class SpectrumMethod {
-    automatic,  // direct sums up to direct_sums_limit values, the Fourier transform above
+    automatic, // direct sums up to direct_sums_limit values, the Fourier transform above
     direct_sums,
     fourier_transform,
 };
 
 // What compute_autocorrelation_spectrum answers besides its arrays.
 struct SpectrumLayout {
-    double angular_step = 0;  // omega = 2 pi / n, the angular frequency of index 1
-    int point_count = 0;      // n / 2, the entries of the spectrum and wave index arrays
+    double angular_step = 0; // omega = 2 pi / n, the angular frequency of index 1
+    int point_count = 0;     // n / 2, the entries of the spectrum and wave index arrays
     // False when the Fourier path could not get its working storage (about 4n doubles): the
     // autocorrelation and spectrum then hold non-numbers.
     bool complete = true;
@@ -50,4 +50,4 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
 // non-numbers are sorted among themselves. O(p log p).
 void rank_waves(const double* spectrum, int* wave_indices, int point_count);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -31,4 +31,4 @@ SeriesStatistics compute_statistics(const double* values, int count)
     return s;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -23,15 +23,28 @@ struct SeriesStatistics {
 SeriesStatistics compute_statistics(const double* values, int count);
 
 // 2^-52, the machine epsilon of double arithmetic: the smallest power of two e with 1 + e > 1.
-constexpr double machine_epsilon() { return 0x1p-52; }
+constexpr double machine_epsilon()
+{
+    return 0x1p-52;
+}
 
 // A negative value negated; any other value (including a non-number) unchanged.
-constexpr double absolute_value(double x) { return x < 0 ? -x : x; }
+constexpr double absolute_value(double x)
+{
+    return x < 0 ? -x : x;
+}
 
-// A value counts as zero when its absolute value is not greater than machine_epsilon().
-constexpr bool counts_as_zero(double x) { return !(absolute_value(x) > machine_epsilon()); }
+// A value counts as zero when its absolute value is not greater than machine_epsilon(). A
+// non-number is not greater than anything, so it counts as zero and as not positive.
+constexpr bool counts_as_zero(double x)
+{
+    return !(absolute_value(x) > machine_epsilon());
+}
 
 // A value counts as not positive when it is not greater than machine_epsilon().
-constexpr bool counts_as_not_positive(double x) { return !(x > machine_epsilon()); }
+constexpr bool counts_as_not_positive(double x)
+{
+    return !(x > machine_epsilon());
+}
 
-}  // namespace quilmor
+} // namespace quilmor

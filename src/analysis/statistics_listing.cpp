@@ -57,4 +57,4 @@ std::vector<ListingText> lay_out_statistics_listing(std::string_view series_name
     return texts;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -34,4 +34,4 @@ std::vector<ListingText> lay_out_statistics_listing(std::string_view series_name
                                                     const SpectrumLayout& layout, int count,
                                                     int line_height);
 
-}  // namespace quilmor
+} // namespace quilmor

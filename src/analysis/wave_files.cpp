@@ -43,4 +43,4 @@ WaveFilesResult export_wave_files(const std::string& folder, int pairs, const in
     return result;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -23,4 +23,4 @@ struct WaveFilesResult {
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
                                   const SpectrumLayout& layout, int count);
 
-}  // namespace quilmor
+} // namespace quilmor

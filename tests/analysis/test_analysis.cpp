@@ -34,7 +34,7 @@ struct Analysis {
 };
 
 class CountingProgress : public ProgressSink {
-public:
+  public:
     std::vector<int> totals;
     std::vector<int> steps;
     void start(int total) override
@@ -45,7 +45,7 @@ public:
     void step() override
     {
         if (steps.empty())
-            steps.push_back(-1000000);  // a step outside any phase
+            steps.push_back(-1000000); // a step outside any phase
         ++steps.back();
     }
 };
@@ -146,7 +146,9 @@ template <class F> int in_child_with_file_limit(rlim_t limit, F write)
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {limit, limit};
+        struct rlimit rl {
+            limit, limit
+        };
         setrlimit(RLIMIT_FSIZE, &rl);
         _exit(write());
     }
@@ -155,7 +157,7 @@ template <class F> int in_child_with_file_limit(rlim_t limit, F write)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(Series)
 Q_DECLARE_METATYPE(SpectrumMethod)
@@ -163,7 +165,7 @@ Q_DECLARE_METATYPE(SpectrumMethod)
 class TestAnalysis : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void statistics_by_hand_data()
     {
         QTest::addColumn<Series>("values");
@@ -218,7 +220,7 @@ private slots:
         QCOMPARE(single.range, 0.0);
         QVERIFY(std::isnan(single.variance));
         QVERIFY(std::isnan(single.std_dev));
-        QVERIFY(!std::signbit(single.variance));  // prints as "nan", not "-nan"
+        QVERIFY(!std::signbit(single.variance)); // prints as "nan", not "-nan"
 
         // A non-number never becomes the minimum or maximum, but spoils the mean.
         const Series with_nan{2, nan_value, -1, 6};
@@ -368,7 +370,7 @@ private slots:
 
     void ranking_matches_bubble_sort_data()
     {
-        QTest::addColumn<int>("levels");     // distinct values drawn from; 0: continuous
+        QTest::addColumn<int>("levels"); // distinct values drawn from; 0: continuous
         QTest::addColumn<double>("nan_share");
         QTest::newRow("continuous") << 0 << 0.0;
         QTest::newRow("many ties") << 4 << 0.0;
@@ -416,26 +418,46 @@ private slots:
         using A = TextAlignment;
         const std::vector<std::tuple<std::string, int, int, A>> expected{
             {"Serie: SERIE24.DAT", 1, 2, A::left},
-            {"           1.00000", 138, 18, A::right},  {"min", 2, 18, A::left},
-            {"           24.00000", 138, 34, A::right}, {"max", 2, 34, A::left},
-            {"           12.50000", 138, 50, A::right}, {"med", 2, 50, A::left},
-            {"           50.00000", 138, 66, A::right}, {"var", 2, 66, A::left},
-            {"            7.07107", 138, 82, A::right}, {"sqm", 2, 82, A::left},
-            {"           23.00000", 138, 98, A::right}, {"c.v.", 2, 98, A::left},
-            {"Onde", 10, 125, A::left},                 {"Indice", 100, 125, A::left},
-            {"Frequenza", 200, 125, A::left},           {"Periodo", 320, 125, A::left},
-            {"(1°)", 27, 141, A::right}, {"1", 125, 141, A::right},
-            {"   0.26180", 250, 141, A::right}, {"   24.0000", 360, 141, A::right},
-            {"(2°)", 27, 157, A::right}, {"2", 125, 157, A::right},
-            {"   0.52360", 250, 157, A::right}, {"   12.0000", 360, 157, A::right},
-            {"(3°)", 27, 173, A::right}, {"3", 125, 173, A::right},
-            {"   0.78540", 250, 173, A::right}, {"    8.0000", 360, 173, A::right},
-            {"(4°)", 27, 189, A::right}, {"4", 125, 189, A::right},
-            {"   1.04720", 250, 189, A::right}, {"    6.0000", 360, 189, A::right},
-            {"(5°)", 27, 205, A::right}, {"5", 125, 205, A::right},
-            {"   1.30900", 250, 205, A::right}, {"    4.8000", 360, 205, A::right},
-            {"(6°)", 27, 221, A::right}, {"6", 125, 221, A::right},
-            {"   1.57080", 250, 221, A::right}, {"    4.0000", 360, 221, A::right},
+            {"           1.00000", 138, 18, A::right},
+            {"min", 2, 18, A::left},
+            {"           24.00000", 138, 34, A::right},
+            {"max", 2, 34, A::left},
+            {"           12.50000", 138, 50, A::right},
+            {"med", 2, 50, A::left},
+            {"           50.00000", 138, 66, A::right},
+            {"var", 2, 66, A::left},
+            {"            7.07107", 138, 82, A::right},
+            {"sqm", 2, 82, A::left},
+            {"           23.00000", 138, 98, A::right},
+            {"c.v.", 2, 98, A::left},
+            {"Onde", 10, 125, A::left},
+            {"Indice", 100, 125, A::left},
+            {"Frequenza", 200, 125, A::left},
+            {"Periodo", 320, 125, A::left},
+            {"(1°)", 27, 141, A::right},
+            {"1", 125, 141, A::right},
+            {"   0.26180", 250, 141, A::right},
+            {"   24.0000", 360, 141, A::right},
+            {"(2°)", 27, 157, A::right},
+            {"2", 125, 157, A::right},
+            {"   0.52360", 250, 157, A::right},
+            {"   12.0000", 360, 157, A::right},
+            {"(3°)", 27, 173, A::right},
+            {"3", 125, 173, A::right},
+            {"   0.78540", 250, 173, A::right},
+            {"    8.0000", 360, 173, A::right},
+            {"(4°)", 27, 189, A::right},
+            {"4", 125, 189, A::right},
+            {"   1.04720", 250, 189, A::right},
+            {"    6.0000", 360, 189, A::right},
+            {"(5°)", 27, 205, A::right},
+            {"5", 125, 205, A::right},
+            {"   1.30900", 250, 205, A::right},
+            {"    4.8000", 360, 205, A::right},
+            {"(6°)", 27, 221, A::right},
+            {"6", 125, 221, A::right},
+            {"   1.57080", 250, 221, A::right},
+            {"    4.0000", 360, 221, A::right},
         };
         QCOMPARE(texts.size(), expected.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -456,7 +478,7 @@ private slots:
         QTest::newRow("no series") << 0 << 16 << 0 << -1;
         QTest::newRow("11 values") << 11 << 16 << 13 << -1;
         QTest::newRow("12 values") << 12 << 16 << 41 << 125;
-        QTest::newRow("line height 13") << 12 << 13 << 41 << 102;  // 78 + 2 + 26 - 4
+        QTest::newRow("line height 13") << 12 << 13 << 41 << 102; // 78 + 2 + 26 - 4
     }
 
     void statistics_listing_length()
@@ -482,8 +504,8 @@ private slots:
     void statistics_listing_of_one_value()
     {
         const Analysis a = analyse({2});
-        const auto listing = lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout,
-                                                        1, 16);
+        const auto listing =
+            lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout, 1, 16);
         QCOMPARE(listing.size(), std::size_t(13));
         QCOMPARE(listing[7].text, std::string("                nan"));
         QCOMPARE(listing[9].text, std::string("                nan"));
@@ -508,8 +530,8 @@ private slots:
         for (const char* name : {"cose1.dat", "seno1.dat", "cose2.dat", "seno2.dat"})
             QCOMPARE(count_lines(folder + "/" + name), 24);
         const std::string cose1 = read_bytes(folder + "/cose1.dat");
-        QVERIFY(cose1.find("\n-0.866025\r\n") != std::string::npos);  // t = 10: cos(5 pi / 6)
-        QVERIFY(cose1.ends_with("\r\n1.000000\r\n"));                  // t = 24: a full turn
+        QVERIFY(cose1.find("\n-0.866025\r\n") != std::string::npos); // t = 10: cos(5 pi / 6)
+        QVERIFY(cose1.ends_with("\r\n1.000000\r\n"));                // t = 24: a full turn
         QCOMPARE(std::count(cose1.begin(), cose1.end(), '\r'), 24);
     }
 
@@ -540,7 +562,7 @@ private slots:
 
     void wave_files_stop_at_a_failed_write_data()
     {
-        QTest::addColumn<QString>("blocked");  // a folder of this name stands in the way
+        QTest::addColumn<QString>("blocked"); // a folder of this name stands in the way
         QTest::addColumn<int>("written");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("first file") << "cose1.dat" << 0 << QStringList{};
@@ -588,8 +610,8 @@ private slots:
         if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
             QSKIP("the it_IT.UTF-8 locale is not installed (scripts/setup.sh generates it)");
         const Analysis a = analyse(one_to(24));
-        const auto listing = lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout,
-                                                        24, 16);
+        const auto listing =
+            lay_out_statistics_listing("x", a.stats, a.waves.data(), a.layout, 24, 16);
         QTemporaryDir dir;
         export_wave_files(dir.path().toStdString(), 1, a.waves.data(), a.layout, 24);
         std::setlocale(LC_ALL, "C");
