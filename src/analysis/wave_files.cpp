@@ -2,10 +2,11 @@
 #include "analysis/wave_files.h"
 
 #include "files/c_format.h"
-#include "files/replace_file.h"
+#include "files/series_file.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quilmor {
 
@@ -18,23 +19,21 @@ WaveFilesResult export_wave_files(const std::string& folder, int pairs, const in
     const int available = std::min(pairs, layout.point_count);
     const double omega = layout.angular_step;
     const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    std::vector<double> cosine(count), sine(count);
     for (int k = 1; k <= available; ++k) {
         const double wave = wave_indices[layout.point_count - k];
-        std::string cosine, sine;
-        cosine.reserve(static_cast<std::size_t>(count) * 11);
-        sine.reserve(static_cast<std::size_t>(count) * 11);
         for (int t = 1; t <= count; ++t) {
             const double angle = (t * omega) * wave;
-            c_append(cosine, "%f\r\n", std::cos(angle));
-            c_append(sine, "%f\r\n", std::sin(angle));
+            cosine[t - 1] = std::cos(angle);
+            sine[t - 1] = std::sin(angle);
         }
         const std::string cose_name = c_format("cose%i.dat", k);
-        if (!replace_file(prefix + cose_name, cosine)) {
+        if (!write_series_file(prefix + cose_name, cosine.data(), count)) {
             result.failed_file = cose_name;
             return result;
         }
         const std::string seno_name = c_format("seno%i.dat", k);
-        if (!replace_file(prefix + seno_name, sine)) {
+        if (!write_series_file(prefix + seno_name, sine.data(), count)) {
             result.failed_file = seno_name;
             return result;
         }

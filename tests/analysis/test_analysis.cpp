@@ -243,6 +243,8 @@ class TestAnalysis : public QObject {
         QVERIFY(counts_as_not_positive(0x1p-52));
         QVERIFY(counts_as_not_positive(-5));
         QVERIFY(!counts_as_not_positive(0x1p-51));
+        QVERIFY(counts_as_zero(nan_value));
+        QVERIFY(counts_as_not_positive(nan_value));
         QCOMPARE(absolute_value(-2.5), 2.5);
         QCOMPARE(absolute_value(2.5), 2.5);
     }
@@ -533,6 +535,10 @@ class TestAnalysis : public QObject {
         QVERIFY(cose1.find("\n-0.866025\r\n") != std::string::npos); // t = 10: cos(5 pi / 6)
         QVERIFY(cose1.ends_with("\r\n1.000000\r\n"));                // t = 24: a full turn
         QCOMPARE(std::count(cose1.begin(), cose1.end(), '\r'), 24);
+        std::string expected;
+        for (int t = 1; t <= 24; ++t)
+            expected += QString::asprintf("%f\r\n", std::sin(2 * M_PI * 2 * t / 24)).toStdString();
+        QCOMPARE(read_bytes(folder + "/seno2.dat"), expected);
     }
 
     void wave_file_counts_data()
