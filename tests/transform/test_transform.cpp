@@ -595,8 +595,9 @@ private slots:
         verify_result(sort_series(input), Expect::changed, output);
     }
 
-    // Random data with many ties, signed zeros, infinities and numbers that are not numbers:
-    // the result must be the literal bubble sort's, bit for bit.
+    // Random data with many ties, signed zeros, infinities and numbers that are not numbers, or
+    // with magnitudes across the whole double range: the result must be the literal bubble
+    // sort's, bit for bit.
     void sort_matches_bubble_sort_data()
     {
         QTest::addColumn<int>("size");
@@ -605,7 +606,9 @@ private slots:
         QTest::addColumn<unsigned>("seed");
         QTest::newRow("no nan, many ties") << 2000 << 5 << 0.0 << 1u;
         QTest::newRow("no nan, few ties") << 1500 << 100000 << 0.0 << 2u;
+        QTest::newRow("no nan, any magnitude") << 3000 << 0 << 0.0 << 7u;
         QTest::newRow("rare nan") << 2000 << 7 << 0.002 << 3u;
+        QTest::newRow("rare nan, any magnitude") << 3000 << 0 << 0.001 << 8u;
         QTest::newRow("frequent nan") << 1000 << 4 << 0.2 << 4u;
         QTest::newRow("mostly nan") << 300 << 3 << 0.8 << 5u;
         QTest::newRow("small") << 9 << 3 << 0.3 << 6u;
@@ -617,24 +620,9 @@ private slots:
         QFETCH(int, distinct);
         QFETCH(double, nan_share);
         QFETCH(unsigned, seed);
-        std::mt19937 random(seed);
-        std::uniform_int_distribution<int> pick(0, distinct + 3);
-        std::bernoulli_distribution is_nan(nan_share);
+        std::mt19937_64 random(seed);
         for (int round = 0; round < 5; ++round) {
-            Values input(static_cast<std::size_t>(size));
-            for (double& v : input) {
-                const int k = pick(random);
-                if (is_nan(random))
-                    v = k % 2 ? qnan : -qnan;
-                else if (k == distinct)
-                    v = -0.0;
-                else if (k == distinct + 1)
-                    v = inf;
-                else if (k == distinct + 2)
-                    v = -inf;
-                else
-                    v = k - distinct / 2 + (k % 3) * 0.25;
-            }
+            const Values input = random_series(random, size, distinct, nan_share);
             Values expected = input;
             bubble_sort(expected);
             Values actual = input;
@@ -643,6 +631,64 @@ private slots:
                 QCOMPARE(std::bit_cast<std::uint64_t>(actual[i]),
                          std::bit_cast<std::uint64_t>(expected[i]));
         }
+    }
+
+    // Without values that are not numbers the bubble sort is a stable sort on "<": long series
+    // against the standard library's, bit for bit.
+    void long_sort_matches_stable_sort_data()
+    {
+        QTest::addColumn<int>("distinct");
+        QTest::newRow("any magnitude") << 0;
+        QTest::newRow("many ties") << 50;
+    }
+
+    void long_sort_matches_stable_sort()
+    {
+        QFETCH(int, distinct);
+        std::mt19937_64 random(99);
+        const Values input = random_series(random, 200000, distinct, 0);
+        Values expected = input;
+        std::stable_sort(expected.begin(), expected.end());
+        Values actual = input;
+        sort_ascending(actual);
+        QVERIFY(std::equal(actual.begin(), actual.end(), expected.begin(), [](double a, double b) {
+            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+        }));
+    }
+
+private:
+    // `size` values: a share `nan_share` of numbers that are not numbers (either sign); the
+    // others drawn from `distinct` grid values, -0, +0 and both infinities, or, when
+    // `distinct` is 0, from random bit patterns (subnormals, huge and tiny magnitudes).
+    static Values random_series(std::mt19937_64& random, int size, int distinct, double nan_share)
+    {
+        std::bernoulli_distribution is_nan(nan_share);
+        std::uniform_int_distribution<int> pick(0, distinct + 3);
+        Values values(static_cast<std::size_t>(size));
+        for (double& v : values) {
+            if (is_nan(random)) {
+                v = random() % 2 ? qnan : -qnan;
+                continue;
+            }
+            if (distinct == 0) {
+                do
+                    v = std::bit_cast<double>(random());
+                while (std::isnan(v));
+                continue;
+            }
+            const int k = pick(random);
+            if (k == distinct)
+                v = -0.0;
+            else if (k == distinct + 1)
+                v = inf;
+            else if (k == distinct + 2)
+                v = -inf;
+            else if (k == distinct + 3)
+                v = 0.0;
+            else
+                v = k - distinct / 2 + (k % 3) * 0.25;
+        }
+        return values;
     }
 };
 
