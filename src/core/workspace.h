@@ -14,7 +14,6 @@
 #include <vector>
 
 class QIcon;
-class QLabel;
 class QListWidget;
 class QMainWindow;
 class QMenuBar;
@@ -24,6 +23,7 @@ class QPushButton;
 namespace quilmor {
 
 class GraphArea;
+class StatusLabel;
 
 // Which chart the graph area shows, so that a repaint can draw it again.
 enum class ViewMode : std::int32_t {
@@ -114,11 +114,11 @@ struct Workspace {
     QMenuBar* main_menu = nullptr;
     const QIcon* icon = nullptr;
     QListWidget* folder_list = nullptr;     // 110
-    QLabel* path_label = nullptr;           // 105
+    StatusLabel* path_label = nullptr;      // 105
     QListWidget* file_list = nullptr;       // 112
     QListWidget* selection_list = nullptr;  // 116
     GraphArea* graph_area = nullptr;        // 118
-    QLabel* series_label = nullptr;         // 107
+    StatusLabel* series_label = nullptr;    // 107
     QPushButton* ins_button = nullptr;      // 103
     QPushButton* del_button = nullptr;      // 104
 };

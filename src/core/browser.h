@@ -1,0 +1,51 @@
+// The series browser on the left of the main window: the folder list, the file list and the
+// selection list, the ins and del buttons, and the commands that move between them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QString;
+
+namespace quilmor {
+
+// Names (bytes) of the sub-folders of the current folder that are not hidden, with ".." where
+// there is a parent; and of its regular files whose names end in ".dat" in any letter case,
+// hidden files left out. Both sorted without regard to case, as the lists show them.
+std::vector<std::string> list_folders();
+std::vector<std::string> list_series_files();
+
+// The current folder as the process sees it; empty when it cannot be read.
+std::string current_folder();
+
+// Height of the list in the lower place for a main window client area of `client_height`.
+int lower_list_height(int client_height);
+
+// The index of a list's selected entry, -1 when none is selected.
+int selected_entry(const QListWidget* list);
+// The file-system name that entry `index` of a list stands for.
+std::string entry_name(const QListWidget* list, int index);
+// Appends an entry for `name` (bytes) showing `text`.
+void append_entry(QListWidget* list, const std::string& name, const QString& text);
+// Empties a list; no notification is sent.
+void clear_list(QListWidget* list);
+
+// The first entry of the selection list whose text begins with `text`, letters compared without
+// regard to case; -1 when there is none.
+int find_selection_prefix(const QString& text);
+
+void refresh_file_list();    // refills the file list from the current folder
+void refresh_folder_list();  // refills the folder list from the current folder
+
+void switch_to_folder_mode();         // 1001
+void switch_to_file_mode();           // 1002
+void cycle_list_focus();              // 9, Tab
+void press_ins_button();              // 103
+void press_del_button();              // 104
+void enter_selected_folder();         // 110, double-click
+void add_selected_file();             // 112, double-click
+void remove_selected_series();        // 116, double-click
+void delete_selected_series_file();   // 1007
+
+}  // namespace quilmor

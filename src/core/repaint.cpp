@@ -1,0 +1,121 @@
+// The repaint of the graph area and the common refresh after a series change.
+#include "core/repaint.h"
+
+#include "analysis/spectrum.h"
+#include "analysis/statistics.h"
+#include "charts/line_chart.h"
+#include "charts/primitives.h"
+#include "core/graph_area.h"
+#include "core/progress.h"
+#include "core/workspace.h"
+
+#include <algorithm>
+#include <span>
+
+namespace quilmor {
+
+namespace {
+
+constexpr int autocorrelation_lags_shown = 40;
+
+}  // namespace
+
+ChartSettings workspace_chart_settings()
+{
+    ChartSettings settings;
+    settings.background_colour = workspace.background_colour;
+    settings.line_colour = workspace.line_colour;
+    settings.text_colour = workspace.text_colour;
+    settings.grid = workspace.grid_flag != 0;
+    settings.rotate_colours = workspace.rotate_colours_flag != 0;
+    settings.line_height = workspace.line_height;
+    settings.char_width = workspace.char_width;
+    return settings;
+}
+
+void clear_graph_area()
+{
+    if (workspace.graph_area == nullptr)
+        return;
+    quilmor::clear_graph_area(workspace.graph_area->surface(), workspace.background_colour,
+                              workspace.grid_flag != 0);
+    workspace.graph_area->show_image();
+}
+
+void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
+                          std::string_view title)
+{
+    if (workspace.graph_area == nullptr)
+        return;
+    draw_chart(workspace.graph_area->surface(), workspace_chart_settings(),
+               workspace.rotation_index, values, n, two_pass, title, workspace.statistics,
+               workspace.series_count, workspace.class_counts);
+    workspace.graph_area->show_image();
+}
+
+void redraw_graph_area()
+{
+    if (workspace.graph_area == nullptr || workspace.main_window == nullptr)
+        return;
+    clear_graph_area();
+    const std::uint8_t rotate = workspace.rotate_colours_flag;
+    workspace.rotate_colours_flag = 0;
+    const int n = workspace.series_count;
+    const auto fits = [n](const auto& array, int entries) {
+        return n > 0 && entries >= 0 && array.size() >= static_cast<std::size_t>(entries);
+    };
+    switch (workspace.view_mode) {
+    case ViewMode::LineChart:
+        if (fits(workspace.series_values, n))
+            draw_workspace_chart(workspace.series_values, n, false, statistics_title);
+        break;
+    case ViewMode::Autocorrelation: {
+        const int lags = std::min(n, autocorrelation_lags_shown);
+        if (fits(workspace.autocorrelation, lags))
+            draw_workspace_chart(workspace.autocorrelation, lags, true,
+                                 autocorrelation_title);
+        break;
+    }
+    case ViewMode::Spectrum:
+        if (fits(workspace.spectrum, n / 2))
+            draw_workspace_chart(workspace.spectrum, n / 2, true, spectrum_title);
+        break;
+    case ViewMode::Histogram:
+        if (fits(workspace.series_values, n)) {
+            draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
+            draw_workspace_chart(workspace.series_values, n, false, statistics_title);
+        }
+        break;
+    default:
+        break;
+    }
+    workspace.rotate_colours_flag = rotate;
+    workspace.graph_area->show_image();
+}
+
+void refresh_series_views()
+{
+    const int n = workspace.series_count;
+    if (n <= 0 || workspace.series_values.size() < static_cast<std::size_t>(n))
+        return;
+    workspace.statistics = compute_statistics(workspace.series_values.data(), n);
+    ProgressIndicatorSink progress;
+    const SpectrumLayout layout = compute_autocorrelation_spectrum(
+        workspace.series_values.data(), workspace.statistics, workspace.autocorrelation.data(),
+        workspace.spectrum.data(), workspace.wave_indices.data(), n, &progress);
+    workspace.angular_step = layout.angular_step;
+    workspace.spectrum_points = layout.point_count;
+    restore_path_label();
+    workspace.view_mode = ViewMode::LineChart;
+    draw_workspace_chart(workspace.series_values, n, false, statistics_title);
+}
+
+void clear_graph_command()
+{
+    clear_graph_area();
+    workspace.view_mode = ViewMode::None;
+}
+
+void graph_area_double_click() { clear_graph_area(); }
+
+}  // namespace quilmor
