@@ -80,8 +80,7 @@ void measure_numpy()
         "print('cumulation', median(lambda: np.cumsum(v)))\n"
         "print('sort', median(lambda: np.sort(v, kind='stable')))\n"
         "print('logarithm', median(lambda: np.log(v)))\n";
-    const std::string command =
-        "/usr/bin/python3 -c \"" + script + "\" " + path + " 2>/dev/null";
+    const std::string command = "/usr/bin/python3 -c \"" + script + "\" " + path + " 2>/dev/null";
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char name[64];
         double seconds = 0;

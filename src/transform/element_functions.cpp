@@ -1,6 +1,7 @@
 // Element-wise functions, with the zero tests of the reciprocal and the logarithm.
 #include "transform/element_functions.h"
 
+#include "analysis/statistics.h"
 #include "transform/obtain_values.h"
 
 #include <cmath>
@@ -26,12 +27,11 @@ TransformResult apply_element_function(std::span<const double> values, ElementFu
     if (function == ElementFunction::reciprocal || function == ElementFunction::logarithm) {
         const bool reciprocal = function == ElementFunction::reciprocal;
         for (double x : values) {
-            // A value that is not a number is neither zero nor negative: it passes.
-            const bool fails = reciprocal ? std::fabs(x) <= zero_tolerance : x <= zero_tolerance;
+            const bool fails = reciprocal ? counts_as_zero(x) : counts_as_not_positive(x);
             if (fails) {
                 result.outcome = TransformOutcome::refused;
-                result.refusal = reciprocal ? Refusal::reciprocal_of_zero
-                                            : Refusal::logarithm_of_not_positive;
+                result.refusal =
+                    reciprocal ? Refusal::reciprocal_of_zero : Refusal::logarithm_of_not_positive;
                 return result;
             }
         }

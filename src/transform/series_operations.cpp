@@ -1,12 +1,12 @@
 // Operations between series: the combination of two value arrays, and the same read from files.
 #include "transform/series_operations.h"
 
+#include "analysis/statistics.h"
 #include "files/series_file.h"
 #include "transform/obtain_values.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace quilmor {
 
@@ -26,7 +26,8 @@ TransformResult combine_series(std::span<const double> a, std::span<const double
         if (!obtain_values(result, a.size() + b.size()))
             return result;
         std::copy(a.begin(), a.end(), result.values.begin());
-        std::copy(b.begin(), b.end(), result.values.begin() + static_cast<std::ptrdiff_t>(a.size()));
+        std::copy(b.begin(), b.end(),
+                  result.values.begin() + static_cast<std::ptrdiff_t>(a.size()));
         result.outcome = TransformOutcome::changed;
         return result;
     }
@@ -34,7 +35,7 @@ TransformResult combine_series(std::span<const double> a, std::span<const double
     const std::size_t m = std::min(a.size(), b.size());
     if (operation == SeriesOperation::quotient) {
         for (std::size_t i = 0; i < m; ++i) {
-            if (std::fabs(b[i]) <= zero_tolerance) {
+            if (counts_as_zero(b[i])) {
                 result.outcome = TransformOutcome::refused;
                 result.refusal = Refusal::division_by_zero_series;
                 result.difference_order.reset();

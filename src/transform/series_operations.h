@@ -17,10 +17,10 @@ enum class SeriesOperation { sum = 1, product = 2, difference = 3, quotient = 4,
 // The operation on a (the selected entry) and b (the first entry of the selection list).
 // sum, product, difference and quotient give m = min(|a|, |b|) values a_i + b_i, a_i * b_i,
 // a_i - b_i, a_i / b_i from the first m values of each; the quotient is refused when one of
-// b_0 … b_(m-1) has |b_i| <= 2^-52 (values of b beyond m are never tested). append gives all of a
-// followed by all of b. An empty operand leaves everything unchanged; a combined length beyond
-// the 32-bit series count is reported as out of memory. Needs no current series. Sets the
-// difference order to 0.
+// b_0 … b_(m-1) counts as zero (|b_i| not greater than 2^-52; values beyond m are never tested).
+// append gives all of a followed by all of b. An empty operand leaves everything unchanged; a
+// combined length beyond the 32-bit series count is reported as out of memory. Needs no current
+// series. Sets the difference order to 0.
 TransformResult combine_series(std::span<const double> a, std::span<const double> b,
                                SeriesOperation operation);
 

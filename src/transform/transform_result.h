@@ -17,10 +17,10 @@ enum class TransformOutcome {
 
 enum class Refusal {
     none,
-    reciprocal_of_zero,       // reciprocal, a value with |x| <= machine epsilon
+    reciprocal_of_zero,        // reciprocal, a value with |x| <= machine epsilon
     logarithm_of_not_positive, // logarithm, a value <= machine epsilon
-    negative_power_of_zero,   // power with a negative exponent, a value exactly 0
-    division_by_zero_series,  // quotient between series, a divisor with |b| <= machine epsilon
+    negative_power_of_zero,    // power with a negative exponent, a value exactly 0
+    division_by_zero_series,   // quotient between series, a divisor with |b| <= machine epsilon
 };
 
 struct TransformResult {
@@ -44,9 +44,5 @@ const char* refusal_message(Refusal refusal);
 // Whether the refusal's warning box is owned by the main window (the quotient between series
 // shows its box without an owner).
 bool refusal_has_owner_window(Refusal refusal);
-
-// Tolerance of the zero tests of the reciprocal, the logarithm and the quotient between series:
-// 2^-52.
-inline constexpr double zero_tolerance = 0x1p-52;
 
 } // namespace quilmor

@@ -131,7 +131,7 @@ Q_DECLARE_METATYPE(TransformResult)
 class TestTransform : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // The answer k is accepted in 1 … 100000; anything else, Cancel included, changes nothing.
     void natural_numbers_data()
     {
@@ -229,38 +229,38 @@ private slots:
         using F = ElementFunction;
         const double e = std::exp(1.0);
         const double eps = 0x1p-52;
-        QTest::newRow("reciprocal") << F::reciprocal << Values{2, 4, -0.5} << Expect::changed
-                                    << Values{0.5, 0.25, -2};
-        QTest::newRow("reciprocal of 0") << F::reciprocal << Values{1, 0, 3} << Expect::refused
-                                         << Values{};
-        QTest::newRow("reciprocal of 1e-17") << F::reciprocal << Values{1, 1e-17} << Expect::refused
-                                             << Values{};
-        QTest::newRow("reciprocal of -2^-52") << F::reciprocal << Values{-eps} << Expect::refused
-                                              << Values{};
-        QTest::newRow("reciprocal of 2^-51") << F::reciprocal << Values{2 * eps} << Expect::changed
-                                             << Values{0x1p51};
-        QTest::newRow("reciprocal of nan is nan") << F::reciprocal << Values{qnan, 2}
-                                                  << Expect::changed << Values{qnan, 0.5};
+        QTest::newRow("reciprocal")
+            << F::reciprocal << Values{2, 4, -0.5} << Expect::changed << Values{0.5, 0.25, -2};
+        QTest::newRow("reciprocal of 0")
+            << F::reciprocal << Values{1, 0, 3} << Expect::refused << Values{};
+        QTest::newRow("reciprocal of 1e-17")
+            << F::reciprocal << Values{1, 1e-17} << Expect::refused << Values{};
+        QTest::newRow("reciprocal of -2^-52")
+            << F::reciprocal << Values{-eps} << Expect::refused << Values{};
+        QTest::newRow("reciprocal of 2^-51")
+            << F::reciprocal << Values{2 * eps} << Expect::changed << Values{0x1p51};
+        QTest::newRow("reciprocal of nan")
+            << F::reciprocal << Values{2, qnan} << Expect::refused << Values{};
+        QTest::newRow("logarithm of nan")
+            << F::logarithm << Values{qnan} << Expect::refused << Values{};
         QTest::newRow("logarithm") << F::logarithm << Values{1, e, 10} << Expect::changed
                                    << Values{0, 1, 2.302585092994046};
-        QTest::newRow("logarithm of 0") << F::logarithm << Values{2, 0} << Expect::refused
-                                        << Values{};
-        QTest::newRow("logarithm of negative") << F::logarithm << Values{-1, 2} << Expect::refused
-                                               << Values{};
-        QTest::newRow("logarithm of 1e-20") << F::logarithm << Values{1e-20} << Expect::refused
-                                            << Values{};
-        QTest::newRow("logarithm of 2^-52") << F::logarithm << Values{eps} << Expect::refused
-                                            << Values{};
+        QTest::newRow("logarithm of 0")
+            << F::logarithm << Values{2, 0} << Expect::refused << Values{};
+        QTest::newRow("logarithm of negative")
+            << F::logarithm << Values{-1, 2} << Expect::refused << Values{};
+        QTest::newRow("logarithm of 1e-20")
+            << F::logarithm << Values{1e-20} << Expect::refused << Values{};
+        QTest::newRow("logarithm of 2^-52")
+            << F::logarithm << Values{eps} << Expect::refused << Values{};
         QTest::newRow("exponential") << F::exponential << Values{0, 1, -1000, 1000}
                                      << Expect::changed << Values{1, e, 0, inf};
-        QTest::newRow("cosine") << F::cosine << Values{0, pi} << Expect::changed
-                                << Values{1, -1};
-        QTest::newRow("sine") << F::sine << Values{0, pi / 2} << Expect::changed
-                              << Values{0, 1};
-        QTest::newRow("arctangent") << F::arctangent << Values{1, -inf, 0} << Expect::changed
-                                    << Values{pi / 4, -pi / 2, 0};
-        QTest::newRow("no current series") << F::exponential << Values{} << Expect::unchanged
-                                           << Values{};
+        QTest::newRow("cosine") << F::cosine << Values{0, pi} << Expect::changed << Values{1, -1};
+        QTest::newRow("sine") << F::sine << Values{0, pi / 2} << Expect::changed << Values{0, 1};
+        QTest::newRow("arctangent")
+            << F::arctangent << Values{1, -inf, 0} << Expect::changed << Values{pi / 4, -pi / 2, 0};
+        QTest::newRow("no current series")
+            << F::exponential << Values{} << Expect::unchanged << Values{};
     }
 
     void element_functions()
@@ -280,10 +280,11 @@ private slots:
         QTest::addColumn<TransformResult>("result");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("owned");
-        QTest::newRow("reciprocal") << apply_element_function(Values{0}, ElementFunction::reciprocal)
-                                    << "Nella serie vi sono dei valori nulli! Non è possibile "
-                                       "calcolare il reciproco!"
-                                    << true;
+        QTest::newRow("reciprocal")
+            << apply_element_function(Values{0}, ElementFunction::reciprocal)
+            << "Nella serie vi sono dei valori nulli! Non è possibile "
+               "calcolare il reciproco!"
+            << true;
         QTest::newRow("logarithm") << apply_element_function(Values{0}, ElementFunction::logarithm)
                                    << "Nella serie vi sono dei valori minori o uguali a zero! "
                                       "Non è possibile calcolare il logaritmo!"
@@ -328,42 +329,42 @@ private slots:
                                  << Values{};
         QTest::newRow("add 7x") << O::add << std::string("7x") << v123 << Expect::changed
                                 << Values{8, 9, 10};
-        QTest::newRow("multiply -2") << O::multiply << std::string("-2") << v123
-                                     << Expect::changed << Values{-2, -4, -6};
-        QTest::newRow("multiply 1") << O::multiply << std::string("1") << v123
-                                    << Expect::unchanged << Values{};
-        QTest::newRow("multiply 0") << O::multiply << std::string("0") << v123 << Expect::changed
-                                    << Values{0, 0, 0};
-        QTest::newRow("multiply abc reads 0") << O::multiply << std::string("abc") << v123
-                                              << Expect::changed << Values{0, 0, 0};
-        QTest::newRow("subtract 1") << O::subtract << std::string("1") << v123 << Expect::changed
-                                    << Values{0, 1, 2};
+        QTest::newRow("multiply -2")
+            << O::multiply << std::string("-2") << v123 << Expect::changed << Values{-2, -4, -6};
+        QTest::newRow("multiply 1")
+            << O::multiply << std::string("1") << v123 << Expect::unchanged << Values{};
+        QTest::newRow("multiply 0")
+            << O::multiply << std::string("0") << v123 << Expect::changed << Values{0, 0, 0};
+        QTest::newRow("multiply abc reads 0")
+            << O::multiply << std::string("abc") << v123 << Expect::changed << Values{0, 0, 0};
+        QTest::newRow("subtract 1")
+            << O::subtract << std::string("1") << v123 << Expect::changed << Values{0, 1, 2};
         QTest::newRow("divide 4") << O::divide << std::string("4") << Values{1, 2}
                                   << Expect::changed << Values{0.25, 0.5};
         QTest::newRow("divide 0") << O::divide << std::string("0") << Values{1, 2}
                                   << Expect::unchanged << Values{};
-        QTest::newRow("divide 1e-400 reads 0") << O::divide << std::string("1e-400")
-                                               << Values{1, 2} << Expect::unchanged << Values{};
+        QTest::newRow("divide 1e-400 reads 0")
+            << O::divide << std::string("1e-400") << Values{1, 2} << Expect::unchanged << Values{};
         QTest::newRow("power 2") << O::power << std::string("2") << Values{-3, 0, 2}
                                  << Expect::changed << Values{9, 0, 4};
         QTest::newRow("power -1") << O::power << std::string("-1") << Values{2, 4}
                                   << Expect::changed << Values{0.5, 0.25};
-        QTest::newRow("power -1 of 0") << O::power << std::string("-1") << Values{2, 0}
-                                       << Expect::refused << Values{};
-        QTest::newRow("power -1 of -0") << O::power << std::string("-1") << Values{-0.0}
-                                        << Expect::refused << Values{};
-        QTest::newRow("power -1 of 1e-300") << O::power << std::string("-1") << Values{1e-300}
-                                            << Expect::changed << Values{1e300};
-        QTest::newRow("power 0.5 of -4") << O::power << std::string("0.5") << Values{-4}
-                                         << Expect::changed << Values{qnan};
+        QTest::newRow("power -1 of 0")
+            << O::power << std::string("-1") << Values{2, 0} << Expect::refused << Values{};
+        QTest::newRow("power -1 of -0")
+            << O::power << std::string("-1") << Values{-0.0} << Expect::refused << Values{};
+        QTest::newRow("power -1 of 1e-300")
+            << O::power << std::string("-1") << Values{1e-300} << Expect::changed << Values{1e300};
+        QTest::newRow("power 0.5 of -4")
+            << O::power << std::string("0.5") << Values{-4} << Expect::changed << Values{qnan};
         QTest::newRow("power 0") << O::power << std::string("0") << Values{0, -2, 5}
                                  << Expect::changed << Values{1, 1, 1};
         QTest::newRow("power 1") << O::power << std::string("1") << v123 << Expect::unchanged
                                  << Values{};
         QTest::newRow("power -2e0 of 0")
             << O::power << std::string("-2e0") << Values{0} << Expect::refused << Values{};
-        QTest::newRow("no current series") << O::add << std::string("1") << Values{}
-                                           << Expect::unchanged << Values{};
+        QTest::newRow("no current series")
+            << O::add << std::string("1") << Values{} << Expect::unchanged << Values{};
         for (O op : {O::add, O::multiply, O::subtract, O::divide, O::power})
             QTest::addRow("Cancel %s", constant_operator_caption(op))
                 << op << std::string() << v123 << Expect::unchanged << Values{};
@@ -388,8 +389,8 @@ private slots:
             QSKIP("the it_IT.UTF-8 locale is not installed (scripts/setup.sh generates it)");
         const double point = read_real_answer("2.5");
         const double comma = read_real_answer("2,5");
-        const TransformResult result = apply_constant_operator(Values{1}, ConstantOperator::add,
-                                                               " 1.25e1x");
+        const TransformResult result =
+            apply_constant_operator(Values{1}, ConstantOperator::add, " 1.25e1x");
         std::setlocale(LC_ALL, "C");
         QCOMPARE(point, 2.5);
         QCOMPARE(comma, 2.0);
@@ -408,28 +409,27 @@ private slots:
         const Values b{1, 2, 3};
         QTest::newRow("sum") << S::sum << a << b << Expect::changed << Values{11, 22, 33};
         QTest::newRow("product") << S::product << a << b << Expect::changed << Values{10, 40, 90};
-        QTest::newRow("difference") << S::difference << a << b << Expect::changed
-                                    << Values{9, 18, 27};
-        QTest::newRow("quotient") << S::quotient << a << b << Expect::changed
-                                  << Values{10, 10, 10};
-        QTest::newRow("longer selected file") << S::sum << Values{1, 2, 3, 4, 5} << b
-                                              << Expect::changed << Values{2, 4, 6};
-        QTest::newRow("longer first entry") << S::difference << b << Values{1, 1, 1, 1, 1}
-                                            << Expect::changed << Values{0, 1, 2};
-        QTest::newRow("quotient by 0") << S::quotient << a << Values{1, 0, 2} << Expect::refused
-                                       << Values{};
-        QTest::newRow("quotient by 1e-17") << S::quotient << a << Values{1e-17, 1, 2}
-                                           << Expect::refused << Values{};
-        QTest::newRow("zero divisor beyond m") << S::quotient << Values{4, 6} << Values{1, 2, 0}
-                                               << Expect::changed << Values{4, 3};
+        QTest::newRow("difference")
+            << S::difference << a << b << Expect::changed << Values{9, 18, 27};
+        QTest::newRow("quotient") << S::quotient << a << b << Expect::changed << Values{10, 10, 10};
+        QTest::newRow("longer selected file")
+            << S::sum << Values{1, 2, 3, 4, 5} << b << Expect::changed << Values{2, 4, 6};
+        QTest::newRow("longer first entry")
+            << S::difference << b << Values{1, 1, 1, 1, 1} << Expect::changed << Values{0, 1, 2};
+        QTest::newRow("quotient by 0")
+            << S::quotient << a << Values{1, 0, 2} << Expect::refused << Values{};
+        QTest::newRow("quotient by 1e-17")
+            << S::quotient << a << Values{1e-17, 1, 2} << Expect::refused << Values{};
+        QTest::newRow("zero divisor beyond m")
+            << S::quotient << Values{4, 6} << Values{1, 2, 0} << Expect::changed << Values{4, 3};
         QTest::newRow("append") << S::append << Values{1, 2} << Values{7, 8, 9} << Expect::changed
                                 << Values{1, 2, 7, 8, 9};
-        QTest::newRow("append to nothing") << S::append << Values{} << b << Expect::unchanged
-                                           << Values{};
-        QTest::newRow("append nothing") << S::append << b << Values{} << Expect::unchanged
-                                        << Values{};
-        QTest::newRow("sum with nothing") << S::sum << a << Values{} << Expect::unchanged
-                                          << Values{};
+        QTest::newRow("append to nothing")
+            << S::append << Values{} << b << Expect::unchanged << Values{};
+        QTest::newRow("append nothing")
+            << S::append << b << Values{} << Expect::unchanged << Values{};
+        QTest::newRow("sum with nothing")
+            << S::sum << a << Values{} << Expect::unchanged << Values{};
     }
 
     void series_operations()
@@ -471,8 +471,8 @@ private slots:
             << S::append << std::string("text.dat") << std::string("2.dat") << Expect::changed
             << Values{4, 10, 20} << QStringList{"not numeric text.dat"};
         QTest::newRow("missing first entry")
-            << S::product << std::string("3.dat") << std::string("missing.dat")
-            << Expect::unchanged << Values{} << QStringList{"cannot open missing.dat"};
+            << S::product << std::string("3.dat") << std::string("missing.dat") << Expect::unchanged
+            << Values{} << QStringList{"cannot open missing.dat"};
         QTest::newRow("missing selected file, both counted")
             << S::sum << std::string("missing.dat") << std::string("nothing.dat")
             << Expect::unchanged << Values{}
@@ -525,9 +525,9 @@ private slots:
         const TransformResult differenced = take_first_differences(Values{5, 1, 4, 0}, 0);
         const TransformResult sorted = sort_series(differenced.values);
         QVERIFY(!sorted.difference_order.has_value());
-        QCOMPARE(take_first_differences(sorted.values, *differenced.difference_order)
-                     .difference_order,
-                 std::optional<std::uint32_t>(2));
+        QCOMPARE(
+            take_first_differences(sorted.values, *differenced.difference_order).difference_order,
+            std::optional<std::uint32_t>(2));
 
         const TransformResult cumulated = take_cumulation(Values{1, 2, 3, 4});
         verify_result(cumulated, Expect::changed, {1, 3, 6, 10});
@@ -577,10 +577,10 @@ private slots:
         QTest::addColumn<Values>("output");
         QTest::newRow("ties") << Values{3, 1, 2, 1} << Values{1, 1, 2, 3};
         QTest::newRow("already ascending") << Values{1, 2, 3} << Values{1, 2, 3};
-        QTest::newRow("zeros keep their order") << Values{0.0, -1, -0.0, 0.0}
-                                                << Values{-1, 0.0, -0.0, 0.0};
-        QTest::newRow("nan splits the runs") << Values{3, 1, qnan, 2, -5, 0}
-                                             << Values{1, 3, qnan, -5, 0, 2};
+        QTest::newRow("zeros keep their order")
+            << Values{0.0, -1, -0.0, 0.0} << Values{-1, 0.0, -0.0, 0.0};
+        QTest::newRow("nan splits the runs")
+            << Values{3, 1, qnan, 2, -5, 0} << Values{1, 3, qnan, -5, 0, 2};
         QTest::newRow("nan at both ends") << Values{qnan, 2, 1, qnan} << Values{qnan, 1, 2, qnan};
         QTest::newRow("infinities") << Values{inf, -inf, 0} << Values{-inf, 0, inf};
     }
@@ -656,7 +656,7 @@ private slots:
         }));
     }
 
-private:
+  private:
     // `size` values: a share `nan_share` of numbers that are not numbers (either sign); the
     // others drawn from `distinct` grid values, -0, +0 and both infinities, or, when
     // `distinct` is 0, from random bit patterns (subnormals, huge and tiny magnitudes).
