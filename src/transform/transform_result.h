@@ -17,10 +17,10 @@ enum class TransformOutcome {
 
 enum class Refusal {
     none,
-    reciprocal_of_zero,        // reciprocal, a value with |x| <= machine epsilon
-    logarithm_of_not_positive, // logarithm, a value <= machine epsilon
+    reciprocal_of_zero,        // reciprocal, a value that counts as zero
+    logarithm_of_not_positive, // logarithm, a value that counts as not positive
     negative_power_of_zero,    // power with a negative exponent, a value exactly 0
-    division_by_zero_series,   // quotient between series, a divisor with |b| <= machine epsilon
+    division_by_zero_series,   // quotient between series, a divisor that counts as zero
 };
 
 struct TransformResult {
