@@ -34,7 +34,7 @@ inline constexpr Colour invalid_colour = 0xFFFFFFFFu;
 // - A polyline joins its points in order; only its last point is left unpainted.
 // - Everything outside the surface is clipped away without error.
 class DrawingSurface {
-public:
+  public:
     virtual ~DrawingSurface() = default;
 
     // Size of the drawable area in pixels, read afresh at each call.
@@ -79,4 +79,4 @@ public:
     virtual void set_pixel(int x, int y, Colour colour) = 0;
 };
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -1,0 +1,41 @@
+// What the charts read besides their data: the colour settings and switches and the measured
+// text metrics, copied from the application's state by the caller; and how a computed position
+// becomes a pixel.
+#pragma once
+
+#include "charts/palette.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace quilmor {
+
+struct ChartSettings {
+    Colour background_colour = palette[7];
+    Colour line_colour = palette[0];
+    Colour text_colour = palette[1];
+    bool grid = false;           // clear in the grid pattern
+    bool rotate_colours = false; // take the charts' colours from the palette rotation
+    int line_height = 0;         // text line height of the graph area's font, leading included
+    int char_width = 0;          // its average character width
+};
+
+// The counts of the histogram's 13 classes, lowest class first.
+inline constexpr int histogram_class_count = 13;
+using ClassCounts = std::array<std::int32_t, histogram_class_count>;
+
+// A computed position as a pixel coordinate: truncated toward zero. Positions beyond +-2^24
+// (from huge or infinite values) are held there, far outside any surface, and a position that
+// is not a number goes to the far left or top, so nothing out of range reaches an int.
+inline int to_pixel(double position)
+{
+    constexpr double far = 16777216.0;
+    if (!(position > -far))
+        return -static_cast<int>(far);
+    if (position > far)
+        return static_cast<int>(far);
+    return static_cast<int>(std::trunc(position));
+}
+
+} // namespace quilmor

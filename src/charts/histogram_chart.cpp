@@ -1,0 +1,87 @@
+// The histogram chart and its class counts.
+#include "charts/histogram_chart.h"
+
+#include "charts/primitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace quilmor {
+
+namespace {
+
+constexpr Colour navy = palette[1];
+
+int clip_count(std::span<const double> values, int n)
+{
+    return static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), values.size()));
+}
+
+} // namespace
+
+void count_classes(std::span<const double> values, double lo, double hi, int n,
+                   ClassCounts& class_counts)
+{
+    n = clip_count(values, n);
+    const double d = std::fabs(hi - lo) / histogram_class_count;
+    class_counts.fill(0);
+    for (int i = 0; i < n; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (v <= lo + d) {
+            ++class_counts[0];
+            continue;
+        }
+        for (int j = 1; j < histogram_class_count; ++j) {
+            if (v <= lo + (j + 1) * d) {
+                ++class_counts[static_cast<std::size_t>(j)];
+                break;
+            }
+        }
+    }
+}
+
+void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
+                    std::span<const double> values, int n, Colour colour, ClassCounts& class_counts)
+{
+    n = clip_count(values, n);
+    if (n <= 0)
+        return;
+    const int width = graph_area.width();
+    const int y0 = graph_area.height() - 5;
+    const int plot_width = width - 10;
+    const int h = y0 - (settings.line_height + 5);
+    const int b = h / histogram_class_count;
+
+    double lo = values[0];
+    double hi = values[0];
+    double mean = values[0];
+    for (int i = 0; i < n; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (hi < v)
+            hi = v;
+        if (lo > v)
+            lo = v;
+        mean = mean + (v - mean) / (i + 1);
+    }
+    const double range = hi - lo;
+    count_classes(values, lo, hi, n, class_counts);
+
+    for (int k = 0; k < histogram_class_count; ++k) {
+        // 64-bit products: a long series times a wide area does not fit in 32 bits.
+        const auto right = static_cast<int>(static_cast<std::int64_t>(plot_width) *
+                                                class_counts[static_cast<std::size_t>(k)] / n +
+                                            5);
+        graph_area.pattern_rectangle(5, y0 - ((k + 1) * b + 5), right, y0 - (k * b + 5), colour,
+                                     histogram_pattern, palette[0], palette[15]);
+    }
+
+    const int mean_y =
+        range == 0 ? to_pixel(y0 - h * 0.5) : to_pixel(y0 - (h * (mean - lo)) / range);
+    draw_line(graph_area, 5, mean_y, plot_width - 5, mean_y, navy, 0);
+    draw_line(graph_area, 4, settings.line_height + 1, 4, y0, navy, 3);
+}
+
+} // namespace quilmor
