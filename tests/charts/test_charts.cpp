@@ -122,6 +122,11 @@ class TestCharts : public QObject {
     void correlation_too_short_draws_header_only();
     void spectrum_two_entries();
     void rotated_colours_take_two_steps();
+
+    void count_classes_data();
+    void count_classes();
+    void histogram_bars_mean_and_axis();
+    void histogram_of_equal_values();
 };
 
 void TestCharts::surface_metrics_are_measured()
@@ -615,6 +620,100 @@ void TestCharts::rotated_colours_take_two_steps()
     QVERIFY(a.count_rows(palette[1], 0, 15) > 0); // the header in colour A
     QCOMPARE(a.at(5, 258 - 5), palette[1]);       // the line in colour A
     QCOMPARE(a.count(s.line_colour), 0);
+}
+
+void TestCharts::count_classes_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("0 to 12, one each") << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+                                       << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("upper bounds closed")
+        << QList<double>{0, 1, 2, 12.5, 13} << QList<int>{2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+    QTest::newRow("all equal") << QList<double>{4, 4, 4}
+                               << QList<int>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("not a number in no class")
+        << QList<double>{0, std::nan(""), 13} << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+}
+
+void TestCharts::count_classes()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QList<int>, expected);
+    const std::vector<double> v(values.begin(), values.end());
+    double lo = v[0], hi = v[0];
+    for (double x : v) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    ClassCounts counts;
+    counts.fill(-5);
+    quilmor::count_classes(v, lo, hi, int(v.size()), counts);
+    QCOMPARE(QList<int>(counts.begin(), counts.end()), expected);
+}
+
+void TestCharts::histogram_bars_mean_and_axis()
+{
+    // 13 values 0 to 12 through draw_chart: one value per class, bars of (W - 10) / 13.
+    std::vector<double> v;
+    for (int i = 0; i < 13; ++i)
+        v.push_back(i);
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height, y0 = 258 - 5, h = y0 - (L + 5), b = h / 13;
+    int rotation = 0;
+    ClassCounts counts{};
+    draw_chart(a.surface, s, rotation, v, 13, true, "Istogramma", statistics_of(v), 13, counts);
+    QCOMPARE(QList<int>(counts.begin(), counts.end()), QList<int>(13, 1));
+    const int right = 390 / 13 + 5;
+    for (int k = 0; k < 13; ++k) {
+        const int top = y0 - ((k + 1) * b + 5), bottom = y0 - (k * b + 5);
+        const int middle = (top + bottom) / 2;
+        QCOMPARE(a.at(right - 1, middle), navy); // outline in colour B, the text colour
+        QCOMPARE(a.at(right, middle), silver);
+        QCOMPARE(a.at(20, top), navy);
+        QCOMPARE(a.at(20, bottom - 1), navy);
+    }
+    // The stack spans from y0 - 5 - 13 b down to y0 - 6, whatever the remainder of h / 13.
+    QCOMPARE(a.at(20, y0 - 5 - 13 * b - 1), silver);
+    QCOMPARE(a.at(20, y0 - 5), silver);
+    // The interior in the pattern's black and white.
+    const int inside = y0 - (6 * b + 5) - b / 2;
+    QVERIFY(a.at(20, inside) == black || a.at(20, inside) == white);
+    // The mean line (mean 6 of range 12) in navy from x = 5 to W - 16, scaled like the line
+    // chart; it is drawn over the bars.
+    const int mean_y = int(std::trunc(y0 - (h * 6.0) / 12));
+    QCOMPARE(a.at(5, mean_y), navy);
+    QCOMPARE(a.at(384, mean_y), navy);
+    QCOMPARE(a.at(385, mean_y), silver);
+    QCOMPARE(a.count_rows(navy, mean_y, mean_y + 1), 380 + 2); // and the axis at x = 3, 4
+    // The axis: x = 3 to 5, from L + 1 to y0 - 1.
+    for (int x = 3; x <= 5; ++x) {
+        QCOMPARE(a.at(x, L + 1), navy);
+        QCOMPARE(a.at(x, y0 - 1), navy);
+        QCOMPARE(a.at(x, y0), silver);
+    }
+    QCOMPARE(a.at(2, 100), silver);
+    QCOMPARE(a.at(6, L + 1), silver);
+}
+
+void TestCharts::histogram_of_equal_values()
+{
+    // One class holds everything: a bar over the full plot width, x = 5 to W - 6; the mean line
+    // on the middle line, where the line chart draws equal values.
+    const std::vector<double> v = {5, 5, 5};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height, y0 = 258 - 5, h = y0 - (L + 5), b = h / 13;
+    ClassCounts counts{};
+    draw_histogram(a.surface, s, v, 3, red, counts);
+    QCOMPARE(counts[0], 3);
+    const int middle = y0 - 5 - b / 2;
+    QCOMPARE(a.at(394, middle), red);
+    QCOMPARE(a.at(395, middle), silver);
+    QCOMPARE(a.at(200, y0 - 5 - b - 1), silver); // class 1 has no width
+    const int mean_y = int(std::trunc(y0 - h * 0.5));
+    QCOMPARE(a.count_rows(navy, mean_y, mean_y + 1), 380 + 2); // and the axis at x = 3, 4
 }
 
 QTEST_MAIN(TestCharts)
