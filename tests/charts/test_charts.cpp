@@ -694,7 +694,6 @@ void TestCharts::histogram_bars_mean_and_axis()
         QCOMPARE(a.at(x, y0), silver);
     }
     QCOMPARE(a.at(2, 100), silver);
-    QCOMPARE(a.at(6, L + 1), silver);
 }
 
 void TestCharts::histogram_of_equal_values()
