@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace quilmor {
 
 PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString& proposed)
@@ -26,17 +28,24 @@ PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString
 {
     setWindowTitle(QStringLiteral("Quilmor"));
     setModal(true);
+    // The layout in dialog units, widened where the question would not fit, so that it is read
+    // whole; the buttons stay centred.
     const QFontMetrics metrics(QApplication::font());
     const QRect frame = dialog_units_rect(metrics, 120, 40, 100, 46);
-    setFixedSize(frame.size());
+    const QRect label = dialog_units_rect(metrics, 0, 2, 98, 12);
+    const int indent = 2;
+    const int needed = indent + metrics.horizontalAdvance(caption) + metrics.averageCharWidth();
+    const int extra = std::max(0, needed - label.width());
+    setFixedSize(frame.width() + extra, frame.height());
     if (owner)
         move(owner->mapToGlobal(frame.topLeft()));
 
-    question_->setGeometry(dialog_units_rect(metrics, 0, 2, 98, 12));
+    question_->setGeometry(label.adjusted(0, 0, extra, 0));
     question_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    edit_->setGeometry(dialog_units_rect(metrics, 1, 16, 98, 14));
-    cancel_->setGeometry(dialog_units_rect(metrics, 15, 34, 30, 10));
-    accept_->setGeometry(dialog_units_rect(metrics, 55, 34, 30, 10));
+    question_->setIndent(indent);
+    edit_->setGeometry(dialog_units_rect(metrics, 1, 16, 98, 14).adjusted(0, 0, extra, 0));
+    cancel_->setGeometry(dialog_units_rect(metrics, 15, 34, 30, 10).translated(extra / 2, 0));
+    accept_->setGeometry(dialog_units_rect(metrics, 55, 34, 30, 10).translated(extra / 2, 0));
 
     // Neither button is the default one, so Enter presses nothing.
     for (QPushButton* button : {cancel_, accept_}) {

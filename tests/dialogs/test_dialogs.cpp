@@ -264,6 +264,52 @@ private slots:
         QVERIFY(!window.value_index_timer_active());
     }
 
+    void text_window_closes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Chiudi") << "menu";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+
+    // The real window through open_text_window: Enter is a new line, the three ways out close it,
+    // and the bypass flag and the timer last only while it is open.
+    void text_window_closes()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("serie.dat").toStdString();
+        write_bytes(path, "1\r\n2\r\n");
+        workspace.prompt_value = path;
+        workspace.series_text_flag = 1;
+        bool open_as_series = false;
+        int bypass_while_open = -1;
+        QString text_after_enter;
+        when_modal([&](QWidget* modal) {
+            auto* window = qobject_cast<TextWindow*>(modal);
+            QVERIFY(window);
+            open_as_series = window->value_index_timer_active();
+            bypass_while_open = workspace.accelerator_bypass;
+            QTest::keyClick(window->edit_field(), Qt::Key_Return);
+            QVERIFY(window->isVisible());
+            text_after_enter = window->edit_field()->toPlainText();
+            if (how == "menu")
+                window->close_action()->trigger();
+            else if (how == "escape")
+                QTest::keyClick(window->edit_field(), Qt::Key_Escape);
+            else
+                window->close();
+            QVERIFY(!window->isVisible());
+            QVERIFY(!window->value_index_timer_active());
+        });
+        open_text_window();
+        QVERIFY(open_as_series);
+        QCOMPARE(bypass_while_open, 1);
+        QCOMPARE(workspace.accelerator_bypass, std::uint8_t(0));
+        QCOMPARE(text_after_enter, QString("\n1\n2\n"));
+        QCOMPARE(read_bytes(path), std::string("1\r\n2\r\n"));
+    }
+
     void save_data()
     {
         QTest::addColumn<std::string>("original");
