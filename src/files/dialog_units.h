@@ -15,4 +15,4 @@ inline QRect dialog_units_rect(const QFontMetrics& metrics, int x, int y, int wi
     return QRect(x * base_x / 4, y * base_y / 8, width * base_x / 4, height * base_y / 8);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -21,8 +21,7 @@ namespace quilmor {
 PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString& proposed)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      question_(new QLabel(caption, this)),
-      edit_(new QLineEdit(proposed, this)),
+      question_(new QLabel(caption, this)), edit_(new QLineEdit(proposed, this)),
       cancel_(new QPushButton(QStringLiteral("A&nnulla"), this)),
       accept_(new QPushButton(QStringLiteral("&Accetta"), this))
 {
@@ -111,4 +110,4 @@ void ask_value(QWidget* owner)
     workspace.prompt_value = std::move(bytes);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

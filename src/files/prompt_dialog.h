@@ -18,7 +18,7 @@ inline constexpr int prompt_answer_limit = 79;
 
 class PromptDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     PromptDialog(QWidget* owner, const QString& caption, const QString& proposed);
 
     // After exec(): the edit field's text cut to prompt_answer_limit when "&Accetta" closed the
@@ -32,11 +32,11 @@ public:
     // Escape and the close box leave the dialog open.
     void reject() override {}
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     QLabel* question_;
     QLineEdit* edit_;
     QPushButton* cancel_;
@@ -53,4 +53,4 @@ void ask_value(QWidget* owner = nullptr);
 QString prompt_text(const std::string& bytes);
 std::string prompt_bytes(const QString& text);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -28,7 +28,7 @@ QMessageBox::Icon message_box_icon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-}  // namespace
+} // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
                                  MessageIcon icon)
@@ -46,8 +46,7 @@ std::optional<QString> QtUserDialogs::ask_prompt(QWidget* owner, const QString& 
     return dialog.answer();
 }
 
-void QtUserDialogs::show_text_window(QWidget* owner, const std::string& file_name,
-                                     bool series_text)
+void QtUserDialogs::show_text_window(QWidget* owner, const std::string& file_name, bool series_text)
 {
     TextWindow window(owner, file_name, series_text);
     window.exec();
@@ -75,4 +74,4 @@ std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

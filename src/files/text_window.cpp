@@ -73,7 +73,7 @@ bool read_whole_file(const std::string& file_name, QByteArray& bytes)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 ValueIndexStrip::ValueIndexStrip(QWidget* parent) : QWidget(parent)
 {
@@ -130,11 +130,8 @@ bool save_text_file(const QPlainTextEdit* edit, const std::string& file_name)
 TextWindow::TextWindow(QWidget* owner, const std::string& file_name, bool series_text)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      file_name_(file_name),
-      series_text_(series_text),
-      strip_(new ValueIndexStrip(this)),
-      edit_(new QPlainTextEdit(this)),
-      value_index_timer_(new QTimer(this))
+      file_name_(file_name), series_text_(series_text), strip_(new ValueIndexStrip(this)),
+      edit_(new QPlainTextEdit(this)), value_index_timer_(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Quilmor"));
     setModal(true);
@@ -162,8 +159,7 @@ TextWindow::TextWindow(QWidget* owner, const std::string& file_name, bool series
     layout->addWidget(strip_);
     layout->addWidget(edit_);
 
-    const QRect client =
-        dialog_units_rect(QFontMetrics(QApplication::font()), 0, 0, 230, 100);
+    const QRect client = dialog_units_rect(QFontMetrics(QApplication::font()), 0, 0, 230, 100);
     resize(client.width(), client.height() + menu_bar->sizeHint().height());
     if (owner)
         move(owner->mapToGlobal(QPoint(0, 0)));
@@ -221,8 +217,7 @@ bool TextWindow::save_text_as()
         return true;
     if (!save_text_file(edit_, *chosen)) {
         user_dialogs().show_message(this, QStringLiteral("Error"),
-                                    QStringLiteral("Save file failed."),
-                                    MessageIcon::Exclamation);
+                                    QStringLiteral("Save file failed."), MessageIcon::Exclamation);
         return false;
     }
     return true;
@@ -234,4 +229,4 @@ void TextWindow::done(int result)
     QDialog::done(result);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

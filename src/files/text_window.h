@@ -20,21 +20,21 @@ namespace quilmor {
 // pixel rows in silver, as the graph area's fill would.
 class ValueIndexStrip final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ValueIndexStrip(QWidget* parent);
     void set_text(const QString& text);
     QString text() const { return text_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_;
 };
 
 class TextWindow final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Reads `file_name` (bytes, relative to the current folder) into the edit field at once; a
     // file that cannot be read leaves the field empty and is reported when the window shows.
     TextWindow(QWidget* owner, const std::string& file_name, bool series_text);
@@ -52,10 +52,10 @@ public:
 
     void done(int result) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void show_value_index();
 
     std::string file_name_;
@@ -84,4 +84,4 @@ bool load_text_file(QPlainTextEdit* edit, const std::string& file_name);
 // when the write failed, the old file then being unchanged.
 bool save_text_file(const QPlainTextEdit* edit, const std::string& file_name);
 
-}  // namespace quilmor
+} // namespace quilmor

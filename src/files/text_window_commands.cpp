@@ -18,7 +18,7 @@ void show_report(const char* file_name)
     workspace.prompt_value.clear();
 }
 
-}  // namespace
+} // namespace
 
 void open_text_window(QWidget* owner)
 {
@@ -52,4 +52,4 @@ void show_fdh_report()
     show_report("QLFDHMSR.txt");
 }
 
-}  // namespace quilmor
+} // namespace quilmor

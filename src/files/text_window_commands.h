@@ -29,4 +29,4 @@ void show_regression_report();
 // "&Riepilogo FDH" and the end of the FDH analysis: the text window on "QLFDHMSR.txt".
 void show_fdh_report();
 
-}  // namespace quilmor
+} // namespace quilmor

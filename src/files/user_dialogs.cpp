@@ -7,7 +7,7 @@ namespace {
 
 UserDialogs* installed_dialogs = nullptr;
 
-}  // namespace
+} // namespace
 
 UserDialogs& user_dialogs()
 {
@@ -50,8 +50,8 @@ bool ScriptedUserDialogs::script_finished() const
     return prompt_answers_.empty() && save_answers_.empty() && unanswered.empty();
 }
 
-void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption,
-                                       const QString& text, MessageIcon icon)
+void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
+                                       MessageIcon icon)
 {
     messages.push_back({caption, text, icon, owner != nullptr});
 }
@@ -79,8 +79,7 @@ std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& 
     return std::nullopt;
 }
 
-void ScriptedUserDialogs::show_text_window(QWidget*, const std::string& file_name,
-                                           bool series_text)
+void ScriptedUserDialogs::show_text_window(QWidget*, const std::string& file_name, bool series_text)
 {
     text_windows.push_back({file_name, series_text});
     if (on_text_window)
@@ -103,4 +102,4 @@ std::optional<std::string> ScriptedUserDialogs::ask_save_file_name(QWidget*,
     return answer;
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -26,7 +26,7 @@ struct SaveRequest {
 };
 
 class UserDialogs {
-public:
+  public:
     virtual ~UserDialogs() = default;
 
     // A modal message with one OK button; `owner` may be null (a box without owner window).
@@ -57,13 +57,12 @@ void install_user_dialogs(UserDialogs* dialogs);
 
 // The real Qt dialogs.
 class QtUserDialogs final : public UserDialogs {
-public:
+  public:
     void show_message(QWidget* owner, const QString& caption, const QString& text,
                       MessageIcon icon) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
-    void show_text_window(QWidget* owner, const std::string& file_name,
-                          bool series_text) override;
+    void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
     std::optional<std::string> ask_save_file_name(QWidget* owner,
                                                   const SaveRequest& request) override;
 };
@@ -73,12 +72,12 @@ public:
 // in `unanswered` (and reported to `on_unanswered` when set), so a caller can treat it as an
 // error.
 class ScriptedUserDialogs final : public UserDialogs {
-public:
+  public:
     struct Message {
         QString caption;
         QString text;
         MessageIcon icon;
-        bool owned;  // shown over an owner window
+        bool owned; // shown over an owner window
     };
     struct Prompt {
         QString caption;
@@ -89,8 +88,8 @@ public:
         bool series_text;
     };
 
-    void queue_prompt_accept();                      // accept the proposed answer unchanged
-    void queue_prompt_accept(const QString& typed);  // replace it by `typed`, then accept
+    void queue_prompt_accept();                     // accept the proposed answer unchanged
+    void queue_prompt_accept(const QString& typed); // replace it by `typed`, then accept
     void queue_prompt_cancel();
     void queue_save_name(const std::string& name);
     void queue_save_cancel();
@@ -102,7 +101,7 @@ public:
     std::vector<Prompt> prompts;
     std::vector<TextWindow> text_windows;
     std::vector<SaveRequest> save_requests;
-    std::vector<QString> unanswered;  // prompt captions, or "save dialog"
+    std::vector<QString> unanswered; // prompt captions, or "save dialog"
 
     std::function<void(const QString& what)> on_unanswered;
     // Runs in place of the window when set, e.g. to look at the file while it is "open".
@@ -112,19 +111,18 @@ public:
                       MessageIcon icon) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
-    void show_text_window(QWidget* owner, const std::string& file_name,
-                          bool series_text) override;
+    void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
     std::optional<std::string> ask_save_file_name(QWidget* owner,
                                                   const SaveRequest& request) override;
 
-private:
+  private:
     enum class PromptAction { KeepProposed, Type, Cancel };
     struct PromptAnswer {
         PromptAction action;
         QString typed;
     };
     std::deque<PromptAnswer> prompt_answers_;
-    std::deque<std::optional<std::string>> save_answers_;  // empty: cancel
+    std::deque<std::optional<std::string>> save_answers_; // empty: cancel
 };
 
-}  // namespace quilmor
+} // namespace quilmor

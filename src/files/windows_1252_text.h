@@ -16,4 +16,4 @@ QString decode_windows_1252(QByteArrayView bytes);
 // (one '?' for a character outside the basic plane, not two).
 QByteArray encode_windows_1252(const QString& text);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -49,7 +49,9 @@ template <class F> bool in_child_with_file_limit(rlim_t limit, F work)
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {limit, limit};
+        struct rlimit rl {
+            limit, limit
+        };
         setrlimit(RLIMIT_FSIZE, &rl);
         _exit(work() ? 0 : 1);
     }
@@ -109,14 +111,14 @@ std::string every_byte()
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(std::string)
 
 class TestDialogs : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { workspace = Workspace{}; }
 
     void prompt_keys_leave_dialog_open_data()
@@ -152,18 +154,21 @@ private slots:
     void prompt_answer_data()
     {
         QTest::addColumn<QString>("proposed");
-        QTest::addColumn<QString>("typed");  // replaces the proposed text when not null
+        QTest::addColumn<QString>("typed"); // replaces the proposed text when not null
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("expected");
         const QString long_answer = QString(70, 'x') + "0123456789abc";
         QTest::newRow("accept unchanged") << "6" << QString() << true << "6";
-        QTest::newRow("accept typed") << "0" << "-2.5e3" << true << "-2.5e3";
+        QTest::newRow("accept typed") << "0"
+                                      << "-2.5e3" << true << "-2.5e3";
         QTest::newRow("cancel drops proposed") << "12" << QString() << false << "";
-        QTest::newRow("cancel after typing") << "0" << "7" << false << "";
+        QTest::newRow("cancel after typing") << "0"
+                                             << "7" << false << "";
         QTest::newRow("cut to 79") << "" << long_answer << true << long_answer.left(79);
-        QTest::newRow("79 kept whole") << "" << long_answer.left(79) << true
-                                       << long_answer.left(79);
-        QTest::newRow("empty accepted") << "3" << "" << true << "";
+        QTest::newRow("79 kept whole")
+            << "" << long_answer.left(79) << true << long_answer.left(79);
+        QTest::newRow("empty accepted") << "3"
+                                        << "" << true << "";
     }
 
     // The whole protocol on the real dialog: the Workspace fields in, typing, a button, out.
@@ -201,8 +206,8 @@ private slots:
         s.dialogs.queue_prompt_accept(QString(40, QChar(0xE0)) + QString(50, 'y'));
         ask_value(nullptr);
         // 79 characters at most, and no more bytes than the field holds, cut at a character.
-        QCOMPARE(QString::fromStdString(workspace.prompt_value), QString(40, QChar(0xE0)) +
-                                                                     QString(15, 'y'));
+        QCOMPARE(QString::fromStdString(workspace.prompt_value),
+                 QString(40, QChar(0xE0)) + QString(15, 'y'));
         QCOMPARE(s.dialogs.prompts.size(), std::size_t(1));
         QCOMPARE(s.dialogs.prompts[0].caption, QString("Lunghezza periodo"));
         QCOMPARE(s.dialogs.prompts[0].proposed, QString("12"));
@@ -313,20 +318,20 @@ private slots:
     void save_data()
     {
         QTest::addColumn<std::string>("original");
-        QTest::addColumn<QString>("typed");  // after Ctrl+A, replaces the text when not null
+        QTest::addColumn<QString>("typed"); // after Ctrl+A, replaces the text when not null
         QTest::addColumn<std::string>("expected");
         QTest::newRow("emptied text") << std::string("1.5\r\n2.5\r\n") << "" << std::string();
         QTest::newRow("Windows-1252 report unchanged")
             << std::string("Perch\xe0 \x80 \x93x\x94\r\n\r\n\t1.5\r\n") << QString()
             << std::string("Perch\xe0 \x80 \x93x\x94\r\n\r\n\t1.5\r\n");
-        QTest::newRow("every byte unchanged") << every_byte() + "\r\n" << QString()
-                                              << every_byte() + "\r\n";
-        QTest::newRow("no final line end") << std::string("1\r\n2") << QString()
-                                            << std::string("1\r\n2");
-        QTest::newRow("LF lines written with CR LF") << std::string("1\n2\n") << QString()
-                                                     << std::string("1\r\n2\r\n");
-        QTest::newRow("typed accents")
-            << std::string("0\r\n") << QString::fromUtf8("città €\n3") << std::string("citt\xe0 \x80\r\n3");
+        QTest::newRow("every byte unchanged") << every_byte() + "\r\n"
+                                              << QString() << every_byte() + "\r\n";
+        QTest::newRow("no final line end")
+            << std::string("1\r\n2") << QString() << std::string("1\r\n2");
+        QTest::newRow("LF lines written with CR LF")
+            << std::string("1\n2\n") << QString() << std::string("1\r\n2\r\n");
+        QTest::newRow("typed accents") << std::string("0\r\n") << QString::fromUtf8("città €\n3")
+                                       << std::string("citt\xe0 \x80\r\n3");
         QTest::newRow("character outside Windows-1252")
             << std::string() << QString::fromUtf8("a→b") << std::string("a?b");
     }
@@ -365,8 +370,12 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("series") << true << "(*.dat)" << "*.dat" << "dat";
-        QTest::newRow("report") << false << "(*.txt)" << "*.txt" << "txt";
+        QTest::newRow("series") << true << "(*.dat)"
+                                << "*.dat"
+                                << "dat";
+        QTest::newRow("report") << false << "(*.txt)"
+                                << "*.txt"
+                                << "txt";
     }
 
     // A cancelled save dialog writes nothing and still closes the window.
@@ -399,7 +408,7 @@ private slots:
 
     void failed_save_data()
     {
-        QTest::addColumn<bool>("missing_folder");  // else a file size limit stops the write
+        QTest::addColumn<bool>("missing_folder"); // else a file size limit stops the write
         QTest::newRow("missing folder") << true;
         QTest::newRow("write cut short") << false;
     }
@@ -465,21 +474,20 @@ private slots:
 
     void openers_data()
     {
-        QTest::addColumn<int>("opener");  // 6669, 6668, 3778
+        QTest::addColumn<int>("opener"); // 6669, 6668, 3778
         QTest::addColumn<std::string>("entry");
         QTest::addColumn<std::string>("shown");
         QTest::addColumn<bool>("series_text");
         QTest::addColumn<std::string>("prompt_after");
         const std::string long_name = std::string(200, 'n') + ".dat";
-        QTest::newRow("edit series") << 6669 << std::string("DATI.DAT")
-                                     << std::string("DATI.DAT") << true
-                                     << std::string("DATI.DAT");
+        QTest::newRow("edit series") << 6669 << std::string("DATI.DAT") << std::string("DATI.DAT")
+                                     << true << std::string("DATI.DAT");
         QTest::newRow("edit series, long name")
             << 6669 << long_name << long_name << true << long_name.substr(0, 95);
-        QTest::newRow("regression report") << 6668 << std::string() << std::string("Quilmor.txt")
-                                           << false << std::string();
-        QTest::newRow("FDH report") << 3778 << std::string() << std::string("QLFDHMSR.txt")
-                                    << false << std::string();
+        QTest::newRow("regression report")
+            << 6668 << std::string() << std::string("Quilmor.txt") << false << std::string();
+        QTest::newRow("FDH report")
+            << 3778 << std::string() << std::string("QLFDHMSR.txt") << false << std::string();
     }
 
     void openers()
@@ -543,10 +551,10 @@ private slots:
         QTest::newRow("accents") << std::string("\xe0\xe8\xe9\xec\xf2\xf9")
                                  << QString::fromUtf8("àèéìòù");
         QTest::newRow("high controls")
-            << std::string("\x80\x85\x8a\x93\x94\x96\x99\x9f")
-            << QString::fromUtf8("€…Š“”–™Ÿ");
-        QTest::newRow("undefined bytes kept") << std::string("\x81\x8d\x8f\x90\x9d")
-                                              << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d");
+            << std::string("\x80\x85\x8a\x93\x94\x96\x99\x9f") << QString::fromUtf8("€…Š“”–™Ÿ");
+        QTest::newRow("undefined bytes kept")
+            << std::string("\x81\x8d\x8f\x90\x9d")
+            << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d");
         QTest::newRow("nul and high Latin-1")
             << std::string("a\0\xa0\xff", 4) << QString::fromUtf8("a\0\u00a0\u00ff", 6);
     }
@@ -561,8 +569,7 @@ private slots:
         QCOMPARE(encode_windows_1252(decode_windows_1252(QByteArrayView(all.data(), all.size())))
                      .toStdString(),
                  all);
-        QCOMPARE(encode_windows_1252(QString::fromUtf8("x\U0001F600y\u2192")),
-                 QByteArray("x?y?"));
+        QCOMPARE(encode_windows_1252(QString::fromUtf8("x\U0001F600y\u2192")), QByteArray("x?y?"));
     }
 };
 
