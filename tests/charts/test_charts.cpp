@@ -1,9 +1,12 @@
 // Tests of the drawing surface on an image, the drawing primitives and the charts, checked on
 // the pixels they paint. Geometry comes from the surface's measured line height.
+#include "charts/cursor_overlay.h"
 #include "charts/histogram_chart.h"
 #include "charts/line_chart.h"
+#include "charts/pair_chart.h"
 #include "charts/primitives.h"
 #include "charts/qimage_surface.h"
+#include "charts/radial_chart.h"
 
 #include <QtTest>
 
@@ -23,6 +26,8 @@ constexpr Colour maroon = palette[3];
 constexpr Colour purple = palette[5];
 constexpr Colour silver = palette[7];
 constexpr Colour grey = palette[8];
+constexpr Colour blue = palette[9];
+constexpr Colour lime = palette[10];
 constexpr Colour red = palette[11];
 constexpr Colour white = palette[15];
 
@@ -127,6 +132,23 @@ class TestCharts : public QObject {
     void count_classes();
     void histogram_bars_mean_and_axis();
     void histogram_of_equal_values();
+
+    void correlogram_data();
+    void xy_chart_frame_means_and_trajectory();
+    void xy_chart_zero_lines();
+    void square_plot_in_tall_area();
+    void xy_chart_without_scale_data();
+    void xy_chart_without_scale();
+    void cross_correlation_coefficients_by_hand();
+    void cross_correlation_chart();
+
+    void radial_spokes_and_title();
+    void radial_series_data();
+    void radial_series();
+
+    void marker_pixels_saved_drawn_restored();
+    void cursor_steps_along_the_chart();
+    void cursor_jump();
 };
 
 void TestCharts::surface_metrics_are_measured()
@@ -713,6 +735,402 @@ void TestCharts::histogram_of_equal_values()
     QCOMPARE(a.at(200, y0 - 5 - b - 1), silver); // class 1 has no width
     const int mean_y = int(std::trunc(y0 - h * 0.5));
     QCOMPARE(a.count_rows(navy, mean_y, mean_y + 1), 380 + 2); // and the axis at x = 3, 4
+}
+
+// The square plot's geometry on a surface.
+struct Square {
+    int bottom, side;
+    Square(const QImageSurface& s, int L)
+    {
+        bottom = s.height() - L - 5;
+        side = bottom - (L + 5);
+        if (!(s.width() - 10 > bottom)) {
+            bottom = s.width() - 10;
+            side = bottom - (L + 5);
+        }
+    }
+    int x_of(double v, double lo, double range) const
+    {
+        return int(std::trunc(((v - lo) * side) / range + 5));
+    }
+    int y_of(double v, double lo, double range) const
+    {
+        return int(std::trunc(bottom - ((v - lo) * side) / range));
+    }
+};
+
+void TestCharts::correlogram_data()
+{
+    PairChartData d;
+    QVERIFY(make_correlogram_data(std::vector<double>{1, 2, 3, 4}, 4, "S", d));
+    QCOMPARE(d.x, (std::vector<double>{1, 2, 3}));
+    QCOMPARE(d.y, (std::vector<double>{2, 3, 4}));
+    QCOMPARE(d.x_label, std::string("S[t-1]"));
+    QCOMPARE(d.y_label, std::string("S[t]"));
+    QVERIFY(!make_correlogram_data(std::vector<double>{1, 2}, 2, "S", d));
+}
+
+void TestCharts::xy_chart_frame_means_and_trajectory()
+{
+    PairChartData d{{1, 2, 3, 4}, {4, 1, 3, 2}, "A.DAT", "B.DAT"};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height;
+    const Square q(a.surface, L);
+    QCOMPARE(q.bottom, 258 - L - 5);
+    int rotation = 0;
+    draw_pair_chart(a.surface, s, rotation, d, false, false);
+    QCOMPARE(rotation, 0);
+    // Red frame from x = 5 to 5 + e, y = P2 - e to P2.
+    QCOMPARE(a.at(5, q.bottom - q.side / 3), red);
+    QCOMPARE(a.at(q.side + 5, q.bottom - q.side / 3), red);
+    QCOMPARE(a.at(q.side / 3, q.bottom - q.side), red);
+    QCOMPARE(a.at(q.side + 6, q.bottom - q.side / 3), silver);
+    // Positive data: no zero lines. Mean lines at 2.5 of X and 2.5 of Y.
+    QCOMPARE(a.count(blue), 0);
+    const int mean_x = int(std::trunc(5 + (1.5 * q.side) / 3));
+    const int mean_y = int(std::trunc(q.bottom - (1.5 * q.side) / 3));
+    QCOMPARE(a.at(mean_x, q.bottom - 2), lime);
+    QCOMPARE(a.at(8, mean_y), lime);
+    // The trajectory through the points in order, in the line colour.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(a.at(q.x_of(d.x[i], 1, 3), q.y_of(d.y[i], 1, 3)), black);
+    // "GraficoXY" at the left of the header, B's name from x = e, A's under the frame.
+    int right_of_e = 0, left = 0;
+    for (int y = 2; y < 2 + L; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (a.at(x, y) == black)
+                (x >= q.side ? right_of_e : left) += 1;
+    QVERIFY(right_of_e > 0 && left > 0);
+    QVERIFY(a.count_rows(black, L + 5 + q.side + 1, 258) > 0);
+}
+
+void TestCharts::xy_chart_zero_lines()
+{
+    PairChartData d{{-1, 3}, {-1, 3}, "A", "B"};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const Square q(a.surface, s.line_height);
+    int rotation = 0;
+    draw_pair_chart(a.surface, s, rotation, d, false, false);
+    const int zero_x = int(std::trunc(5 - (q.side * -1.0) / 4));
+    const int zero_y = int(std::trunc(q.bottom + (q.side * -1.0) / 4));
+    QCOMPARE(a.at(zero_x, q.bottom - q.side + 3), blue);
+    QCOMPARE(a.at(q.side, zero_y), blue);
+    QCOMPARE(a.at(zero_x + 1, q.bottom - q.side + 3), silver);
+}
+
+void TestCharts::square_plot_in_tall_area()
+{
+    // Taller than wide: the square's bottom at W - 10, its side W - L - 15.
+    PairChartData d{{1, 2}, {1, 2}, "A", "B"};
+    Area a(200, 400, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height;
+    int rotation = 0;
+    draw_pair_chart(a.surface, s, rotation, d, true, false);
+    QCOMPARE(a.at(100, 190), red);
+    QCOMPARE(a.at(100, 190 - (200 - L - 15)), red);
+    QCOMPARE(a.at(5 + 200 - L - 15, 150), red);
+    QCOMPARE(a.count_rows(red, 191, 400), 0);
+}
+
+void TestCharts::xy_chart_without_scale_data()
+{
+    QTest::addColumn<QList<double>>("x");
+    QTest::addColumn<QList<double>>("y");
+    QTest::newRow("one point") << QList<double>{3} << QList<double>{4};
+    QTest::newRow("constant X") << QList<double>{2, 2, 2} << QList<double>{1, 2, 3};
+    QTest::newRow("constant X and Y") << QList<double>{2, 2} << QList<double>{5, 5};
+}
+
+void TestCharts::xy_chart_without_scale()
+{
+    // No division by a zero range: the frame and texts always; a constant side puts the points
+    // on its middle.
+    QFETCH(QList<double>, x);
+    QFETCH(QList<double>, y);
+    PairChartData d{{x.begin(), x.end()}, {y.begin(), y.end()}, "A", "B"};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const Square q(a.surface, s.line_height);
+    int rotation = 0;
+    draw_pair_chart(a.surface, s, rotation, d, false, false);
+    QCOMPARE(a.at(5, q.bottom - 10), red);
+    const int middle_x = int(std::trunc(5 + q.side * 0.5));
+    if (x.size() == 1) {
+        QCOMPARE(a.count(lime), 0);
+        QCOMPARE(a.count_rows(black, 2 + s.line_height, q.bottom), 0);
+    } else if (y[0] != y[1]) {
+        // The points lie on the middle column, joined by a vertical line over the mean line.
+        QCOMPARE(a.at(middle_x, q.y_of(1, 1, 2)), black);
+        QCOMPARE(a.at(middle_x, q.y_of(2, 1, 2)), black);
+    }
+    QVERIFY(a.count_rows(black, 2, 2 + s.line_height) > 0);
+}
+
+void TestCharts::cross_correlation_coefficients_by_hand()
+{
+    // x deviations -1 0 1, y deviations 0 -1 1, SSX = SSY = 2.
+    const std::vector<double> x = {1, 2, 3}, y = {2, 1, 3};
+    const std::vector<double> xy = cross_correlation_coefficients(x, y, 40);
+    const std::vector<double> yx = cross_correlation_coefficients(y, x, 40);
+    QCOMPARE(xy, (std::vector<double>{0.5, -0.5, 0}));
+    QCOMPARE(yx, (std::vector<double>{0.5, 0.5, -0.5}));
+    QVERIFY(cross_correlation_coefficients(x, std::vector<double>{4, 4, 4}, 40).empty());
+    QCOMPARE(cross_correlation_coefficients(x, y, 2).size(), std::size_t(2));
+}
+
+void TestCharts::cross_correlation_chart()
+{
+    // Two identical files of 100 values: r[0] = 1 on both sides, 40 lags a side, the grey
+    // lines e / 10 around the middle line.
+    std::vector<double> v;
+    for (int i = 0; i < 100; ++i)
+        v.push_back(std::sin(i * 0.3) + 0.01 * i);
+    PairChartData d{v, v, "A", "B"};
+    const std::vector<double> r = cross_correlation_coefficients(v, v, 40);
+    QCOMPARE(r.size(), std::size_t(40));
+    QVERIFY(std::fabs(r[0] - 1) < 1e-12);
+
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height;
+    const int bottom = 258 - L - 5, side = bottom - (L + 5), middle = bottom - side / 2;
+    int rotation = 0;
+    draw_pair_chart(a.surface, s, rotation, d, false, true);
+    QCOMPARE(rotation, 2); // the right-hand bars and the title always rotate
+
+    const int centre = 390 / 2 + 5;
+    const auto bar_end = [&](double c) { return int(std::trunc(bottom - (c + 1) * side * 0.5)); };
+    for (int i = 1; i < 40; i += 13) {
+        const int left_x = centre - (390 * i) / 80, right_x = (390 * i) / 80 + centre;
+        const int end = bar_end(r[std::size_t(i)]);
+        if (std::abs(end - middle) < 3)
+            continue;
+        const int inside = (middle + end) / 2;
+        QCOMPARE(a.at(left_x, inside), black);       // the line colour
+        QCOMPARE(a.at(right_x, inside), palette[1]); // first rotated colour
+        QCOMPARE(a.at(right_x, end), silver);        // the bar's end is not painted
+    }
+    // Lag 0 reaches the top edge (under the red centre line).
+    QCOMPARE(a.at(centre, bottom - side + 1), red);
+    // Grey significance lines and the red frame lines.
+    QCOMPARE(a.at(7, int(std::trunc(middle + side / 10.0))), grey);
+    QCOMPARE(a.at(7, int(std::trunc(middle - side / 10.0))), grey);
+    for (int y : {middle, bottom, bottom - side})
+        QCOMPARE(a.at(7, y), red);
+    QCOMPARE(a.at(396, middle), silver);
+    // The title in the second rotated colour.
+    QVERIFY(a.count_rows(palette[2], 2, 2 + L) > 0);
+    // Blue +1 and -1 labels at the right.
+    int blue_right = 0;
+    for (int y = 0; y < 258; ++y)
+        for (int x = 390 - s.char_width - 8; x < 400; ++x)
+            blue_right += a.at(x, y) == blue;
+    QVERIFY(blue_right > 0);
+
+    // Two values are too few.
+    Area b(400, 258, silver);
+    draw_pair_chart(b.surface, s, rotation, PairChartData{{1, 2}, {2, 1}, "A", "B"}, false, true);
+    QCOMPARE(b.count(silver), 400 * 258);
+}
+
+void TestCharts::radial_spokes_and_title()
+{
+    // A series of one value: spokes and title only. 400 x 300: centre (200, 150).
+    const std::vector<double> v = {5};
+    Area a(400, 300, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int R = (300 - 2 * s.line_height) / 2;
+    int rotation = 0;
+    draw_radial_chart(a.surface, s, rotation, v, 1, 12, statistics_of(v));
+    QCOMPARE(a.at(200 + R, 150), navy); // spoke 0, to the right
+    QCOMPARE(a.at(201, 150), navy);
+    QCOMPARE(a.at(200, 150), silver);   // every spoke ends at the centre, unpainted
+    QCOMPARE(a.at(200 - R, 149), navy); // spoke 6: sin(pi) is just above 0, so y truncates to 149
+    QCOMPARE(a.at(200, 151), navy);     // spoke 9, downwards
+    QCOMPARE(a.at(200 + R + 1, 150), silver);
+    QCOMPARE(a.count(black), 0);
+
+    Area expected(400, 300, silver);
+    fill_window(expected.surface, silver, 16, silver);
+    draw_text(expected.surface, 2, 2, "Grafico radiale: periodo 12", navy);
+    QCOMPARE(a.image.copy(0, 0, 400, 16), expected.image.copy(0, 0, 400, 16));
+}
+
+void TestCharts::radial_series_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<int>("period");
+    QList<double> rising;
+    for (int i = 0; i < 24; ++i)
+        rising << i;
+    QTest::newRow("two turns") << rising << 12;
+    QTest::newRow("period 1") << QList<double>{0, 1, 0.5, 0.75} << 1;
+    QTest::newRow("period 2") << QList<double>{1, 2, 3, 4, 5} << 2;
+    QTest::newRow("equal values") << QList<double>{3, 3, 3, 3, 3} << 4;
+}
+
+void TestCharts::radial_series()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(int, period);
+    const std::vector<double> v(values.begin(), values.end());
+    const SeriesStatistics st = statistics_of(v);
+    Area a(400, 300, silver);
+    ChartSettings s = settings_for(a.surface);
+    s.text_colour = grey;
+    const int R = (300 - 2 * s.line_height) / 2;
+    int rotation = 0;
+    draw_radial_chart(a.surface, s, rotation, v, int(v.size()), period, st);
+    const double step = std::atan(1.0) * 8 / period;
+    const auto point = [&](int j) {
+        const double r =
+            st.range == 0 ? R * 0.5 : ((v[std::size_t(j)] - st.minimum) / st.range) * R;
+        const double angle = (j % period) * step;
+        return QPoint(int(std::trunc(std::cos(angle) * r + 200)),
+                      int(std::trunc(150 - std::sin(angle) * r)));
+    };
+    for (int j = 0; j + 1 < int(v.size()); ++j) {
+        const QPoint p = point(j);
+        if (p != point(j + 1) && p.y() >= 16)
+            QCOMPARE(a.at(p.x(), p.y()), black);
+    }
+    if (period <= 2) // every point on the horizontal axis
+        QCOMPARE(a.count_rows(black, 0, 150) + a.count_rows(black, 151, 300), 0);
+}
+
+void TestCharts::marker_pixels_saved_drawn_restored()
+{
+    const std::vector<double> v = {1, 4, 2, 8, 5, 7, 3, 6, 2, 9};
+    const CursorSeries series{v, 10, statistics_of(v)};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    int rotation = 0;
+    ClassCounts counts{};
+    draw_chart(a.surface, s, rotation, v, 10, false, "stat", series.statistics, 10, counts);
+    const QImage before = a.image.copy();
+
+    const int L = s.line_height, y0 = 258 - 5, h = y0 - (L + 5);
+    Point c;
+    QVERIFY(marker_centre(a.surface, L, series, 9, c));
+    QCOMPARE(c.x, (390 * 9) / 10 + 5);
+    QCOMPARE(c.y, L + 5); // the maximum: the marker covers L + 3 to L + 7
+    QVERIFY(marker_centre(a.surface, L, series, 2, c));
+    QCOMPARE(c.y, int(std::trunc(y0 - (h * 1.0) / 8)));
+
+    SavedPixels saved{};
+    draw_marker(a.surface, L, series, red, 2, saved);
+    QCOMPARE(a.count(red), 16);
+    QVERIFY(a.at(c.x, c.y) != red);
+    for (const Point& o : marker_offsets)
+        QCOMPARE(a.at(c.x + o.x, c.y + o.y), red);
+    for (std::size_t k = 0; k < 16; ++k)
+        QCOMPARE(saved[k],
+                 from_qrgb(before.pixel(c.x + marker_offsets[k].x, c.y + marker_offsets[k].y)));
+    restore_marker_pixels(a.surface, L, series, 2, saved);
+    QCOMPARE(a.image, before);
+
+    // No plot area, or an index outside the series: nothing is read or painted.
+    Area narrow(10, 258, silver);
+    SavedPixels untouched;
+    untouched.fill(green);
+    draw_marker(narrow.surface, L, series, red, 2, untouched);
+    draw_marker(a.surface, L, series, red, 10, untouched);
+    draw_marker(a.surface, L, series, red, -1, untouched);
+    QCOMPARE(narrow.count(red) + a.count(red), 0);
+    QCOMPARE(untouched[0], green);
+    // Equal values: the marker on the middle line.
+    const std::vector<double> flat = {2, 2, 2};
+    QVERIFY(marker_centre(a.surface, L, CursorSeries{flat, 3, statistics_of(flat)}, 1, c));
+    QCOMPARE(c.y, int(std::trunc(y0 - h * 0.5)));
+}
+
+void TestCharts::cursor_steps_along_the_chart()
+{
+    QCOMPARE(cursor_status_text(3, 2.5), std::string("dato numero 4, valore 2.500000"));
+    const std::vector<double> v = {1, 4, 2, 8, 5, 7, 3, 6, 2, 9};
+    const CursorSeries series{v, 10, statistics_of(v)};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height;
+    int rotation = 0;
+    ClassCounts counts{};
+    draw_chart(a.surface, s, rotation, v, 10, false, "stat", series.statistics, 10, counts);
+    SavedPixels saved{};
+    save_marker_pixels(a.surface, L, series, 0, saved);
+    Area expected(400, 258, silver);
+    expected.image = a.image.copy();
+
+    // Right three times: the fourth vertex, the earlier markers erased.
+    int cursor = 0;
+    for (int i = 0; i < 3; ++i)
+        step_cursor(a.surface, s, series, cursor, +1, saved);
+    QCOMPARE(cursor, 3);
+    fill_window(expected.surface, silver, 16, silver);
+    draw_text(expected.surface, 2, 2, cursor_status_text(3, v[3]), navy);
+    SavedPixels scratch{};
+    draw_marker(expected.surface, L, series, navy, 3, scratch);
+    QCOMPARE(a.image, expected.image);
+
+    // At the ends the cursor stays and the same picture is drawn again.
+    cursor = 9;
+    save_marker_pixels(a.surface, L, series, 9, saved);
+    step_cursor(a.surface, s, series, cursor, +1, saved);
+    QCOMPARE(cursor, 9);
+    step_cursor(a.surface, s, series, cursor, -20, saved);
+    QCOMPARE(cursor, 0);
+
+    // A cursor beyond the end of a shortened series comes back to its last index.
+    const CursorSeries shorter{std::span<const double>(v).first(5), 5,
+                               statistics_of({1, 4, 2, 8, 5})};
+    cursor = 9;
+    step_cursor(a.surface, s, shorter, cursor, +1, saved);
+    QCOMPARE(cursor, 4);
+}
+
+void TestCharts::cursor_jump()
+{
+    const std::vector<double> v = {1, 4, 2, 8, 5};
+    const CursorSeries series{v, 5, statistics_of(v)};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const int L = s.line_height;
+    int rotation = 0;
+    ClassCounts counts{};
+    draw_chart(a.surface, s, rotation, v, 5, false, "stat", series.statistics, 5, counts);
+    const QImage chart = a.image.copy();
+    SavedPixels saved{};
+    int cursor = 1;
+    save_marker_pixels(a.surface, L, series, 1, saved);
+    show_cursor(a.surface, s, series, 1, saved);
+    const QImage shown = a.image.copy();
+
+    // Out of range: the marker is erased, the header and cursor stay.
+    for (int answer : {0, -3, 6}) {
+        a.image = shown.copy();
+        SavedPixels kept = saved;
+        erase_cursor(a.surface, s, series, cursor, kept);
+        QVERIFY(!jump_cursor(a.surface, s, series, cursor, answer, kept));
+        QCOMPARE(cursor, 1);
+        QCOMPARE(a.image.copy(0, 16, 400, 242), chart.copy(0, 16, 400, 242));
+        QCOMPARE(a.image.copy(0, 0, 400, 16), shown.copy(0, 0, 400, 16));
+    }
+    // Accepted unchanged: the same data point again.
+    a.image = shown.copy();
+    erase_cursor(a.surface, s, series, cursor, saved);
+    QVERIFY(jump_cursor(a.surface, s, series, cursor, 2, saved));
+    QCOMPARE(cursor, 1);
+    Area expected(400, 258);
+    expected.image = chart.copy();
+    fill_window(expected.surface, silver, 16, silver);
+    SavedPixels scratch{};
+    show_cursor(expected.surface, s, series, 1, scratch);
+    QCOMPARE(a.image, expected.image);
+    QCOMPARE(saved, scratch);
+    QVERIFY(jump_cursor(a.surface, s, series, cursor, 5, saved));
+    QCOMPARE(cursor, 4);
 }
 
 QTEST_MAIN(TestCharts)

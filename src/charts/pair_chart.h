@@ -1,0 +1,50 @@
+// The charts of two sequences X and Y of equal length: the XY chart and the correlogram (a
+// square plot of Y against X) and the cross-correlation bars at lags 0 to 39 both ways.
+#pragma once
+
+#include "charts/chart_settings.h"
+#include "charts/drawing_surface.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilmor {
+
+// What a pair chart draws: X and Y (the shorter one sets the length n) and their label texts.
+// For the XY chart and the cross-correlation the caller reads them from the selection list's
+// files: X the first n values of item 0's file, Y those of the current item's file, n the
+// smaller of the two counts, the labels the two items' texts (shown whole, however long).
+struct PairChartData {
+    std::vector<double> x;
+    std::vector<double> y;
+    std::string x_label;
+    std::string y_label;
+};
+
+// The correlogram's data from a series: X[i] = values[i], Y[i] = values[i + 1] for i < N - 1,
+// labels "<name>[t-1]" and "<name>[t]". Answers false (nothing to draw) when N <= 2.
+bool make_correlogram_data(std::span<const double> values, int series_count, std::string_view name,
+                           PairChartData& data);
+
+// The cross-correlation coefficients r[i], i = 0 to lags - 1 (lags cut to n): the sum over j from
+// n - 1 down to i of (x[j] - mean x) (y[j - i] - mean y), divided by sqrt(SSX SSY), SS being the
+// sums of squared deviations from the means. They pair x at time t with y at time t - i; swap
+// the arguments for the other side. Empty when SSX SSY is not positive (a constant sequence has
+// no correlation) or n < 2.
+std::vector<double> cross_correlation_coefficients(std::span<const double> x,
+                                                   std::span<const double> y, int lags);
+
+// Draws the chart on the graph area, which the caller has cleared. `cross` off: the square plot
+// (title "Correlogramma" when `lagged`, else "GraficoXY"), drawn when n >= 1: red frame, blue
+// zero lines where zero lies strictly inside the data, green mean lines, the labels, and the
+// trajectory joining the points in order. `cross` on (`lagged` ignored), when n > 2: the bars of
+// both sides, the significance lines at +-2 / sqrt(n), the frame and middle line, the labels.
+// Choices where the scale is undefined: n = 1 draws the frame, title and labels only; a constant
+// X (or Y) puts its points and mean line on the middle of that side of the square; constant data
+// in the cross-correlation draws everything but the bars.
+void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
+                     const PairChartData& data, bool lagged, bool cross);
+
+} // namespace quilmor
