@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -542,6 +543,82 @@ class TestDialogs : public QObject {
         QDir::setCurrent(old_folder);
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath("nuova.dat"));
+    }
+
+    void real_save_dialog_asks_before_replacing_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replace") << true;
+        QTest::newRow("keep") << false;
+    }
+
+    // A bare name that meets an existing file once the suffix is added brings the question.
+    void real_save_dialog_asks_before_replacing()
+    {
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QString old_folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        write_bytes(dir.filePath("nuova.dat").toStdString(), "1\r\n");
+        bool asked = false;
+        bool open_after_no = false;
+        when_modal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText("nuova");
+            when_modal([&](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                QVERIFY(box);
+                asked = true;
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+            open_after_no = dialog->isVisible();
+        });
+        QtUserDialogs real;
+        const auto chosen =
+            real.ask_save_file_name(nullptr, {"serie.dat", "(*.dat)", "*.dat", "dat"});
+        QDir::setCurrent(old_folder);
+        QVERIFY(asked);
+        QCOMPARE(chosen.has_value(), replace);
+        QCOMPARE(open_after_no, !replace);
+    }
+
+    void real_message_box_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("none") << int(MessageIcon::None) << int(QMessageBox::NoIcon);
+        QTest::newRow("exclamation") << int(MessageIcon::Exclamation) << int(QMessageBox::Warning);
+        QTest::newRow("information")
+            << int(MessageIcon::Information) << int(QMessageBox::Information);
+        QTest::newRow("error") << int(MessageIcon::Error) << int(QMessageBox::Critical);
+    }
+
+    void real_message_box()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, shown);
+        QString caption, text;
+        int shown_icon = -1;
+        int buttons = 0;
+        when_modal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            shown_icon = box->icon();
+            buttons = box->buttons().size();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtUserDialogs().show_message(nullptr, " ", QString::fromUtf8("Non è possibile"),
+                                     MessageIcon(icon));
+        QCOMPARE(caption, QString(" "));
+        QCOMPARE(text, QString::fromUtf8("Non è possibile"));
+        QCOMPARE(shown_icon, shown);
+        QCOMPARE(buttons, 1);
     }
 
     void windows_1252_data()
