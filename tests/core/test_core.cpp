@@ -581,6 +581,20 @@ private slots:
         QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
     }
 
+    void minimising_clears_and_restoring_redraws()
+    {
+        workspace.rotate_colours_flag = 0;
+        add_to_selection({"B.DAT"});
+        workspace.selection_list->setCurrentRow(0);
+        const QImage chart = workspace.graph_area->image().copy();
+        const QRect place = workspace.graph_area->geometry();
+        window_->setWindowState(Qt::WindowMinimized);
+        QVERIFY(image_is_uniform(workspace.graph_area->image(), rgb(workspace.background_colour)));
+        QCOMPARE(workspace.graph_area->geometry(), place);
+        window_->setWindowState(Qt::WindowNoState);
+        QCOMPARE(workspace.graph_area->image(), chart);
+    }
+
     void progress_indicator_steps_data()
     {
         QTest::addColumn<int>("total");
@@ -871,7 +885,14 @@ private slots:
     {
         add_to_selection({"A.DAT"});
         workspace.selection_list->setCurrentRow(0);
-        handle_command(make_command_word(cmd_folders, code_menu));
+        // A click on a checked item does not take its check away; only the command sets it.
+        window_->menu_action(cmd_files)->trigger();
+        QVERIFY(window_->menu_action(cmd_files)->isChecked());
+        window_->menu_action(cmd_grid)->trigger();
+        QVERIFY(!window_->menu_action(cmd_grid)->isChecked());
+        add_to_selection({"A.DAT"});
+        workspace.selection_list->setCurrentRow(0);
+        window_->menu_action(cmd_folders)->trigger();
         QCOMPARE(int(workspace.folder_mode), 1);
         QCOMPARE(workspace.view_mode, ViewMode::None);
         QCOMPARE(workspace.series_count, 5);  // the current series stays
