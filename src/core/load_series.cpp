@@ -6,6 +6,8 @@
 #include "core/repaint.h"
 #include "core/status_label.h"
 #include "core/workspace.h"
+#include "charts/cursor_overlay.h"
+#include "core/graph_area.h"
 #include "files/c_format.h"
 #include "files/series_file.h"
 
@@ -17,19 +19,6 @@
 namespace quilmor {
 
 namespace {
-
-// The warnings of count_series_file, as message boxes with the exclamation icon.
-class SeriesWarningBoxes final : public SeriesFileWarnings {
-public:
-    void cannot_open(const std::string& name) override
-    {
-        show_file_warning(c_format(cannot_open_warning, name.c_str()));
-    }
-    void not_numeric(const std::string& name) override
-    {
-        show_file_warning(c_format(not_numeric_warning, name.c_str()));
-    }
-};
 
 void release_series_arrays()
 {
@@ -108,6 +97,10 @@ void load_current_series()
     }
     read_series_file(workspace.name_buffer, workspace.series_values.data(), n);
     refresh_series_views();
+    // The pixels under the cursor marker's first place, for the first cursor step to put back.
+    const CursorSeries series{workspace.series_values, n, workspace.statistics};
+    save_marker_pixels(workspace.graph_area->surface(), workspace.line_height, series, 0,
+                       workspace.saved_pixels);
 }
 
 }  // namespace quilmor

@@ -2,6 +2,7 @@
 #include "core/messages.h"
 
 #include "core/workspace.h"
+#include "files/c_format.h"
 #include "files/user_dialogs.h"
 
 #include <QMainWindow>
@@ -22,5 +23,15 @@ void show(const std::string& text, MessageIcon icon)
 void show_file_warning(const std::string& text) { show(text, MessageIcon::Exclamation); }
 
 void show_plain_message(const std::string& text) { show(text, MessageIcon::None); }
+
+void SeriesWarningBoxes::cannot_open(const std::string& name)
+{
+    show_file_warning(c_format(cannot_open_warning, name.c_str()));
+}
+
+void SeriesWarningBoxes::not_numeric(const std::string& name)
+{
+    show_file_warning(c_format(not_numeric_warning, name.c_str()));
+}
 
 }  // namespace quilmor

@@ -1,6 +1,8 @@
 // The main window's message boxes, shown through the dialogs in use.
 #pragma once
 
+#include "files/series_file.h"
+
 #include <string>
 
 namespace quilmor {
@@ -10,5 +12,12 @@ void show_file_warning(const std::string& text);
 
 // A message with caption "Quilmor", an OK button and no icon.
 void show_plain_message(const std::string& text);
+
+// The warnings of count_series_file, shown as file warnings.
+class SeriesWarningBoxes final : public SeriesFileWarnings {
+public:
+    void cannot_open(const std::string& name) override;
+    void not_numeric(const std::string& name) override;
+};
 
 }  // namespace quilmor

@@ -5,7 +5,9 @@
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
+#include "charts/radial_chart.h"
 #include "core/graph_area.h"
+#include "core/pair_view.h"
 #include "core/progress.h"
 #include "core/workspace.h"
 
@@ -84,6 +86,23 @@ void redraw_graph_area()
         if (fits(workspace.series_values, n)) {
             draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
             draw_workspace_chart(workspace.series_values, n, false, statistics_title);
+        }
+        break;
+    case ViewMode::CrossCorrelation:
+        draw_pair_chart_view(false, true);
+        break;
+    case ViewMode::Correlogram:
+        draw_pair_chart_view(true, false);
+        break;
+    case ViewMode::XYChart:
+        draw_pair_chart_view(false, false);
+        break;
+    case ViewMode::RadialChart:
+        if (fits(workspace.series_values, n)) {
+            clear_graph_area();
+            draw_radial_chart(workspace.graph_area->surface(), workspace_chart_settings(),
+                              workspace.rotation_index, workspace.series_values, n,
+                              workspace.radial_period, workspace.statistics);
         }
         break;
     default:

@@ -803,33 +803,41 @@ private slots:
     {
         QTest::addColumn<ViewMode>("view");
         QTest::addColumn<bool>("draws");
-        QTest::newRow("none") << ViewMode::None << false;
-        QTest::newRow("line chart") << ViewMode::LineChart << true;
-        QTest::newRow("autocorrelation") << ViewMode::Autocorrelation << true;
-        QTest::newRow("spectrum") << ViewMode::Spectrum << true;
-        QTest::newRow("histogram") << ViewMode::Histogram << true;
+        QTest::addColumn<int>("rotation_steps");  // what a repaint advances the rotation by
+        QTest::newRow("none") << ViewMode::None << false << 0;
+        QTest::newRow("line chart") << ViewMode::LineChart << true << 0;
+        QTest::newRow("autocorrelation") << ViewMode::Autocorrelation << true << 0;
+        QTest::newRow("spectrum") << ViewMode::Spectrum << true << 0;
+        QTest::newRow("histogram") << ViewMode::Histogram << true << 0;
+        // Its right-hand bars and title take the next palette colours on every drawing.
+        QTest::newRow("cross-correlation") << ViewMode::CrossCorrelation << true << 2;
+        QTest::newRow("correlogram") << ViewMode::Correlogram << true << 0;
+        QTest::newRow("XY chart") << ViewMode::XYChart << true << 0;
+        QTest::newRow("radial chart") << ViewMode::RadialChart << true << 0;
     }
 
     void repaint_draws_the_view_again()
     {
         QFETCH(ViewMode, view);
         QFETCH(bool, draws);
-        add_to_selection({"B.DAT"});
-        workspace.selection_list->setCurrentRow(0);
+        QFETCH(int, rotation_steps);
+        add_to_selection({"A.DAT", "B.DAT"});
+        workspace.selection_list->setCurrentRow(1);
         workspace.view_mode = view;
         workspace.rotate_colours_flag = 1;
         const int rotation = workspace.rotation_index;
         redraw_graph_area();
-        QCOMPARE(workspace.rotation_index, rotation);
+        QCOMPARE(workspace.rotation_index, rotation + rotation_steps);
         QCOMPARE(int(workspace.rotate_colours_flag), 1);
         const QImage drawn = workspace.graph_area->image().copy();
-        QCOMPARE(image_is_uniform(drawn, to_qrgb(workspace.background_colour)), !draws);
+        QCOMPARE(image_is_uniform(drawn, rgb(workspace.background_colour)), !draws);
 
         // A double-click on the graph area clears it; the next repaint brings the view back.
         const QPoint inside = workspace.graph_area->rect().center();
         QTest::mouseDClick(workspace.graph_area, Qt::LeftButton, {}, inside);
-        QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
+        QVERIFY(image_is_uniform(workspace.graph_area->image(), rgb(workspace.background_colour)));
         QCOMPARE(workspace.view_mode, view);
+        workspace.rotation_index = rotation;
         redraw_graph_area();
         QCOMPARE(workspace.graph_area->image(), drawn);
 
@@ -837,7 +845,7 @@ private slots:
         handle_command(make_command_word(cmd_clear_graph, code_key));
         QCOMPARE(workspace.view_mode, ViewMode::None);
         redraw_graph_area();
-        QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
+        QVERIFY(image_is_uniform(workspace.graph_area->image(), rgb(workspace.background_colour)));
     }
 
     void repaint_after_removing_the_series_draws_nothing()
