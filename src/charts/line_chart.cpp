@@ -71,6 +71,39 @@ void draw_correlation_marks(DrawingSurface& surface, const ChartSettings& settin
     }
 }
 
+// Shortens a polyline whose x never decreases without changing a pixel it paints: the points of
+// a run sharing one column (all but the last run) are joined by vertical segments that together
+// cover the column from their smallest to their largest y, so the run becomes its first point,
+// that smallest y, that largest y and its last point. A long series has many points per column.
+std::size_t merge_column_runs(Point* points, std::size_t count)
+{
+    std::size_t out = 0;
+    std::size_t start = 0;
+    while (start < count) {
+        std::size_t end = start + 1;
+        int low = points[start].y;
+        int high = points[start].y;
+        while (end < count && points[end].x == points[start].x) {
+            low = std::min(low, points[end].y);
+            high = std::max(high, points[end].y);
+            ++end;
+        }
+        const Point first = points[start];
+        const Point last = points[end - 1];
+        if (end - start > 4 && end < count) {
+            points[out++] = first;
+            points[out++] = {first.x, low};
+            points[out++] = {first.x, high};
+            points[out++] = last;
+        } else {
+            for (std::size_t i = start; i < end; ++i)
+                points[out++] = points[i];
+        }
+        start = end;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string statistics_header(const SeriesStatistics& statistics)
@@ -136,7 +169,8 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
             draw_line(graph_area, points[i].x, baseline, points[i].x, points[i].y, stem_colour,
                       stem_width);
     } else {
-        graph_area.draw_polyline(points.get(), count, line_colour, 0);
+        graph_area.draw_polyline(points.get(), merge_column_runs(points.get(), count), line_colour,
+                                 0);
     }
 }
 

@@ -123,6 +123,7 @@ class TestCharts : public QObject {
     void series_polyline_vertices();
     void zero_line_and_stems();
     void equal_values_flat_middle_line();
+    void long_series_paints_every_segment();
     void correlation_reference_lines();
     void correlation_too_short_draws_header_only();
     void spectrum_two_entries();
@@ -536,6 +537,28 @@ void TestCharts::equal_values_flat_middle_line()
     QCOMPARE(a.count_rows(black, middle, middle + 1), p.x_of(3, 4) - 5);
     QCOMPARE(a.count(black), p.x_of(3, 4) - 5);
     QCOMPARE(a.at(5, middle), black);
+}
+
+void TestCharts::long_series_paints_every_segment()
+{
+    // Many values per pixel column: the chart paints exactly what the polyline through every
+    // point paints.
+    std::vector<double> v;
+    for (int i = 0; i < 20000; ++i)
+        v.push_back(std::sin(i * 0.0101) * 5 + std::cos(i * 1.7) + (i % 13) * 0.05);
+    Area chart(400, 258, silver), direct(400, 258, silver);
+    const ChartSettings s = settings_for(chart.surface);
+    const Plot p(chart.surface, s.line_height);
+    plot_series(chart.surface, s, v, int(v.size()), black, black, false, 0, false, 0);
+    const SeriesStatistics st = statistics_of(v);
+    std::vector<Point> points;
+    for (int i = 0; i < int(v.size()); ++i)
+        points.push_back(
+            {p.x_of(i, int(v.size())), p.y_of(v[std::size_t(i)], st.minimum, st.range)});
+    draw_line(direct.surface, 5, p.y_of(0, st.minimum, st.range), 395,
+              p.y_of(0, st.minimum, st.range), purple);
+    direct.surface.draw_polyline(points.data(), points.size(), black, 0);
+    QCOMPARE(chart.image, direct.image);
 }
 
 void TestCharts::correlation_reference_lines()
