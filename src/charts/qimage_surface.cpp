@@ -99,7 +99,7 @@ void QImageSurface::paint_outline(int x1, int y1, int x2, int y2, Colour outline
 
 void QImageSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior)
 {
-    if (x2 <= x1 || y2 <= y1)
+    if (x2 <= x1 || y2 <= y1 || image_.isNull())
         return;
     paint_outline(x1, y1, x2, y2, outline);
     if (x2 - x1 > 2 && y2 - y1 > 2) {
@@ -128,7 +128,7 @@ static void paint_interior(QImage& image, int x1, int y1, int x2, int y2, Colour
 void QImageSurface::hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,
                                     Colour background)
 {
-    if (x2 <= x1 || y2 <= y1)
+    if (x2 <= x1 || y2 <= y1 || image_.isNull())
         return;
     paint_outline(x1, y1, x2, y2, outline);
     const QRgb line = to_qrgb(hatch);
@@ -141,7 +141,7 @@ void QImageSurface::pattern_rectangle(int x1, int y1, int x2, int y2, Colour out
                                       const Pattern8& pattern, Colour zero_colour,
                                       Colour one_colour)
 {
-    if (x2 <= x1 || y2 <= y1)
+    if (x2 <= x1 || y2 <= y1 || image_.isNull())
         return;
     paint_outline(x1, y1, x2, y2, outline);
     const QRgb zero = to_qrgb(zero_colour);
@@ -153,7 +153,7 @@ void QImageSurface::pattern_rectangle(int x1, int y1, int x2, int y2, Colour out
 
 void QImageSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int width)
 {
-    if (x1 == x2 && y1 == y2)
+    if ((x1 == x2 && y1 == y2) || image_.isNull())
         return;
     QPainter painter(&image_);
     begin_painter(painter);
@@ -187,7 +187,7 @@ void QImageSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int
 
 void QImageSurface::draw_polyline(const Point* points, std::size_t count, Colour colour, int width)
 {
-    if (count < 2)
+    if (count < 2 || image_.isNull())
         return;
     if (count > 2 && width <= 1) {
         // Every vertex but the last is painted: one polyline up to the last but one point, then
@@ -212,6 +212,8 @@ void QImageSurface::draw_polyline(const Point* points, std::size_t count, Colour
 void QImageSurface::draw_text(int x, int y, std::string_view text, Colour colour,
                               bool right_aligned)
 {
+    if (image_.isNull())
+        return;
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QPainter painter(&image_);
     begin_painter(painter);

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 #include <vector>
 
@@ -290,6 +291,16 @@ void TestCharts::pattern_and_hatch_interiors()
 
 void TestCharts::pixel_outside_surface_is_invalid()
 {
+    // An image not yet sized (a window before it is shown): everything is clipped away.
+    QImage none;
+    QImageSurface empty(none);
+    empty.fill_rectangle(0, 0, 10, 10, red, red);
+    empty.hatch_rectangle(0, 0, 10, 10, red, grey, silver);
+    draw_line(empty, 0, 0, 5, 5, red);
+    draw_text(empty, 0, 0, "x", red);
+    QCOMPARE(empty.pixel(0, 0), invalid_colour);
+    QCOMPARE(empty.width(), 0);
+
     Area a(10, 10);
     QCOMPARE(a.surface.pixel(10, 0), invalid_colour);
     QCOMPARE(a.surface.pixel(-1, 3), invalid_colour);
@@ -434,6 +445,15 @@ void TestCharts::next_palette_index_reads_graph_area()
 
 void TestCharts::header_statistics_line()
 {
+    // The header keeps its full stops under a locale with a decimal comma.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
+        QSKIP("the it_IT.UTF-8 locale is not installed");
+    const std::string italian = statistics_header(statistics_of({1.5, 2}));
+    std::setlocale(LC_ALL, previous.c_str());
+    QCOMPARE(italian,
+             std::string("min 1.50000e+00 max 2.00000e+00 med 1.75000e+00 sqm 3.53553e-01"));
+
     QCOMPARE(statistics_header(statistics_of({1, 2, 3})),
              std::string("min 1.00000e+00 max 3.00000e+00 med 2.00000e+00 sqm 1.00000e+00"));
     QCOMPARE(statistics_header(statistics_of({-0.5, 1234.5})),
