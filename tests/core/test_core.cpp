@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -722,6 +723,20 @@ private slots:
         }
         if (contents == "1\n2\nx\n4\n")
             QCOMPARE(workspace.series_values, std::vector<double>({1, 2}));
+    }
+
+    void loading_reads_full_stops_under_an_italian_locale()
+    {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, "it_IT.UTF-8") == nullptr)
+            QSKIP("the it_IT.UTF-8 locale is not installed");
+        write_bytes(path("S.DAT"), "1.5\n-2.25\n1e3\n");
+        refill_lists();
+        add_to_selection({"S.DAT"});
+        workspace.selection_list->setCurrentRow(0);
+        std::setlocale(LC_ALL, before.c_str());
+        QCOMPARE(workspace.series_values, std::vector<double>({1.5, -2.25, 1000}));
+        QCOMPARE(workspace.statistics.minimum, -2.25);
     }
 
     void loading_a_million_values_shows_the_progress_indicator()
