@@ -155,21 +155,33 @@ class TestDialogs : public QObject {
     void prompt_answer_data()
     {
         QTest::addColumn<QString>("proposed");
-        QTest::addColumn<QString>("typed"); // replaces the proposed text when not null
-        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");  // replaces the proposed text when not null
+        QTest::addColumn<QString>("closer"); // a button clicked, or its mnemonic typed
         QTest::addColumn<QString>("expected");
         const QString long_answer = QString(70, 'x') + "0123456789abc";
-        QTest::newRow("accept unchanged") << "6" << QString() << true << "6";
+        QTest::newRow("accept unchanged") << "6" << QString() << "Accetta"
+                                          << "6";
         QTest::newRow("accept typed") << "0"
-                                      << "-2.5e3" << true << "-2.5e3";
-        QTest::newRow("cancel drops proposed") << "12" << QString() << false << "";
-        QTest::newRow("cancel after typing") << "0"
-                                             << "7" << false << "";
-        QTest::newRow("cut to 79") << "" << long_answer << true << long_answer.left(79);
+                                      << "-2.5e3"
+                                      << "Accetta"
+                                      << "-2.5e3";
+        QTest::newRow("Alt+A accepts") << "0"
+                                       << "4"
+                                       << "Alt+A"
+                                       << "4";
+        QTest::newRow("cancel drops proposed") << "12" << QString() << "Annulla"
+                                               << "";
+        QTest::newRow("Alt+N cancels") << "0"
+                                       << "7"
+                                       << "Alt+N"
+                                       << "";
+        QTest::newRow("cut to 79") << "" << long_answer << "Accetta" << long_answer.left(79);
         QTest::newRow("79 kept whole")
-            << "" << long_answer.left(79) << true << long_answer.left(79);
+            << "" << long_answer.left(79) << "Accetta" << long_answer.left(79);
         QTest::newRow("empty accepted") << "3"
-                                        << "" << true << "";
+                                        << ""
+                                        << "Accetta"
+                                        << "";
     }
 
     // The whole protocol on the real dialog: the Workspace fields in, typing, a button, out.
@@ -177,7 +189,7 @@ class TestDialogs : public QObject {
     {
         QFETCH(QString, proposed);
         QFETCH(QString, typed);
-        QFETCH(bool, accept);
+        QFETCH(QString, closer);
         QFETCH(QString, expected);
         workspace.prompt_caption = "Numero da sommare?";
         workspace.prompt_value = proposed.toStdString();
@@ -191,7 +203,15 @@ class TestDialogs : public QObject {
                 QTest::keyClick(dialog->edit_field(), Qt::Key_Delete);
                 QTest::keyClicks(dialog->edit_field(), typed);
             }
-            (accept ? dialog->accept_button() : dialog->cancel_button())->click();
+            if (closer == "Accetta")
+                dialog->accept_button()->click();
+            else if (closer == "Annulla")
+                dialog->cancel_button()->click();
+            else
+                QTest::keyClick(dialog->edit_field(), closer == "Alt+A" ? Qt::Key_A : Qt::Key_N,
+                                Qt::AltModifier);
+            // A mnemonic presses its button after a short animation.
+            QTRY_VERIFY(!dialog->isVisible());
         });
         ask_value(nullptr);
         QCOMPARE(QString::fromStdString(workspace.prompt_value), expected);
