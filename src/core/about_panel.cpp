@@ -20,9 +20,12 @@ constexpr int icon_size = 32;
 constexpr int first_tick_ms = 1;
 constexpr int shown_ms = 2500;
 
-MainWindow* main_window() { return static_cast<MainWindow*>(workspace.main_window); }
+MainWindow* main_window()
+{
+    return static_cast<MainWindow*>(workspace.main_window);
+}
 
-}  // namespace
+} // namespace
 
 void show_about_panel()
 {
@@ -82,4 +85,4 @@ void draw_about_panel()
     workspace.graph_area->show_image();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -18,4 +18,4 @@ void draw_about_panel();
 // graph area.
 void draw_icon(int x, int y);
 
-}  // namespace quilmor
+} // namespace quilmor

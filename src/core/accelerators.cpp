@@ -35,10 +35,10 @@ const std::vector<KeyBinding>& key_bindings()
 }
 
 class AcceleratorFilter final : public QObject {
-public:
+  public:
     AcceleratorFilter(QMainWindow* window) : QObject(window), window_(window) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
@@ -59,11 +59,11 @@ protected:
         return true;
     }
 
-private:
+  private:
     QMainWindow* window_;
 };
 
-}  // namespace
+} // namespace
 
 int accelerator_command(const QKeyEvent& event)
 {
@@ -80,4 +80,4 @@ void install_accelerators(QMainWindow* main_window)
     qApp->installEventFilter(new AcceleratorFilter(main_window));
 }
 
-}  // namespace quilmor
+} // namespace quilmor

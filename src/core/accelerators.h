@@ -16,4 +16,4 @@ int accelerator_command(const QKeyEvent& event);
 // Installs the filter for `main_window` (owned by it, removed with it).
 void install_accelerators(QMainWindow* main_window);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -26,7 +26,7 @@ std::string command_line_folder(int argc, char** argv)
 
 int run_application(int argc, char** argv)
 {
-    QApplication app(argc, argv);  // takes its own options out of argv
+    QApplication app(argc, argv); // takes its own options out of argv
     QApplication::setApplicationName(QStringLiteral("Quilmor"));
 
     const std::string folder = command_line_folder(argc, argv);
@@ -40,4 +40,4 @@ int run_application(int argc, char** argv)
     return app.exec();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

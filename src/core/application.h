@@ -13,4 +13,4 @@ std::string command_line_folder(int argc, char** argv);
 // Builds the QApplication and the main window and runs the event loop; answers the exit code.
 int run_application(int argc, char** argv);
 
-}  // namespace quilmor
+} // namespace quilmor

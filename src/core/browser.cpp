@@ -27,7 +27,10 @@ QString display_text(const std::string& name)
     return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-QString folder_text(const std::string& name) { return u'[' + display_text(name) + u']'; }
+QString folder_text(const std::string& name)
+{
+    return u'[' + display_text(name) + u']';
+}
 
 bool ends_with_dat(const std::string& name)
 {
@@ -87,7 +90,10 @@ void place_lower(QListWidget* list)
     list->setGeometry(2, 175, 110, lower_list_height(main_client_height()));
 }
 
-void place_upper(QListWidget* list) { list->setGeometry(2, 26, 110, 115); }
+void place_upper(QListWidget* list)
+{
+    list->setGeometry(2, 26, 110, 115);
+}
 
 void set_browser_checks()
 {
@@ -109,7 +115,7 @@ void blank_series_label()
         workspace.series_label->blank();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> list_folders()
 {
@@ -146,7 +152,10 @@ std::string current_folder()
     return path;
 }
 
-int lower_list_height(int client_height) { return client_height <= 182 ? 115 : client_height - 181; }
+int lower_list_height(int client_height)
+{
+    return client_height <= 182 ? 115 : client_height - 181;
+}
 
 int selected_entry(const QListWidget* list)
 {
@@ -322,4 +331,4 @@ void delete_selected_series_file()
     refresh_file_list();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

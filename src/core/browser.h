@@ -35,17 +35,17 @@ void clear_list(QListWidget* list);
 // regard to case; -1 when there is none.
 int find_selection_prefix(const QString& text);
 
-void refresh_file_list();    // refills the file list from the current folder
-void refresh_folder_list();  // refills the folder list from the current folder
+void refresh_file_list();   // refills the file list from the current folder
+void refresh_folder_list(); // refills the folder list from the current folder
 
-void switch_to_folder_mode();         // 1001
-void switch_to_file_mode();           // 1002
-void cycle_list_focus();              // 9, Tab
-void press_ins_button();              // 103
-void press_del_button();              // 104
-void enter_selected_folder();         // 110, double-click
-void add_selected_file();             // 112, double-click
-void remove_selected_series();        // 116, double-click
-void delete_selected_series_file();   // 1007
+void switch_to_folder_mode();       // 1001
+void switch_to_file_mode();         // 1002
+void cycle_list_focus();            // 9, Tab
+void press_ins_button();            // 103
+void press_del_button();            // 104
+void enter_selected_folder();       // 110, double-click
+void add_selected_file();           // 112, double-click
+void remove_selected_series();      // 116, double-click
+void delete_selected_series_file(); // 1007
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -28,16 +28,16 @@ std::function<void(CommandWord)>& command_observer()
 
 // What a command needs before it may act; a command that lacks any of it does nothing.
 enum Need : std::uint16_t {
-    needs_series = 1 << 0,         // series count > 0
-    needs_two_values = 1 << 1,     // series count >= 2
-    needs_three_values = 1 << 2,   // series count >= 3
-    needs_view = 1 << 3,           // view mode != 0
-    needs_line_view = 1 << 4,      // view mode = 1
-    needs_file_mode = 1 << 5,      // not in folder mode
-    needs_selected = 1 << 6,       // a selected entry in the selection list
-    needs_selected_not_first = 1 << 7,  // ... and it is not the first entry
-    needs_double_click = 1 << 8,   // the list's double-click code, 2
-    needs_graph_click = 1 << 9,    // the graph area's double-click code, 1
+    needs_series = 1 << 0,             // series count > 0
+    needs_two_values = 1 << 1,         // series count >= 2
+    needs_three_values = 1 << 2,       // series count >= 3
+    needs_view = 1 << 3,               // view mode != 0
+    needs_line_view = 1 << 4,          // view mode = 1
+    needs_file_mode = 1 << 5,          // not in folder mode
+    needs_selected = 1 << 6,           // a selected entry in the selection list
+    needs_selected_not_first = 1 << 7, // ... and it is not the first entry
+    needs_double_click = 1 << 8,       // the list's double-click code, 2
+    needs_graph_click = 1 << 9,        // the graph area's double-click code, 1
 };
 
 struct Guard {
@@ -151,8 +151,8 @@ void run_command(int number, int code)
         post_command(make_command_word(cmd_regression, code_menu));
         break;
     case cmd_edit_series:
-        edit_series_file(entry_name(workspace.selection_list,
-                                    selected_entry(workspace.selection_list)));
+        edit_series_file(
+            entry_name(workspace.selection_list, selected_entry(workspace.selection_list)));
         refresh_file_list();
         break;
     case cmd_regression_report:
@@ -175,7 +175,7 @@ void run_command(int number, int code)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool command_guard_passes(CommandWord word)
 {
@@ -234,4 +234,4 @@ void set_command_observer(std::function<void(CommandWord)> observer)
     command_observer() = std::move(observer);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

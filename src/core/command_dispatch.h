@@ -26,4 +26,4 @@ bool command_guard_passes(CommandWord word);
 // Called with every command word as handle_command starts on it; for tracing and tests.
 void set_command_observer(std::function<void(CommandWord)> observer);
 
-}  // namespace quilmor
+} // namespace quilmor

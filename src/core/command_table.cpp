@@ -106,12 +106,23 @@ constexpr Command commands[] = {
 };
 
 using E = MenuEntry;
-constexpr E menu(const char* text) { return {E::Menu, 0, text}; }
-constexpr E submenu(const char* text) { return {E::Submenu, 0, text}; }
-constexpr E item(int number) { return {E::Item, number, nullptr}; }
+constexpr E menu(const char* text)
+{
+    return {E::Menu, 0, text};
+}
+constexpr E submenu(const char* text)
+{
+    return {E::Submenu, 0, text};
+}
+constexpr E item(int number)
+{
+    return {E::Item, number, nullptr};
+}
 constexpr E end{E::End, 0, nullptr};
 constexpr E separator{E::Separator, 0, nullptr};
 
+// One line per run of items between separators, as the menus show them.
+// clang-format off
 constexpr MenuEntry menu_bar[] = {
     menu("&Selezione"),
     item(1001), item(1002), separator, item(1003), item(1004), separator, item(6669),
@@ -153,7 +164,9 @@ constexpr MenuEntry menu_bar[] = {
     item(6666),
     end,
 };
+// clang-format on
 
+// clang-format off
 constexpr Accelerator accelerators[] = {
     {"Ins", 45},      {"Tab", 9},        {"Del", 46},       {"Ctrl+C", 6667}, {"Ctrl+S", 1012},
     {"Ctrl+F", 1013}, {"Alt+Q", 5000},   {"Ctrl+V", 1028},  {"Alt+Y", 1007},  {"Ctrl+A", 1010},
@@ -162,12 +175,16 @@ constexpr Accelerator accelerators[] = {
     {"Ctrl+N", 7777}, {"Ctrl+H", 4777},  {"Ctrl+U", 1005},  {"Left", 7676},   {"Right", 7675},
     {"Space", 7876},
 };
+// clang-format on
 
 static_assert(std::size(accelerators) == 26);
 
 } // namespace
 
-std::span<const Command> command_table() { return commands; }
+std::span<const Command> command_table()
+{
+    return commands;
+}
 
 const Command* find_command(int number)
 {
@@ -176,8 +193,14 @@ const Command* find_command(int number)
     return it == std::end(commands) ? nullptr : it;
 }
 
-std::span<const MenuEntry> menu_layout() { return menu_bar; }
+std::span<const MenuEntry> menu_layout()
+{
+    return menu_bar;
+}
 
-std::span<const Accelerator> accelerator_table() { return accelerators; }
+std::span<const Accelerator> accelerator_table()
+{
+    return accelerators;
+}
 
 } // namespace quilmor

@@ -21,11 +21,17 @@ inline constexpr int code_clicked = 0;
 
 constexpr CommandWord make_command_word(int number, int code)
 {
-    return (static_cast<CommandWord>(number) & 0xFFFFu) |
-           (static_cast<CommandWord>(code) & 0xFFFFu) << 16;
+    return (static_cast<CommandWord>(number) & 0xFFFFu) | (static_cast<CommandWord>(code) & 0xFFFFu)
+                                                              << 16;
 }
-constexpr int command_number(CommandWord word) { return static_cast<int>(word & 0xFFFFu); }
-constexpr int notification_code(CommandWord word) { return static_cast<int>(word >> 16); }
+constexpr int command_number(CommandWord word)
+{
+    return static_cast<int>(word & 0xFFFFu);
+}
+constexpr int notification_code(CommandWord word)
+{
+    return static_cast<int>(word >> 16);
+}
 
 // Command numbers that the program's own code names.
 enum CommandNumber : int {
@@ -127,8 +133,8 @@ const Command* find_command(int number);
 struct MenuEntry {
     enum Kind : std::uint8_t { Menu, Submenu, End, Item, Separator };
     Kind kind;
-    int number;        // Item only
-    const char* text;  // Menu and Submenu only
+    int number;       // Item only
+    const char* text; // Menu and Submenu only
 };
 
 std::span<const MenuEntry> menu_layout();
@@ -141,4 +147,4 @@ struct Accelerator {
 
 std::span<const Accelerator> accelerator_table();
 
-}  // namespace quilmor
+} // namespace quilmor

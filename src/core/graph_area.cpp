@@ -57,4 +57,4 @@ void GraphArea::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

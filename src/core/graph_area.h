@@ -12,7 +12,7 @@ namespace quilmor {
 
 class GraphArea final : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit GraphArea(QWidget* parent);
 
     DrawingSurface& surface() { return surface_; }
@@ -22,13 +22,13 @@ public:
     // Shows what the image holds now (the next paint of the widget).
     void show_image() { update(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void fit_image();
 
     QImage image_;
@@ -36,4 +36,4 @@ private:
     bool shown_once_ = false;
 };
 
-}  // namespace quilmor
+} // namespace quilmor

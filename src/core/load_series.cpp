@@ -1,13 +1,13 @@
 // Loading the series file of the selected entry as the current series.
 #include "core/load_series.h"
 
+#include "charts/cursor_overlay.h"
 #include "core/browser.h"
+#include "core/graph_area.h"
 #include "core/messages.h"
 #include "core/repaint.h"
 #include "core/status_label.h"
 #include "core/workspace.h"
-#include "charts/cursor_overlay.h"
-#include "core/graph_area.h"
 #include "files/c_format.h"
 #include "files/series_file.h"
 
@@ -44,7 +44,7 @@ bool allocate_series_arrays(int n)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t series_memory_need(int count)
 {
@@ -103,4 +103,4 @@ void load_current_series()
                        workspace.saved_pixels);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -19,4 +19,4 @@ std::size_t series_memory_need(int count);
 // the machine's physical memory.
 bool memory_available_for(std::size_t bytes);
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -27,24 +27,27 @@
 #include <sys/stat.h>
 #include <vector>
 
-static void init_program_resources() { Q_INIT_RESOURCE(quilmor); }
+static void init_program_resources()
+{
+    Q_INIT_RESOURCE(quilmor);
+}
 
 namespace quilmor {
 
 // The main window's client area: the controls sit at fixed places in it, and its size changes
 // drive the layout.
 class ClientArea final : public QWidget {
-public:
+  public:
     explicit ClientArea(MainWindow* owner) : QWidget(owner), owner_(owner) {}
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
         owner_->client_resized(width(), height());
     }
 
-private:
+  private:
     MainWindow* owner_;
 };
 
@@ -53,7 +56,10 @@ namespace {
 constexpr int start_client_width = 518;
 constexpr int start_client_height = 292;
 
-MainWindow* main_window() { return static_cast<MainWindow*>(workspace.main_window); }
+MainWindow* main_window()
+{
+    return static_cast<MainWindow*>(workspace.main_window);
+}
 
 QListWidget* make_list(QWidget* parent, QRect place)
 {
@@ -62,7 +68,7 @@ QListWidget* make_list(QWidget* parent, QRect place)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setSortingEnabled(false);  // the listings come sorted; the selection keeps its order
+    list->setSortingEnabled(false); // the listings come sorted; the selection keeps its order
     list->setFocusPolicy(Qt::StrongFocus);
     return list;
 }
@@ -79,7 +85,10 @@ void connect_list(QListWidget* list, int number)
     });
 }
 
-QString menu_text(const char* text) { return QString::fromUtf8(text); }
+QString menu_text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 bool file_exists(const std::string& path)
 {
@@ -87,7 +96,7 @@ bool file_exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow(const std::string& settings_path)
 {
@@ -188,11 +197,10 @@ void MainWindow::create_controls()
     workspace.ins_button->setGeometry(10, 146, 35, 18);
     workspace.del_button = new QPushButton(QStringLiteral("del"), client);
     workspace.del_button->setGeometry(65, 146, 35, 18);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{workspace.folder_list, workspace.file_list,
-                                         workspace.selection_list, workspace.path_label,
-                                         workspace.series_label, workspace.graph_area,
-                                         workspace.ins_button, workspace.del_button})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             workspace.folder_list, workspace.file_list, workspace.selection_list,
+             workspace.path_label, workspace.series_label, workspace.graph_area,
+             workspace.ins_button, workspace.del_button})
         control->setFont(font);
 
     connect_list(workspace.folder_list, cmd_folder_list);
@@ -261,9 +269,15 @@ QAction* MainWindow::menu_action(int number) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-void MainWindow::start_about_timer(int interval_ms) { about_timer_->start(interval_ms); }
+void MainWindow::start_about_timer(int interval_ms)
+{
+    about_timer_->start(interval_ms);
+}
 
-void MainWindow::stop_about_timer() { about_timer_->stop(); }
+void MainWindow::stop_about_timer()
+{
+    about_timer_->stop();
+}
 
 void MainWindow::about_tick()
 {
@@ -285,9 +299,10 @@ void MainWindow::client_resized(int width, int height)
         redraw_graph_area();
         workspace.graph_area->show_image();
     } else {
-        workspace.graph_area->setGeometry(place);  // its resize draws the view at the new size
+        workspace.graph_area->setGeometry(place); // its resize draws the view at the new size
     }
-    QListWidget* lower = workspace.folder_mode == 1 ? workspace.file_list : workspace.selection_list;
+    QListWidget* lower =
+        workspace.folder_mode == 1 ? workspace.file_list : workspace.selection_list;
     lower->setGeometry(2, 175, 110, lower_list_height(client_height(this)));
 }
 
@@ -350,4 +365,4 @@ std::string user_settings_path()
     return QFile::encodeName(folder + QStringLiteral("/Quilmor.ini")).toStdString();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -14,7 +14,7 @@ namespace quilmor {
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Starts the Workspace afresh for the current folder and the settings file at
     // `settings_path`, builds the window and its controls, applies the settings, starts the
     // about timer and centres the window on the primary screen. Not shown yet.
@@ -28,11 +28,11 @@ public:
     void start_about_timer(int interval_ms);
     void stop_about_timer();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void build_menu_bar();
     void create_controls();
     void load_settings();
@@ -56,4 +56,4 @@ int client_height(const QWidget* window);
 // The settings file in the user's configuration folder, which is created when missing.
 std::string user_settings_path();
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -18,11 +18,17 @@ void show(const std::string& text, MessageIcon icon)
                                 icon);
 }
 
-}  // namespace
+} // namespace
 
-void show_file_warning(const std::string& text) { show(text, MessageIcon::Exclamation); }
+void show_file_warning(const std::string& text)
+{
+    show(text, MessageIcon::Exclamation);
+}
 
-void show_plain_message(const std::string& text) { show(text, MessageIcon::None); }
+void show_plain_message(const std::string& text)
+{
+    show(text, MessageIcon::None);
+}
 
 void SeriesWarningBoxes::cannot_open(const std::string& name)
 {
@@ -34,4 +40,4 @@ void SeriesWarningBoxes::not_numeric(const std::string& name)
     show_file_warning(c_format(not_numeric_warning, name.c_str()));
 }
 
-}  // namespace quilmor
+} // namespace quilmor

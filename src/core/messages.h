@@ -15,9 +15,9 @@ void show_plain_message(const std::string& text);
 
 // The warnings of count_series_file, shown as file warnings.
 class SeriesWarningBoxes final : public SeriesFileWarnings {
-public:
+  public:
     void cannot_open(const std::string& name) override;
     void not_numeric(const std::string& name) override;
 };
 
-}  // namespace quilmor
+} // namespace quilmor

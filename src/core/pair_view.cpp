@@ -18,11 +18,17 @@ namespace quilmor {
 
 namespace {
 
-QString entry_text(int index) { return workspace.selection_list->item(index)->text(); }
+QString entry_text(int index)
+{
+    return workspace.selection_list->item(index)->text();
+}
 
-std::string label_bytes(int index) { return entry_text(index).toUtf8().toStdString(); }
+std::string label_bytes(int index)
+{
+    return entry_text(index).toUtf8().toStdString();
+}
 
-}  // namespace
+} // namespace
 
 bool gather_pair_chart_data(bool lagged, PairChartData& data)
 {
@@ -70,4 +76,4 @@ void draw_pair_chart_view(bool lagged, bool cross)
     workspace.graph_area->show_image();
 }
 
-}  // namespace quilmor
+} // namespace quilmor

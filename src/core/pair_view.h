@@ -17,4 +17,4 @@ bool gather_pair_chart_data(bool lagged, PairChartData& data);
 // draw_pair_chart on the graph area with the gathered data; the caller has cleared the area.
 void draw_pair_chart_view(bool lagged, bool cross);
 
-}  // namespace quilmor
+} // namespace quilmor

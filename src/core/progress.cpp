@@ -16,7 +16,7 @@ void remove_indicator()
     workspace.progress.bar = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QProgressBar* start_progress(int total)
 {
@@ -57,8 +57,14 @@ void restore_path_label()
     workspace.path_label->show_text(workspace.current_directory);
 }
 
-void ProgressIndicatorSink::start(int total) { start_progress(total); }
+void ProgressIndicatorSink::start(int total)
+{
+    start_progress(total);
+}
 
-void ProgressIndicatorSink::step() { step_progress(0); }
+void ProgressIndicatorSink::step()
+{
+    step_progress(0);
+}
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -24,9 +24,9 @@ void restore_path_label();
 // The engine's progress reports, shown with the indicator: start(total) starts one, step()
 // counts a call.
 class ProgressIndicatorSink final : public ProgressSink {
-public:
+  public:
     void start(int total) override;
     void step() override;
 };
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int autocorrelation_lags_shown = 40;
 
-}  // namespace
+} // namespace
 
 ChartSettings workspace_chart_settings()
 {
@@ -74,8 +74,7 @@ void redraw_graph_area()
     case ViewMode::Autocorrelation: {
         const int lags = std::min(n, autocorrelation_lags_shown);
         if (fits(workspace.autocorrelation, lags))
-            draw_workspace_chart(workspace.autocorrelation, lags, true,
-                                 autocorrelation_title);
+            draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
         break;
     }
     case ViewMode::Spectrum:
@@ -135,6 +134,9 @@ void clear_graph_command()
     workspace.view_mode = ViewMode::None;
 }
 
-void graph_area_double_click() { clear_graph_area(); }
+void graph_area_double_click()
+{
+    clear_graph_area();
+}
 
-}  // namespace quilmor
+} // namespace quilmor

@@ -29,7 +29,7 @@ void refresh_series_views();
 void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
                           std::string_view title);
 
-void clear_graph_command();      // 6667: clear, view mode 0
-void graph_area_double_click();  // 118: clear, view mode kept
+void clear_graph_command();     // 6667: clear, view mode 0
+void graph_area_double_click(); // 118: clear, view mode kept
 
-}  // namespace quilmor
+} // namespace quilmor

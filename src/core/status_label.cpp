@@ -37,4 +37,4 @@ void StatusLabel::paintEvent(QPaintEvent* event)
     painter.fillRect(contentsRect(), QColor(192, 192, 192));
 }
 
-}  // namespace quilmor
+} // namespace quilmor

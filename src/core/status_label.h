@@ -9,7 +9,7 @@ namespace quilmor {
 
 class StatusLabel final : public QLabel {
     Q_OBJECT
-public:
+  public:
     StatusLabel(const QString& text, QWidget* parent);
 
     // Paints the label silver; its text stays but is not shown until show_text gives it one.
@@ -19,11 +19,11 @@ public:
     // Shows `text` (bytes in the file system's encoding).
     void show_text(const std::string& text);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     bool blank_ = false;
 };
 
-}  // namespace quilmor
+} // namespace quilmor

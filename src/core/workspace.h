@@ -62,16 +62,16 @@ struct Workspace {
     // Current series and derived data. The four series arrays are replaced together by whoever
     // makes a new current series; with series_count 0 they may be stale and are not read.
     std::vector<double> series_values;
-    std::int32_t series_count = 0;  // 0: no current series
-    std::vector<double> autocorrelation;  // n entries, lags 0 to n - 1
-    std::vector<double> spectrum;         // n / 2 entries
-    std::vector<std::int32_t> wave_indices;  // n / 2 entries
+    std::int32_t series_count = 0;          // 0: no current series
+    std::vector<double> autocorrelation;    // n entries, lags 0 to n - 1
+    std::vector<double> spectrum;           // n / 2 entries
+    std::vector<std::int32_t> wave_indices; // n / 2 entries
     std::int32_t spectrum_points = 0;
     double angular_step = 0;
     SeriesStatistics statistics;
-    std::vector<double> scratch;  // temporary storage of the transformations
+    std::vector<double> scratch; // temporary storage of the transformations
     std::int32_t difference_order = 0;
-    std::int32_t cursor_index = 0;  // 0-based
+    std::int32_t cursor_index = 0; // 0-based
     ViewMode view_mode = ViewMode::None;
 
     // Options; the colours and three switches come from the settings file at start-up.
@@ -88,24 +88,24 @@ struct Workspace {
     SettingsRecord settings_record{};
 
     // Browser, files and dialogs.
-    std::uint8_t folder_mode = 0;  // 0: file mode, 1: folder mode
+    std::uint8_t folder_mode = 0; // 0: file mode, 1: folder mode
     std::string current_directory;
     std::string name_buffer;
     std::string output_file_name;
-    std::string prompt_value;    // proposed answer on the way in, the answer (empty: cancelled)
-    std::string prompt_caption;  // the question
+    std::string prompt_value;   // proposed answer on the way in, the answer (empty: cancelled)
+    std::string prompt_caption; // the question
     std::string settings_path;
     std::uint8_t series_text_flag = 1;
 
     // Display and run-time state.
-    std::int32_t line_height = 0;  // measured when the main window is created
+    std::int32_t line_height = 0; // measured when the main window is created
     std::int32_t char_width = 0;
     std::int32_t rotation_index = 0;
     std::uint8_t correlation_mode = 0;
     std::array<std::int32_t, class_count_size> class_counts{};
     std::array<Colour, saved_pixel_count> saved_pixels{};
     std::uint8_t about_shown = 0;
-    std::int32_t about_timer = 0;  // 1 while the about panel is pending or shown
+    std::int32_t about_timer = 0; // 1 while the about panel is pending or shown
     std::uint8_t accelerator_bypass = 0;
     ProgressIndicator progress;
 
@@ -113,17 +113,17 @@ struct Workspace {
     QMainWindow* main_window = nullptr;
     QMenuBar* main_menu = nullptr;
     const QIcon* icon = nullptr;
-    QListWidget* folder_list = nullptr;     // 110
-    StatusLabel* path_label = nullptr;      // 105
-    QListWidget* file_list = nullptr;       // 112
-    QListWidget* selection_list = nullptr;  // 116
-    GraphArea* graph_area = nullptr;        // 118
-    StatusLabel* series_label = nullptr;    // 107
-    QPushButton* ins_button = nullptr;      // 103
-    QPushButton* del_button = nullptr;      // 104
+    QListWidget* folder_list = nullptr;    // 110
+    StatusLabel* path_label = nullptr;     // 105
+    QListWidget* file_list = nullptr;      // 112
+    QListWidget* selection_list = nullptr; // 116
+    GraphArea* graph_area = nullptr;       // 118
+    StatusLabel* series_label = nullptr;   // 107
+    QPushButton* ins_button = nullptr;     // 103
+    QPushButton* del_button = nullptr;     // 104
 };
 
 // The program's Workspace, alive from start to end; creating the main window starts it afresh.
 extern Workspace workspace;
 
-}  // namespace quilmor
+} // namespace quilmor

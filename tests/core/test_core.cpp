@@ -69,9 +69,15 @@ int row_of(const QListWidget* list, const QString& text)
     return -1;
 }
 
-QRgb pixel(int x, int y) { return workspace.graph_area->image().pixel(x, y) & 0xFFFFFFu; }
+QRgb pixel(int x, int y)
+{
+    return workspace.graph_area->image().pixel(x, y) & 0xFFFFFFu;
+}
 
-QRgb rgb(Colour colour) { return to_qrgb(colour) & 0xFFFFFFu; }
+QRgb rgb(Colour colour)
+{
+    return to_qrgb(colour) & 0xFFFFFFu;
+}
 
 bool image_is_uniform(const QImage& image, QRgb colour)
 {
@@ -129,12 +135,12 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-}  // namespace
+} // namespace
 
 class TestCore : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<MainWindow> window_;
     ScriptedUserDialogs dialogs_;
@@ -147,7 +153,8 @@ private:
         window_.reset();
         dialogs_ = ScriptedUserDialogs{};
         install_user_dialogs(&dialogs_);
-        window_ = std::make_unique<MainWindow>(QFile::encodeName(path("Quilmor.ini")).toStdString());
+        window_ =
+            std::make_unique<MainWindow>(QFile::encodeName(path("Quilmor.ini")).toStdString());
         if (!keep_about) {
             window_->stop_about_timer();
             workspace.about_timer = 0;
@@ -174,7 +181,7 @@ private:
         }
     }
 
-private slots:
+  private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -228,7 +235,8 @@ private slots:
         QCOMPARE(workspace.background_colour, palette[7]);
         QCOMPARE(workspace.text_colour, palette[1]);
         for (int checked : {cmd_files, cmd_rotate_colours, cmd_trend, cmd_intercept})
-            QVERIFY2(window_->menu_action(checked)->isChecked(), qPrintable(QString::number(checked)));
+            QVERIFY2(window_->menu_action(checked)->isChecked(),
+                     qPrintable(QString::number(checked)));
         for (int unchecked : {cmd_folders, cmd_grid, cmd_comparison})
             QVERIFY(!window_->menu_action(unchecked)->isChecked());
     }
@@ -239,7 +247,8 @@ private slots:
         QStringList titles;
         for (const QAction* a : menus)
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&Selezione", "&Analisi", "&Trasformazioni", "&Opzioni", "&?"}));
+        QCOMPARE(titles,
+                 QStringList({"&Selezione", "&Analisi", "&Trasformazioni", "&Opzioni", "&?"}));
         int items = 0;
         for (const Command& command : command_table())
             if (command.menu_text != nullptr) {
@@ -252,7 +261,7 @@ private slots:
         int placed = 0;
         for (const MenuEntry& entry : menu_layout())
             placed += entry.kind == MenuEntry::Item;
-        QCOMPARE(placed, items);  // every item in exactly one place
+        QCOMPARE(placed, items); // every item in exactly one place
         // A colour of "&Linea", inside "C&olori" of "&Opzioni".
         auto* linea = qobject_cast<QMenu*>(window_->menu_action(2005)->parent());
         QVERIFY(linea != nullptr);
@@ -299,8 +308,9 @@ private slots:
         std::vector<char*> argv;
         for (QByteArray& b : bytes)
             argv.push_back(b.data());
-        QCOMPARE(QString::fromStdString(quilmor::command_line_folder(int(argv.size()), argv.data())),
-                 folder);
+        QCOMPARE(
+            QString::fromStdString(quilmor::command_line_folder(int(argv.size()), argv.data())),
+            folder);
     }
 
     // Each row sets up a Workspace in which the command's guard fails: the command must change
@@ -312,7 +322,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<ViewMode>("view");
         QTest::addColumn<bool>("folder_mode");
-        QTest::addColumn<int>("selected");  // -2: empty selection list, -1: entries, none selected
+        QTest::addColumn<int>("selected"); // -2: empty selection list, -1: entries, none selected
 
         const auto row = [](const char* name, int number, int count, ViewMode view,
                             bool folder_mode = false, int selected = -2, int code = 0) {
@@ -387,13 +397,18 @@ private slots:
         QTest::addColumn<uint>("word");
         QTest::addColumn<QList<uint>>("later");
 
-        const auto w = [](int number, int code = 0) { return uint(make_command_word(number, code)); };
+        const auto w = [](int number, int code = 0) {
+            return uint(make_command_word(number, code));
+        };
         QTest::newRow("6663 then 1011") << false << w(6663) << QList<uint>{w(1011)};
         QTest::newRow("Insert in file mode") << false << w(45, 1) << QList<uint>{w(103), w(112, 2)};
-        QTest::newRow("Seleziona in file mode") << false << w(1003) << QList<uint>{w(103), w(112, 2)};
-        QTest::newRow("Insert in folder mode") << true << w(45, 1) << QList<uint>{w(103), w(110, 2)};
+        QTest::newRow("Seleziona in file mode")
+            << false << w(1003) << QList<uint>{w(103), w(112, 2)};
+        QTest::newRow("Insert in folder mode")
+            << true << w(45, 1) << QList<uint>{w(103), w(110, 2)};
         QTest::newRow("Delete in file mode") << false << w(46, 1) << QList<uint>{w(104), w(116, 2)};
-        QTest::newRow("Deseleziona in folder mode") << true << w(1004) << QList<uint>{w(104), w(1002)};
+        QTest::newRow("Deseleziona in folder mode")
+            << true << w(1004) << QList<uint>{w(104), w(1002)};
     }
 
     void posted_commands_run_after_the_poster()
@@ -426,7 +441,7 @@ private slots:
         select_quietly(workspace.file_list, row_of(workspace.file_list, "A.DAT"));
         workspace.selection_list->setFocus();
         QTest::keyClick(workspace.selection_list, Qt::Key_Insert);
-        QCOMPARE(texts(workspace.selection_list), QStringList{"B.DAT"});  // posted, not yet run
+        QCOMPARE(texts(workspace.selection_list), QStringList{"B.DAT"}); // posted, not yet run
         QTRY_COMPARE(texts(workspace.selection_list), QStringList({"B.DAT", "A.DAT"}));
         QCOMPARE(QApplication::focusWidget(), workspace.file_list);
     }
@@ -436,10 +451,14 @@ private slots:
         QTest::addColumn<QString>("present");
         QTest::addColumn<QString>("added");
         QTest::addColumn<bool>("appended");
-        QTest::newRow("same name in other letter case") << "DATI.DAT" << "dati.dat" << false;
-        QTest::newRow("shorter name that is no prefix") << "AB.DAT" << "A.DAT" << true;
-        QTest::newRow("name the entry begins with") << "A.DAT.DAT" << "A.DAT" << false;
-        QTest::newRow("the same name") << "A.DAT" << "A.DAT" << false;
+        QTest::newRow("same name in other letter case") << "DATI.DAT"
+                                                        << "dati.dat" << false;
+        QTest::newRow("shorter name that is no prefix") << "AB.DAT"
+                                                        << "A.DAT" << true;
+        QTest::newRow("name the entry begins with") << "A.DAT.DAT"
+                                                    << "A.DAT" << false;
+        QTest::newRow("the same name") << "A.DAT"
+                                       << "A.DAT" << false;
     }
 
     void adding_keeps_out_names_that_an_entry_begins_with()
@@ -461,11 +480,16 @@ private slots:
         QTest::addColumn<bool>("folder_mode");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("file mode, file list") << false << "file" << "selection";
-        QTest::newRow("file mode, selection list") << false << "selection" << "file";
-        QTest::newRow("file mode, ins button") << false << "ins" << "file";
-        QTest::newRow("folder mode, file list") << true << "file" << "folder";
-        QTest::newRow("folder mode, folder list") << true << "folder" << "file";
+        QTest::newRow("file mode, file list") << false << "file"
+                                              << "selection";
+        QTest::newRow("file mode, selection list") << false << "selection"
+                                                   << "file";
+        QTest::newRow("file mode, ins button") << false << "ins"
+                                               << "file";
+        QTest::newRow("folder mode, file list") << true << "file"
+                                                << "folder";
+        QTest::newRow("folder mode, folder list") << true << "folder"
+                                                  << "file";
     }
 
     void tab_cycles_the_focus_between_the_lists()
@@ -473,9 +497,10 @@ private slots:
         QFETCH(bool, folder_mode);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        const std::map<QString, QWidget*> controls = {
-            {"file", workspace.file_list}, {"selection", workspace.selection_list},
-            {"folder", workspace.folder_list}, {"ins", workspace.ins_button}};
+        const std::map<QString, QWidget*> controls = {{"file", workspace.file_list},
+                                                      {"selection", workspace.selection_list},
+                                                      {"folder", workspace.folder_list},
+                                                      {"ins", workspace.ins_button}};
         if (folder_mode)
             handle_command(make_command_word(cmd_folders, code_menu));
         controls.at(from)->setFocus();
@@ -557,7 +582,7 @@ private slots:
     {
         workspace.rotate_colours_flag = 0;
         add_to_selection({"A.DAT"});
-        workspace.selection_list->setCurrentRow(0);  // the user's selection: loads A.DAT
+        workspace.selection_list->setCurrentRow(0); // the user's selection: loads A.DAT
         QCOMPARE(workspace.series_count, 5);
         window_->resize(700, 450);
         QTRY_COMPARE(workspace.graph_area->width(), 700 - 118);
@@ -579,7 +604,8 @@ private slots:
         window_->resize(120, 450);
         QTRY_VERIFY(window_->centralWidget()->width() <= 125);
         QCOMPARE(workspace.graph_area->geometry(), before);
-        QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
+        QVERIFY(
+            image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
     }
 
     void minimising_clears_and_restoring_redraws()
@@ -630,7 +656,7 @@ private slots:
         step_progress(0);
         QVERIFY(watched.isNull());
         QVERIFY(workspace.progress.bar == nullptr);
-        step_progress(0);  // no indicator: nothing happens
+        step_progress(0); // no indicator: nothing happens
     }
 
     void progress_indicator_removal_and_empty_total()
@@ -644,14 +670,14 @@ private slots:
         step_progress(0);
         QPointer<QProgressBar> first(start_progress(5));
         QPointer<QProgressBar> second(start_progress(5));
-        QVERIFY(first.isNull());  // a new indicator replaces the old one
+        QVERIFY(first.isNull()); // a new indicator replaces the old one
         QCOMPARE(workspace.path_label->findChildren<QProgressBar*>().size(), 1);
     }
 
     // What a load leaves for the files that cannot be read whole.
     void load_outcomes_data()
     {
-        QTest::addColumn<QByteArray>("contents");  // "<folder>": a folder of that name
+        QTest::addColumn<QByteArray>("contents"); // "<folder>": a folder of that name
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("warning");
         const QString open = QString::fromUtf8("Impossibile aprire il file S.DAT");
@@ -665,8 +691,10 @@ private slots:
         QTest::newRow("non-numeric first line") << QByteArray("abc\n1\n") << 0 << numeric;
         QTest::newRow("empty file") << QByteArray() << 0 << "";
         QTest::newRow("no line feed") << QByteArray("12") << 0 << "";
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x00\x00\n\xff\xfe", 12) << 0
-                                << numeric;
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x00\x00\n\xff\xfe",
+                                              12)
+                                << 0 << numeric;
         QTest::newRow("cannot be opened") << QByteArray("<folder>") << 0 << open;
         QTest::newRow("deleted after listing") << QByteArray("<deleted>") << 0 << open;
     }
@@ -685,10 +713,10 @@ private slots:
         } else if (contents == "<deleted>") {
             QFile::remove(path("S.DAT"));
         }
-        make_series(4);  // an earlier series, which the load replaces
+        make_series(4); // an earlier series, which the load replaces
         workspace.view_mode = ViewMode::Autocorrelation;
         workspace.cursor_index = 3;
-        handle_command(make_command_word(cmd_selection_list, code_selection_change));  // no entry
+        handle_command(make_command_word(cmd_selection_list, code_selection_change)); // no entry
         QCOMPARE(workspace.series_count, 4);
 
         select_quietly(workspace.selection_list, 0);
@@ -716,7 +744,7 @@ private slots:
             QCOMPARE(workspace.spectrum_points, count / 2);
             QVERIFY(workspace.progress.bar == nullptr);
         } else {
-            QCOMPARE(workspace.view_mode, ViewMode::Autocorrelation);  // kept, nothing to draw
+            QCOMPARE(workspace.view_mode, ViewMode::Autocorrelation); // kept, nothing to draw
             redraw_graph_area();
             QVERIFY(image_is_uniform(workspace.graph_area->image(),
                                      to_qrgb(workspace.background_colour)));
@@ -756,8 +784,8 @@ private slots:
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::ChildPolished)
-                    if (auto* bar = qobject_cast<QProgressBar*>(
-                            static_cast<QChildEvent*>(e)->child())) {
+                    if (auto* bar =
+                            qobject_cast<QProgressBar*>(static_cast<QChildEvent*>(e)->child())) {
                         ++*shown;
                         *largest = std::max(*largest, bar->maximum());
                     }
@@ -774,7 +802,7 @@ private slots:
         workspace.path_label->removeEventFilter(&watch);
         qInfo("loading 10^6 values took %lld ms", static_cast<long long>(ms));
         QCOMPARE(workspace.series_count, 1'000'000);
-        QCOMPARE(indicators, 2);  // the lags, then the frequencies
+        QCOMPARE(indicators, 2); // the lags, then the frequencies
         QVERIFY(largest > 0);
         QVERIFY(workspace.path_label->findChildren<QProgressBar*>().isEmpty());
         QCOMPARE(workspace.path_label->text(), QString::fromStdString(workspace.current_directory));
@@ -786,16 +814,17 @@ private slots:
         open_window(true);
         QTRY_COMPARE(int(workspace.about_shown), 1);
         const QRgb navy = qRgb(0, 0, 128);
-        QCOMPARE(pixel(5, 5), navy & 0xFFFFFFu);     // the frame
+        QCOMPARE(pixel(5, 5), navy & 0xFFFFFFu); // the frame
         QCOMPARE(pixel(194, 140), navy & 0xFFFFFFu);
         QCOMPARE(pixel(150, 100), qRgb(192, 192, 192) & 0xFFFFFFu);
-        QVERIFY(pixel(66 + 16, 20 + 16) != (qRgb(192, 192, 192) & 0xFFFFFFu));  // the icon
+        QVERIFY(pixel(66 + 16, 20 + 16) != (qRgb(192, 192, 192) & 0xFFFFFFu)); // the icon
         QCOMPARE(window_->about_timer()->interval(), 2500);
         QCOMPARE(workspace.about_timer, 1);
         QTRY_COMPARE_WITH_TIMEOUT(workspace.about_timer, 0, 10000);
         QVERIFY(!window_->about_timer()->isActive());
         QCOMPARE(workspace.view_mode, ViewMode::None);
-        QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
+        QVERIFY(
+            image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
     }
 
     void about_panel_covers_the_chart_until_a_repaint()
@@ -807,9 +836,10 @@ private slots:
         handle_command(make_command_word(cmd_about, code_menu));
         QTRY_COMPARE(int(workspace.about_shown), 1);
         QCOMPARE(pixel(5, 5), qRgb(0, 0, 128) & 0xFFFFFFu);
-        about_timer_tick();  // the second tick, as the timer gives it 2.5 s later
+        about_timer_tick(); // the second tick, as the timer gives it 2.5 s later
         QCOMPARE(workspace.about_timer, 0);
-        QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
+        QVERIFY(
+            image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
         redraw_graph_area();
         QCOMPARE(workspace.graph_area->image(), chart);
     }
@@ -818,7 +848,7 @@ private slots:
     {
         QTest::addColumn<ViewMode>("view");
         QTest::addColumn<bool>("draws");
-        QTest::addColumn<int>("rotation_steps");  // what a repaint advances the rotation by
+        QTest::addColumn<int>("rotation_steps"); // what a repaint advances the rotation by
         QTest::newRow("none") << ViewMode::None << false << 0;
         QTest::newRow("line chart") << ViewMode::LineChart << true << 0;
         QTest::newRow("autocorrelation") << ViewMode::Autocorrelation << true << 0;
@@ -873,10 +903,11 @@ private slots:
         QTRY_COMPARE(texts(workspace.selection_list), QStringList{"A.DAT"});
         QCOMPARE(workspace.series_count, 0);
         QVERIFY(workspace.series_label->is_blank());
-        QCOMPARE(workspace.graph_area->image(), chart);  // the last chart stays
+        QCOMPARE(workspace.graph_area->image(), chart); // the last chart stays
         QCOMPARE(selected_entry(workspace.selection_list), -1);
         redraw_graph_area();
-        QVERIFY(image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
+        QVERIFY(
+            image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
     }
 
     void comparison_keeps_the_earlier_lines()
@@ -918,7 +949,7 @@ private slots:
         window_->menu_action(cmd_folders)->trigger();
         QCOMPARE(int(workspace.folder_mode), 1);
         QCOMPARE(workspace.view_mode, ViewMode::None);
-        QCOMPARE(workspace.series_count, 5);  // the current series stays
+        QCOMPARE(workspace.series_count, 5); // the current series stays
         QVERIFY(workspace.selection_list->isHidden());
         QVERIFY(!workspace.selection_list->isEnabled());
         QVERIFY(workspace.folder_list->isVisible());
@@ -976,7 +1007,7 @@ private slots:
         QCOMPARE(QString::fromStdString(current_folder()), QDir(folder_->path()).canonicalPath());
         QCOMPARE(texts(workspace.file_list), QStringList({"A.DAT", "B.DAT"}));
 
-        enter("[[odd]]");  // a folder whose own name has brackets
+        enter("[[odd]]"); // a folder whose own name has brackets
         QCOMPARE(QFileInfo(QString::fromStdString(current_folder())).fileName(), QString("[odd]"));
         enter("[..]");
 
