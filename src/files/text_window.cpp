@@ -1,6 +1,7 @@
 // The text window, its loading and saving, and the value-index strip of a series file.
 #include "files/text_window.h"
 
+#include "core/workspace.h"
 #include "files/dialog_units.h"
 #include "files/replace_file.h"
 #include "files/user_dialogs.h"
@@ -29,8 +30,11 @@ namespace {
 constexpr int value_index_interval_ms = 250;
 constexpr int strip_fill_rows = 15;
 
+// The Workspace's line height once the main window has measured it.
 int general_line_height()
 {
+    if (workspace.line_height > 0)
+        return workspace.line_height;
     const QFontMetrics metrics(QApplication::font());
     return metrics.height() + metrics.leading();
 }
@@ -164,7 +168,10 @@ TextWindow::TextWindow(QWidget* owner, const std::string& file_name, bool series
     if (owner)
         move(owner->mapToGlobal(QPoint(0, 0)));
 
+    // Building the text of a long file takes a while (about 3 s for a million lines).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     loaded_ = load_text_file(edit_, file_name_);
+    QApplication::restoreOverrideCursor();
 
     value_index_timer_->setInterval(value_index_interval_ms);
     connect(value_index_timer_, &QTimer::timeout, this, &TextWindow::show_value_index);

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -239,6 +240,49 @@ class TestDialogs : public QObject {
         QCOMPARE(workspace.prompt_value, std::string());
         QCOMPARE(reported, QStringList{"Lunghezza periodo"});
         QVERIFY(!s.dialogs.script_finished());
+    }
+
+    // Answers are taken in the order queued, each kind from its own queue.
+    void script_answers_in_order()
+    {
+        Scripted s;
+        s.dialogs.queue_prompt_accept();
+        s.dialogs.queue_save_name("a.dat");
+        s.dialogs.queue_prompt_cancel();
+        s.dialogs.queue_prompt_accept("x");
+        s.dialogs.queue_save_cancel();
+        UserDialogs& dialogs = user_dialogs();
+        QCOMPARE(dialogs.ask_prompt(nullptr, "q1", "p1"), std::optional<QString>("p1"));
+        QCOMPARE(dialogs.ask_prompt(nullptr, "q2", "p2"), std::optional<QString>());
+        QCOMPARE(dialogs.ask_save_file_name(nullptr, {}), std::optional<std::string>("a.dat"));
+        QCOMPARE(dialogs.ask_prompt(nullptr, "q3", "p3"), std::optional<QString>("x"));
+        QCOMPARE(dialogs.ask_save_file_name(nullptr, {}), std::optional<std::string>());
+        QVERIFY(s.dialogs.script_finished());
+        QCOMPARE(dialogs.ask_save_file_name(nullptr, {}), std::optional<std::string>());
+        QCOMPARE(s.dialogs.unanswered, std::vector<QString>{"save dialog"});
+        install_user_dialogs(nullptr);
+        QVERIFY(dynamic_cast<QtUserDialogs*>(&user_dialogs()));
+    }
+
+    // The strip is one line high between the menu and the edit field, at any size.
+    void text_window_layout()
+    {
+        Scripted s;
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("serie.dat").toStdString();
+        write_bytes(path, "1\r\n");
+        workspace.line_height = 23;
+        TextWindow window(nullptr, path, true);
+        window.show();
+        for (const QSize size : {QSize(500, 300), QSize(200, 120)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.edit_field()->geometry().bottom(), window.height() - 1);
+            QCOMPARE(window.strip()->height(), 23);
+            QCOMPARE(window.edit_field()->y(), window.strip()->geometry().bottom() + 1);
+            QCOMPARE(window.edit_field()->width(), window.width());
+            QCOMPARE(window.strip()->y(), window.findChild<QMenuBar*>()->geometry().bottom() + 1);
+        }
+        QVERIFY(s.dialogs.messages.empty());
     }
 
     void value_index_strip_data()
