@@ -509,6 +509,48 @@ class TestCore : public QObject {
         QCOMPARE(QApplication::focusWidget(), controls.at(to));
     }
 
+    void accelerator_keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("number"); // 0: no command
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << 0 << 45;
+        QTest::newRow("Insert on the keypad")
+            << int(Qt::Key_Insert) << int(Qt::KeypadModifier) << 45;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 46;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << 9;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0 << 7675;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << 7876;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << 6667;
+        QTest::newRow("Ctrl+U") << int(Qt::Key_U) << ctrl << 1005;
+        QTest::newRow("Ctrl+H") << int(Qt::Key_H) << ctrl << 4777;
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << int(Qt::AltModifier) << 1007;
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("Ctrl+Shift+C") << int(Qt::Key_C) << (ctrl | int(Qt::ShiftModifier)) << 0;
+        QTest::newRow("C alone") << int(Qt::Key_C) << 0 << 0;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 0;
+    }
+
+    void accelerator_keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, number);
+        QList<uint> trace;
+        set_command_observer([&trace](CommandWord w) { trace << w; });
+        QTest::keyClick(workspace.file_list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (number == 0) {
+            // The key reaches the list (Down moves its selection, which the list notifies) and
+            // runs no accelerator command.
+            for (uint word : trace)
+                for (const Accelerator& a : accelerator_table())
+                    QVERIFY(command_number(word) != a.number);
+        } else {
+            QCOMPARE(trace.value(0), uint(make_command_word(number, code_key)));
+        }
+    }
+
     void keys_act_as_commands_not_on_the_lists()
     {
         add_to_selection({"A.DAT", "B.DAT"});
