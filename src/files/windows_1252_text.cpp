@@ -40,14 +40,17 @@ QString decode_windows_1252(QByteArrayView bytes)
 
 QByteArray encode_windows_1252(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    qsizetype n = 0;
+    const QChar* in = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        const QChar c = in[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && in[i + 1].isLowSurrogate())
             ++i;
-        bytes.append(c.isSurrogate() ? '?' : encode_char(c.unicode()));
+        out[n++] = c.isSurrogate() ? '?' : encode_char(c.unicode());
     }
+    bytes.truncate(n);
     return bytes;
 }
 
