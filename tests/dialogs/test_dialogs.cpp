@@ -132,6 +132,8 @@ class TestDialogs : public QObject {
         QTest::newRow("close box") << 0;
     }
 
+    // The key in the edit field and then on a button (the close box: a close request) leaves
+    // the dialog open; only a button closes it.
     void prompt_keys_leave_dialog_open()
     {
         QFETCH(int, key);
