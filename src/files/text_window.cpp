@@ -198,11 +198,14 @@ void TextWindow::showEvent(QShowEvent* event)
     if (!loaded_ && !load_failure_reported_) {
         load_failure_reported_ = true;
         // After the window has appeared, so the message stands over it.
-        QTimer::singleShot(0, this, [this] {
-            user_dialogs().show_message(this, QStringLiteral("Quilmor"),
-                                        QStringLiteral("Impossibile aprire il file!"),
-                                        MessageIcon::None);
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                user_dialogs().show_message(this, QStringLiteral("Quilmor"),
+                                            QStringLiteral("Impossibile aprire il file!"),
+                                            MessageIcon::None);
+            },
+            Qt::QueuedConnection);
     }
 }
 

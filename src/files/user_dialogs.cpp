@@ -1,6 +1,10 @@
 // The accessor of the dialogs in use and the scripted implementation.
 #include "files/user_dialogs.h"
 
+#include "files/text_window.h"
+
+#include <QCoreApplication>
+
 namespace quilmor {
 
 namespace {
@@ -79,11 +83,21 @@ std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& 
     return std::nullopt;
 }
 
-void ScriptedUserDialogs::show_text_window(QWidget*, const std::string& file_name, bool series_text)
+void ScriptedUserDialogs::show_text_window(QWidget* owner, const std::string& file_name,
+                                           bool series_text)
 {
     text_windows.push_back({file_name, series_text});
     if (on_text_window)
         on_text_window(file_name, series_text);
+    if (!in_text_window)
+        return;
+    TextWindow window(owner, file_name, series_text);
+    window.show();
+    QCoreApplication::processEvents(); // what the window does on appearing, a load failure's
+                                       // message
+    in_text_window(window);
+    if (window.isVisible())
+        window.close();
 }
 
 std::optional<std::string> ScriptedUserDialogs::ask_save_file_name(QWidget*,

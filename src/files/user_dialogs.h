@@ -14,6 +14,8 @@ class QWidget;
 
 namespace quilmor {
 
+class TextWindow;
+
 enum class MessageIcon { None, Information, Exclamation, Error };
 
 // What the save dialog of the text window is given: the proposed name (bytes, as the file system
@@ -83,7 +85,7 @@ class ScriptedUserDialogs final : public UserDialogs {
         QString caption;
         QString proposed;
     };
-    struct TextWindow {
+    struct ShownTextWindow {
         std::string file_name;
         bool series_text;
     };
@@ -99,13 +101,17 @@ class ScriptedUserDialogs final : public UserDialogs {
 
     std::vector<Message> messages;
     std::vector<Prompt> prompts;
-    std::vector<TextWindow> text_windows;
+    std::vector<ShownTextWindow> text_windows;
     std::vector<SaveRequest> save_requests;
     std::vector<QString> unanswered; // prompt captions, or "save dialog"
 
     std::function<void(const QString& what)> on_unanswered;
-    // Runs in place of the window when set, e.g. to look at the file while it is "open".
+    // A text window is only recorded, unless one of these is set. `on_text_window` runs in place
+    // of the window, e.g. to look at the file while it is "open". `in_text_window` has the real
+    // window built on the file and shown (its own messages and save dialog then come from this
+    // script), hands it over to type, save or look, and closes it if it is still open.
     std::function<void(const std::string& file_name, bool series_text)> on_text_window;
+    std::function<void(TextWindow& window)> in_text_window;
 
     void show_message(QWidget* owner, const QString& caption, const QString& text,
                       MessageIcon icon) override;

@@ -586,6 +586,41 @@ class TestDialogs : public QObject {
             QCOMPARE(workspace.name_buffer, entry);
     }
 
+    // The script can run the real window: a missing report brings its message, and an edited
+    // series is saved under the name the script gives.
+    void script_runs_real_text_window()
+    {
+        Scripted s;
+        QTemporaryDir dir;
+        const QString old_folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        write_bytes("B.DAT", "1\r\n2\r\n");
+        QString shown_text;
+        s.dialogs.in_text_window = [&](TextWindow& window) {
+            shown_text = window.edit_field()->toPlainText();
+            if (!window.file_loaded())
+                return;
+            window.edit_field()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(window.edit_field(), "3");
+            window.save_action()->trigger();
+        };
+        show_regression_report();
+        QCOMPARE(s.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(s.dialogs.messages[0].text, QString("Impossibile aprire il file!"));
+        QCOMPARE(shown_text, QString());
+
+        s.dialogs.queue_save_name("C.DAT");
+        edit_series_file("B.DAT");
+        const std::string saved = read_bytes("C.DAT");
+        QDir::setCurrent(old_folder);
+        QCOMPARE(shown_text, QString("1\n2\n"));
+        QCOMPARE(saved, std::string("1\r\n2\r\n3"));
+        QCOMPARE(s.dialogs.save_requests.size(), std::size_t(1));
+        QCOMPARE(s.dialogs.save_requests[0].proposed_name, std::string("B.DAT"));
+        QCOMPARE(s.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(s.dialogs.script_finished());
+    }
+
     // The real save dialog adds the default suffix to a bare name and starts in the current
     // folder.
     void real_save_dialog_adds_suffix()
