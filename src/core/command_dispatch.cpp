@@ -2,12 +2,16 @@
 // the queue of posted commands.
 #include "core/command_dispatch.h"
 
+#include "analysis/spectrum_commands.h"
+#include "charts/chart_commands.h"
+#include "charts/cursor_commands.h"
 #include "core/about_panel.h"
 #include "core/browser.h"
 #include "core/load_series.h"
 #include "core/repaint.h"
 #include "core/workspace.h"
 #include "files/text_window_commands.h"
+#include "regression/regression_commands.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -150,6 +154,42 @@ void run_command(int number, int code)
         workspace.correlation_matrix_flag = 1;
         post_command(make_command_word(cmd_regression, code_menu));
         break;
+    case cmd_regression:
+        run_regression();
+        break;
+    case cmd_fdh:
+        run_fdh_analysis();
+        break;
+    case cmd_autocorrelation:
+        show_autocorrelation_chart();
+        break;
+    case cmd_spectrum:
+        show_spectrum_chart();
+        break;
+    case cmd_histogram:
+        show_histogram();
+        break;
+    case cmd_xy_chart:
+        show_xy_chart();
+        break;
+    case cmd_correlogram:
+        show_correlogram();
+        break;
+    case cmd_cross_correlation:
+        show_cross_correlation();
+        break;
+    case cmd_radial_chart:
+        show_radial_chart();
+        break;
+    case cmd_cursor_right:
+        step_cursor_command(1);
+        break;
+    case cmd_cursor_left:
+        step_cursor_command(-1);
+        break;
+    case cmd_move_cursor:
+        move_cursor_command();
+        break;
     case cmd_edit_series:
         edit_series_file(
             entry_name(workspace.selection_list, selected_entry(workspace.selection_list)));
@@ -214,8 +254,14 @@ void handle_command(CommandWord word, [[maybe_unused]] QObject* source)
     if (command_observer())
         command_observer()(word);
     const int number = command_number(word);
-    if (find_command(number) == nullptr || !command_guard_passes(word))
+    if (find_command(number) == nullptr)
         return;
+    if (!command_guard_passes(word)) {
+        // The correlation-matrix flag lasts for one run of the regression, even a silent one.
+        if (number == cmd_regression)
+            workspace.correlation_matrix_flag = 0;
+        return;
+    }
     run_command(number, notification_code(word));
 }
 
