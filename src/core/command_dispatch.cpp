@@ -2,16 +2,20 @@
 // the queue of posted commands.
 #include "core/command_dispatch.h"
 
+#include "analysis/listing_commands.h"
 #include "analysis/spectrum_commands.h"
 #include "charts/chart_commands.h"
 #include "charts/cursor_commands.h"
 #include "core/about_panel.h"
 #include "core/browser.h"
 #include "core/load_series.h"
+#include "core/options_commands.h"
 #include "core/repaint.h"
 #include "core/workspace.h"
+#include "files/save_commands.h"
 #include "files/text_window_commands.h"
 #include "regression/regression_commands.h"
+#include "transform/transform_commands.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -149,6 +153,85 @@ void run_command(int number, int code)
         break;
     case cmd_clear_graph:
         clear_graph_command();
+        break;
+    case cmd_natural_numbers:
+    case cmd_random:
+    case cmd_reciprocal:
+    case cmd_exponential:
+    case cmd_logarithm:
+    case cmd_cosine:
+    case cmd_sine:
+    case cmd_arc_tangent:
+    case cmd_add_constant:
+    case cmd_multiply_constant:
+    case cmd_subtract_constant:
+    case cmd_divide_constant:
+    case cmd_power_constant:
+    case cmd_sort:
+    case cmd_add_series:
+    case cmd_multiply_series:
+    case cmd_subtract_series:
+    case cmd_divide_series:
+    case cmd_append_series:
+    case cmd_first_differences:
+    case cmd_cumulate:
+        run_transformation(number);
+        break;
+    case cmd_save_series:
+    case cmd_save_autocorrelation:
+    case cmd_save_spectrum:
+        save_series_command(number);
+        break;
+    case cmd_save_waves:
+        save_waves_command();
+        break;
+    case cmd_statistics_listing:
+        statistics_listing_command();
+        break;
+    case 2001:
+    case 2002:
+    case 2003:
+    case 2004:
+    case 2005:
+    case 2006:
+    case 2007:
+    case 2008:
+    case 2009:
+    case 2021:
+    case 2022:
+    case 2023:
+    case 2024:
+    case 2025:
+    case 2026:
+    case 2027:
+    case 2028:
+    case 2029:
+    case 2031:
+    case 2032:
+    case 2033:
+    case 2034:
+    case 2035:
+    case 2036:
+    case 2037:
+    case 2038:
+    case 2039:
+        colour_command(number);
+        break;
+    case cmd_next_text_colour:
+        next_text_colour_command();
+        break;
+    case cmd_rotate_colours:
+    case cmd_trend:
+    case cmd_intercept:
+    case cmd_grid:
+    case cmd_comparison:
+        toggle_switch_command(number);
+        break;
+    case cmd_radial_period:
+        radial_period_command();
+        break;
+    case cmd_save_options:
+        save_settings();
         break;
     case cmd_correlation:
         workspace.correlation_matrix_flag = 1;

@@ -1,0 +1,21 @@
+// The commands of "S&alva" that write the current series, its autocorrelation or its spectrum
+// as a new series file under a name the user gives.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace quilmor {
+
+// The name 1005 proposes for a series label's text: the text up to its first full stop (at most
+// 95 characters), empty when that is "<serie>", the label before any load.
+QString proposed_series_name(const QString& label_text);
+
+// Commands 1005, 6777 and 6888 (the dispatch has tested their guards): asks for a name, writes
+// "<name>.dat" in the current folder (a file of that name is replaced), says "Impossibile
+// salvare il file" (caption " ") when it cannot be written, and refreshes the file list. Cancel
+// or an empty name does nothing.
+void save_series_command(int number);
+
+} // namespace quilmor
