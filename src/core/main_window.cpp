@@ -109,6 +109,15 @@ MainWindow::MainWindow(const std::string& settings_path)
     workspace.name_buffer = workspace.current_directory;
     workspace.main_window = this;
 
+    // The layout of the controls and charts was drawn for a compact 8-point interface font; the
+    // family stays the desktop's own.
+    QFont interface_font = QApplication::font();
+    interface_font.setPointSize(8);
+    if (QApplication::font() != interface_font) {
+        QApplication::setFont(interface_font);
+        QCoreApplication::sendPostedEvents();
+    }
+
     setWindowTitle(QStringLiteral("Quilmor"));
     static const QIcon program_icon(QStringLiteral(":/quilmor/quilmor.svg"));
     workspace.icon = &program_icon;
