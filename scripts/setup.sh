@@ -9,6 +9,7 @@ packages=(
   libfftw3-dev libbenchmark-dev
   locales xvfb xauth imagemagick
   python3-numpy
+  desktop-file-utils appstream dpkg-dev groff-base man-db
 )
 
 missing=()
