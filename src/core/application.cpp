@@ -1,10 +1,12 @@
 // Start-up of the window program and its end.
 #include "core/application.h"
 
+#include "core/batch_mode.h"
 #include "core/main_window.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace quilmor {
@@ -26,6 +28,24 @@ std::string command_line_folder(int argc, char** argv)
 
 int run_application(int argc, char** argv)
 {
+    const CommandLine command_line = parse_command_line(argc, argv);
+    switch (command_line.mode) {
+    case StartMode::Help:
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    case StartMode::Version:
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    case StartMode::Wrong:
+        std::fprintf(stderr, "quilmor: %s\nTry 'quilmor --help'.\n",
+                     command_line.problem.c_str());
+        return 2;
+    case StartMode::Batch:
+        return run_batch_mode(argc, argv, command_line.script);
+    case StartMode::Window:
+        break;
+    }
+
     QApplication app(argc, argv); // takes its own options out of argv
     QApplication::setApplicationName(QStringLiteral("Quilmor"));
 

@@ -270,10 +270,14 @@ void enter_selected_folder()
         return;
     // The list keeps each folder's own name beside the bracketed text it shows, so a name that
     // itself holds brackets is entered as it is.
-    const std::string name = entry_name(workspace.folder_list, index);
+    enter_folder(entry_name(workspace.folder_list, index));
+}
+
+bool enter_folder(const std::string& name)
+{
     workspace.name_buffer = name;
     // A folder that cannot be entered leaves the current one, for which the lists are rebuilt.
-    [[maybe_unused]] const int entered = chdir(name.c_str());
+    const bool entered = chdir(name.c_str()) == 0;
     refresh_file_list();
     const std::string folder = current_folder();
     if (!folder.empty())
@@ -282,6 +286,7 @@ void enter_selected_folder()
     workspace.path_label->show_text(workspace.current_directory);
     refresh_folder_list();
     focus(workspace.folder_list);
+    return entered;
 }
 
 void add_selected_file()

@@ -44,6 +44,10 @@ void cycle_list_focus();            // 9, Tab
 void press_ins_button();            // 103
 void press_del_button();            // 104
 void enter_selected_folder();       // 110, double-click
+// Makes `name` (bytes, relative to the current folder or absolute) the current folder and rebuilds
+// the lists and the path label, as entering a folder of the folder list does; false when the
+// folder could not be entered (the lists are rebuilt for the current one all the same).
+bool enter_folder(const std::string& name);
 void add_selected_file();           // 112, double-click
 void remove_selected_series();      // 116, double-click
 void delete_selected_series_file(); // 1007

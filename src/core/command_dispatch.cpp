@@ -5,6 +5,7 @@
 #include "analysis/listing_commands.h"
 #include "analysis/spectrum_commands.h"
 #include "charts/chart_commands.h"
+#include "charts/chart_export.h"
 #include "charts/cursor_commands.h"
 #include "core/about_panel.h"
 #include "core/browser.h"
@@ -184,6 +185,9 @@ void run_command(int number, int code)
         break;
     case cmd_save_waves:
         save_waves_command();
+        break;
+    case cmd_save_chart:
+        save_chart_command();
         break;
     case cmd_statistics_listing:
         statistics_listing_command();

@@ -18,6 +18,7 @@ constexpr Command commands[] = {
     {6777, "&Autocorrelazione", nullptr, false},
     {6888, "S&pettro", nullptr, false},
     {1006, "&Onde", nullptr, false},
+    {1008, "&Grafico...", nullptr, false},
     {6667, "Cancella Gra&fico\tCtrl+C", "Ctrl+C", false},
     {1007, "Eli&mina serie\tAlt+Y", "Alt+Y", false},
     {5000, "&Esci \tAlt+Q", "Alt+Q", false},
@@ -126,7 +127,7 @@ constexpr E separator{E::Separator, 0, nullptr};
 constexpr MenuEntry menu_bar[] = {
     menu("&Selezione"),
     item(1001), item(1002), separator, item(1003), item(1004), separator, item(6669),
-    submenu("S&alva"), item(1005), item(6777), item(6888), item(1006), end,
+    submenu("S&alva"), item(1005), item(6777), item(6888), item(1006), item(1008), end,
     separator, item(6667), separator, item(1007), separator, item(5000),
     end,
 

@@ -53,6 +53,7 @@ enum CommandNumber : int {
     cmd_save_series = 1005,
     cmd_save_waves = 1006,
     cmd_delete_series = 1007,
+    cmd_save_chart = 1008,
     cmd_histogram = 1010,
     cmd_regression = 1011,
     cmd_autocorrelation = 1012,

@@ -15,7 +15,11 @@ class GraphArea final : public QFrame {
   public:
     explicit GraphArea(QWidget* parent);
 
-    DrawingSurface& surface() { return surface_; }
+    // The surface every drawing goes to: the image's own, unless redirect_drawing sent it
+    // elsewhere (an export drawing the view again as vector graphics).
+    DrawingSurface& surface() { return redirect_ != nullptr ? *redirect_ : surface_; }
+    DrawingSurface& image_surface() { return surface_; }
+    void redirect_drawing(DrawingSurface* surface) { redirect_ = surface; }
     const QImage& image() const { return image_; }
     QImage& image() { return image_; }
 
@@ -33,6 +37,7 @@ class GraphArea final : public QFrame {
 
     QImage image_;
     QImageSurface surface_;
+    DrawingSurface* redirect_ = nullptr;
     bool shown_once_ = false;
 };
 

@@ -1,0 +1,47 @@
+// A drawing surface that paints vector graphics through a QPainter (on a QSvgGenerator when a
+// chart is exported as SVG), while every pixel read still comes from the screen's surface.
+#pragma once
+
+#include "charts/drawing_surface.h"
+
+#include <QFont>
+
+class QPainter;
+
+namespace quilmor {
+
+// Paints with `painter`, which the caller has begun on its device and keeps alive for the
+// surface's lifetime. The size and text metrics are those of `screen`, and `pixel` answers what
+// `screen` shows, so a chart that reads pixels back (the palette rotation, the cursor marker)
+// decides exactly as it would on the screen. Coordinates are the screen's pixels: a pixel is the
+// unit square at (x, y), and one-pixel lines run through the pixels' centres.
+class SvgSurface final : public DrawingSurface {
+  public:
+    SvgSurface(QPainter& painter, const DrawingSurface& screen, const QFont& font);
+
+    int width() const override;
+    int height() const override;
+    int line_height() const override;
+    int char_width() const override;
+
+    void fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior) override;
+    void hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,
+                         Colour background) override;
+    void pattern_rectangle(int x1, int y1, int x2, int y2, Colour outline, const Pattern8& pattern,
+                           Colour zero_colour, Colour one_colour) override;
+    void draw_line(int x1, int y1, int x2, int y2, Colour colour, int width) override;
+    void draw_polyline(const Point* points, std::size_t count, Colour colour, int width) override;
+    void draw_text(int x, int y, std::string_view text, Colour colour, bool right_aligned) override;
+    Colour pixel(int x, int y) const override;
+    void set_pixel(int x, int y, Colour colour) override;
+
+  private:
+    void fill(int x, int y, int w, int h, Colour colour);
+    void outline_and_interior(int x1, int y1, int x2, int y2, Colour outline, Colour interior);
+
+    QPainter& painter_;
+    const DrawingSurface& screen_;
+    QFont font_;
+};
+
+} // namespace quilmor
