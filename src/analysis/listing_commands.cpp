@@ -8,10 +8,10 @@
 #include "core/graph_area.h"
 #include "core/repaint.h"
 #include "core/workspace.h"
+#include "files/number_text.h"
 #include "files/prompt_dialog.h"
 #include "files/series_file.h"
 #include "files/user_dialogs.h"
-#include "files/number_text.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -57,9 +57,9 @@ void draw_statistics_listing()
                               ? palette[static_cast<std::size_t>(
                                     next_palette_index(surface, workspace.rotation_index))]
                               : workspace.text_colour;
-    for (const ListingText& text : lay_out_statistics_listing(
-             name, workspace.statistics, workspace.wave_indices.data(),
-             workspace_spectrum_layout(), n, workspace.line_height))
+    for (const ListingText& text :
+         lay_out_statistics_listing(name, workspace.statistics, workspace.wave_indices.data(),
+                                    workspace_spectrum_layout(), n, workspace.line_height))
         draw_text(surface, text.x, text.y, text.text, colour,
                   text.alignment == TextAlignment::right);
     workspace.graph_area->show_image();

@@ -132,8 +132,7 @@ void save_settings()
     settings.trend = workspace.settings_record[15] != 'N';
     settings.intercept = workspace.settings_record[18] != 'N';
     workspace.settings_record = make_settings_record(settings);
-    if (workspace.settings_path.empty() ||
-        !write_settings_file(workspace.settings_path, settings))
+    if (workspace.settings_path.empty() || !write_settings_file(workspace.settings_path, settings))
         show_file_warning(settings_not_saved_message(workspace.settings_path));
 }
 
