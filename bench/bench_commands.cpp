@@ -1,0 +1,95 @@
+// Speed of the transformation commands on 10^6 values through handle_command on the real main
+// window (offscreen): the kernel, the replacement of the arrays and the common refresh with its
+// statistics, autocorrelation and spectrum and the line chart.
+#include "core/command_dispatch.h"
+#include "core/main_window.h"
+#include "core/repaint.h"
+#include "core/workspace.h"
+#include "files/user_dialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+using namespace quilmor;
+
+namespace {
+
+constexpr int series_size = 1'000'000;
+
+// Positive values with ties, as a measured series would have.
+const std::vector<double>& bench_values()
+{
+    static const std::vector<double> values = [] {
+        std::mt19937_64 random(20240601);
+        std::uniform_int_distribution<int> pick(1, 500000);
+        std::vector<double> v(series_size);
+        for (double& x : v)
+            x = pick(random) * 0.001;
+        return v;
+    }();
+    return values;
+}
+
+// The series as a load leaves it: values, derived arrays, statistics and its line chart.
+void make_current_series()
+{
+    workspace.series_values = bench_values();
+    workspace.series_count = series_size;
+    workspace.autocorrelation.assign(series_size, 0.0);
+    workspace.spectrum.assign(series_size / 2, 0.0);
+    workspace.wave_indices.assign(series_size / 2, 0);
+    workspace.difference_order = 0;
+}
+
+void transformation(benchmark::State& state)
+{
+    const int number = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        make_current_series();
+        state.ResumeTiming();
+        handle_command(make_command_word(number, code_menu));
+        benchmark::DoNotOptimize(workspace.statistics);
+    }
+    state.SetLabel(number == cmd_first_differences ? "differences"
+                   : number == cmd_cumulate        ? "cumulation"
+                   : number == cmd_sort            ? "sort"
+                                                   : "logarithm");
+}
+BENCHMARK(transformation)
+    ->Arg(cmd_first_differences)
+    ->Arg(cmd_cumulate)
+    ->Arg(cmd_sort)
+    ->Arg(cmd_logarithm)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid() || chdir(folder.path().toLocal8Bit().constData()) != 0)
+        return 1;
+    ScriptedUserDialogs dialogs;
+    install_user_dialogs(&dialogs);
+    MainWindow window(folder.filePath("Quilmor.ini").toStdString());
+    window.stop_about_timer();
+    window.show();
+    QApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    install_user_dialogs(nullptr);
+    return dialogs.messages.empty() ? 0 : 1;
+}
