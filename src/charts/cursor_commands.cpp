@@ -36,8 +36,8 @@ int leading_integer(std::string_view answer)
     if (at < answer.size() && answer[at] == '+')
         ++at;
     int value = 0;
-    const auto [end, error] = std::from_chars(answer.data() + at, answer.data() + answer.size(),
-                                              value);
+    const auto [end, error] =
+        std::from_chars(answer.data() + at, answer.data() + answer.size(), value);
     (void)end;
     return error == std::errc{} ? value : 0;
 }
@@ -71,8 +71,7 @@ void move_cursor_command()
     if (!cursor_allowed())
         return;
     jump_cursor(workspace.graph_area->surface(), workspace_chart_settings(),
-                workspace_cursor_series(), workspace.cursor_index, number,
-                workspace.saved_pixels);
+                workspace_cursor_series(), workspace.cursor_index, number, workspace.saved_pixels);
     workspace.graph_area->show_image();
 }
 

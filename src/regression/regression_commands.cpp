@@ -74,8 +74,8 @@ void run_regression()
     start_progress(regression_progress_steps);
     SeriesWarningBoxes warnings;
     const RegressionResult result = compute_regression_from_files(
-        std::string(), entry_name(workspace.selection_list, dependent), selection_names(),
-        options, &warnings, [] { step_progress(0); });
+        std::string(), entry_name(workspace.selection_list, dependent), selection_names(), options,
+        &warnings, [] { step_progress(0); });
     step_progress(-1);
 
     if (result.outcome == RegressionOutcome::TooFewObservations) {
@@ -106,13 +106,13 @@ void run_fdh_analysis()
         return;
 
     SeriesWarningBoxes warnings;
-    const FdhRun run = run_fdh_files(std::string(), names, cursor + 1, &warnings,
-                                     [](int done, int total) {
-                                         if (done == 0)
-                                             start_progress(total);
-                                         else
-                                             step_progress(0);
-                                     });
+    const FdhRun run =
+        run_fdh_files(std::string(), names, cursor + 1, &warnings, [](int done, int total) {
+            if (done == 0)
+                start_progress(total);
+            else
+                step_progress(0);
+        });
     step_progress(-1);
     if (run.result.dmu_count == 0)
         return;
