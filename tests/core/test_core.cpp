@@ -422,9 +422,12 @@ class TestCore : public QObject {
         set_command_observer([&trace](CommandWord w) { trace << w; });
         handle_command(word);
         QCOMPARE(trace, QList<uint>{word});
-        QTRY_COMPARE(trace, QList<uint>{word} + later);
-        if (word == make_command_word(cmd_correlation, code_menu))
+        const bool correlation = word == make_command_word(cmd_correlation, code_menu);
+        if (correlation)
             QCOMPARE(int(workspace.correlation_matrix_flag), 1);
+        QTRY_COMPARE(trace, QList<uint>{word} + later);
+        if (correlation) // the regression's one run, silenced by its guard, used the flag up
+            QCOMPARE(int(workspace.correlation_matrix_flag), 0);
     }
 
     void insert_key_adds_as_a_double_click_does()
