@@ -161,10 +161,9 @@ int selected_entry(const QListWidget* list)
 {
     if (list == nullptr)
         return -1;
-    const QListWidgetItem* item = list->currentItem();
-    if (item == nullptr || !item->isSelected())
-        return -1;
-    return list->row(item);
+    // The lists hold one selected entry at most.
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
 }
 
 std::string entry_name(const QListWidget* list, int index)

@@ -77,8 +77,10 @@ QListWidget* make_list(QWidget* parent, QRect place)
 // A list's notifications: 1 when the user moved its selection, 2 on a double-click.
 void connect_list(QListWidget* list, int number)
 {
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [list, number](int row) {
-        if (row >= 0)
+    // The selection, not the current row: a mouse press makes the row current before it selects
+    // it, and the keys select before they move the current row.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, number] {
+        if (selected_entry(list) >= 0)
             handle_command(make_command_word(number, code_selection_change), list);
     });
     QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list, number] {

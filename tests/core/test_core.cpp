@@ -980,6 +980,22 @@ class TestCore : public QObject {
         QVERIFY(both != first);
     }
 
+    // A click or an arrow key on the selection list makes the entry it selects current.
+    void selecting_with_the_mouse_and_the_keys_loads()
+    {
+        add_to_selection({"A.DAT", "B.DAT"});
+        QListWidget* list = workspace.selection_list;
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        QCOMPARE(workspace.series_label->text(), QString("B.DAT -> 4 dati"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(workspace.series_label->text(), QString("A.DAT -> 5 dati"));
+        QCOMPARE(workspace.series_count, 5);
+    }
+
     void folder_mode_and_back()
     {
         add_to_selection({"A.DAT"});
@@ -988,7 +1004,11 @@ class TestCore : public QObject {
         window_->menu_action(cmd_files)->trigger();
         QVERIFY(window_->menu_action(cmd_files)->isChecked());
         window_->menu_action(cmd_grid)->trigger();
+        QVERIFY(window_->menu_action(cmd_grid)->isChecked());
+        QCOMPARE(int(workspace.grid_flag), 1);
+        window_->menu_action(cmd_grid)->trigger();
         QVERIFY(!window_->menu_action(cmd_grid)->isChecked());
+        QCOMPARE(int(workspace.grid_flag), 0);
         add_to_selection({"A.DAT"});
         workspace.selection_list->setCurrentRow(0);
         window_->menu_action(cmd_folders)->trigger();
