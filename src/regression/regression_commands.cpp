@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,22 @@ void repaint_path_label()
     restore_path_label();
 }
 
+// Runs `step` of an analysis; when memory cannot hold its working storage, the run ends with the
+// program's message for it (the indicator removed, the path label shown again) and answers
+// false, instead of ending the program.
+template <typename Step> bool within_memory(Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+        step_progress(-1);
+        repaint_path_label();
+        show_plain_message("Memoria insufficiente");
+        return false;
+    }
+}
+
 } // namespace
 
 void run_regression()
@@ -73,9 +90,13 @@ void run_regression()
 
     start_progress(regression_progress_steps);
     SeriesWarningBoxes warnings;
-    const RegressionResult result = compute_regression_from_files(
-        std::string(), entry_name(workspace.selection_list, dependent), selection_names(), options,
-        &warnings, [] { step_progress(0); });
+    RegressionResult result;
+    if (!within_memory([&] {
+            result = compute_regression_from_files(
+                std::string(), entry_name(workspace.selection_list, dependent), selection_names(),
+                options, &warnings, [] { step_progress(0); });
+        }))
+        return;
     step_progress(-1);
 
     if (result.outcome == RegressionOutcome::TooFewObservations) {
@@ -86,7 +107,9 @@ void run_regression()
         repaint_path_label();
         show_analysis_warning(multicollinearity_message);
     }
-    const RegressionFilesWritten written = write_regression_files(result, std::string());
+    RegressionFilesWritten written;
+    if (!within_memory([&] { written = write_regression_files(result, std::string()); }))
+        return;
     repaint_path_label();
     refresh_file_list();
     if (!written.ok)
@@ -106,13 +129,17 @@ void run_fdh_analysis()
         return;
 
     SeriesWarningBoxes warnings;
-    const FdhRun run =
-        run_fdh_files(std::string(), names, cursor + 1, &warnings, [](int done, int total) {
-            if (done == 0)
-                start_progress(total);
-            else
-                step_progress(0);
-        });
+    FdhRun run;
+    if (!within_memory([&] {
+            run =
+                run_fdh_files(std::string(), names, cursor + 1, &warnings, [](int done, int total) {
+                    if (done == 0)
+                        start_progress(total);
+                    else
+                        step_progress(0);
+                });
+        }))
+        return;
     step_progress(-1);
     if (run.result.dmu_count == 0)
         return;
