@@ -29,8 +29,8 @@ bool ends_with_no_case(const std::string& name, std::string_view tail)
         return false;
     for (std::size_t i = 0; i < tail.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[name.size() - tail.size() + i]);
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A'))
-                                                  : static_cast<char>(c);
+        const char lower =
+            (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
         if (lower != tail[i])
             return false;
     }
@@ -104,8 +104,8 @@ ExportResult export_graph_area(const std::string& file_name)
         return ExportResult::UnknownFormat;
     }
     if (bytes.isEmpty() ||
-        !replace_file(file_name, std::string_view(bytes.constData(),
-                                                  static_cast<std::size_t>(bytes.size()))))
+        !replace_file(file_name,
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return ExportResult::WriteFailed;
     return ExportResult::Written;
 }

@@ -319,8 +319,8 @@ class BatchRun {
     {
         const QByteArray png = main_window_png();
         if (png.isEmpty() ||
-            !replace_file(file_name, std::string_view(png.constData(),
-                                                      static_cast<std::size_t>(png.size()))))
+            !replace_file(file_name,
+                          std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
             return "cannot write \"" + file_name + "\"";
         return {};
     }

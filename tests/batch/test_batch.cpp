@@ -219,15 +219,13 @@ class TestBatch : public QObject {
             << QStringList{"add SERIE.DAT", "select SERIE.DAT", "command 1028", "command 1013"};
         QTest::newRow("grid, histogram")
             << QStringList{"command 3003", "add SERIE.DAT", "select SERIE.DAT", "command 1010"};
-        QTest::newRow("comparison, two series overlaid")
-            << QStringList{"key Ctrl+N", "add SERIE.DAT", "add ALTRA.DAT", "select SERIE.DAT",
-                           "select ALTRA.DAT"};
-        QTest::newRow("resized, cursor moved")
-            << QStringList{"add SERIE.DAT", "select SERIE.DAT", "resize 640 420", "key Right",
-                           "key Right"};
+        QTest::newRow("comparison, two series overlaid") << QStringList{
+            "key Ctrl+N", "add SERIE.DAT", "add ALTRA.DAT", "select SERIE.DAT", "select ALTRA.DAT"};
+        QTest::newRow("resized, cursor moved") << QStringList{
+            "add SERIE.DAT", "select SERIE.DAT", "resize 640 420", "key Right", "key Right"};
         QTest::newRow("operation between series, radial chart")
             << QStringList{"add ALTRA.DAT", "add SERIE.DAT", "select SERIE.DAT", "command 1056",
-                           "answer 4", "command 6659", "command 6660"};
+                           "answer 4",      "command 6659",  "command 6660"};
     }
 
     void script_and_window_give_the_same_files()
@@ -250,8 +248,8 @@ class TestBatch : public QObject {
         QTest::addColumn<int>("command");
         QTest::addColumn<bool>("grid");
         QTest::addColumn<QString>("title");
-        QTest::newRow("autocorrelation") << int(cmd_autocorrelation) << false
-                                         << QString::fromUtf8(autocorrelation_title);
+        QTest::newRow("autocorrelation")
+            << int(cmd_autocorrelation) << false << QString::fromUtf8(autocorrelation_title);
         QTest::newRow("spectrum") << int(cmd_spectrum) << false
                                   << QString::fromUtf8(spectrum_title);
         QTest::newRow("histogram on the grid")
@@ -304,11 +302,16 @@ class TestBatch : public QObject {
         QTest::addColumn<QString>("answer"); // empty: the dialog is cancelled
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("png") << "grafico.png" << "grafico.png" << false;
-        QTest::newRow("svg, capital letters") << "GRAFICO.SVG" << "GRAFICO.SVG" << false;
-        QTest::newRow("cancelled") << "" << "" << false;
-        QTest::newRow("neither png nor svg") << "grafico.bmp" << "" << true;
-        QTest::newRow("folder missing") << "manca/grafico.png" << "" << true;
+        QTest::newRow("png") << "grafico.png"
+                             << "grafico.png" << false;
+        QTest::newRow("svg, capital letters") << "GRAFICO.SVG"
+                                              << "GRAFICO.SVG" << false;
+        QTest::newRow("cancelled") << ""
+                                   << "" << false;
+        QTest::newRow("neither png nor svg") << "grafico.bmp"
+                                             << "" << true;
+        QTest::newRow("folder missing") << "manca/grafico.png"
+                                        << "" << true;
     }
 
     void grafico_saves_the_graph_area()
