@@ -86,6 +86,7 @@ QByteArray graph_area_svg()
     area->redirect_drawing(&svg);
     redraw_graph_area();
     area->redirect_drawing(nullptr);
+    svg.finish();
     painter.end();
     return bytes;
 }

@@ -1,6 +1,6 @@
-// The vector drawing surface. Rectangles are painted as the whole pixels they cover, lines as
-// strokes between pixel centres; a pattern fill, which has no vector form here, is painted as the
-// image of its pixels.
+// The vector drawing surface. Rectangles and vertical lines are painted as the whole pixels they
+// cover, other lines as strokes between pixel centres; a pattern fill, which has no vector form
+// here, is painted as the image of its pixels.
 #include "charts/svg_surface.h"
 
 #include "charts/qimage_surface.h"
@@ -67,6 +67,26 @@ int SvgSurface::char_width() const
     return screen_.char_width();
 }
 
+void SvgSurface::finish()
+{
+    if (!column_.held)
+        return;
+    column_.held = false;
+    fill(column_.x, column_.top, 1, column_.bottom - column_.top, column_.colour);
+}
+
+void SvgSurface::hold_column(int x, int top, int bottom, Colour colour)
+{
+    if (column_.held && column_.x == x && column_.colour == colour && top <= column_.bottom &&
+        bottom >= column_.top) {
+        column_.top = std::min(column_.top, top);
+        column_.bottom = std::max(column_.bottom, bottom);
+        return;
+    }
+    finish();
+    column_ = {true, x, top, bottom, colour};
+}
+
 void SvgSurface::fill(int x, int y, int w, int h, Colour colour)
 {
     if (w > 0 && h > 0)
@@ -84,6 +104,7 @@ void SvgSurface::outline_and_interior(int x1, int y1, int x2, int y2, Colour out
 
 void SvgSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior)
 {
+    finish();
     if (x2 <= x1 || y2 <= y1)
         return;
     outline_and_interior(x1, y1, x2, y2, outline, interior);
@@ -92,6 +113,7 @@ void SvgSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, 
 void SvgSurface::hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,
                                  Colour background)
 {
+    finish();
     if (x2 <= x1 || y2 <= y1)
         return;
     outline_and_interior(x1, y1, x2, y2, outline, background);
@@ -105,6 +127,7 @@ void SvgSurface::hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline,
 void SvgSurface::pattern_rectangle(int x1, int y1, int x2, int y2, Colour outline,
                                    const Pattern8& pattern, Colour zero_colour, Colour one_colour)
 {
+    finish();
     if (x2 <= x1 || y2 <= y1)
         return;
     fill(x1, y1, x2 - x1, y2 - y1, outline);
@@ -130,6 +153,15 @@ void SvgSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int wi
 {
     if (x1 == x2 && y1 == y2)
         return;
+    if (width <= 1 && x1 == x2) {
+        // The rows from the start up to the one before the end.
+        if (y1 < y2)
+            hold_column(x1, y1, y2, colour);
+        else
+            hold_column(x1, y2 + 1, y1 + 1, colour);
+        return;
+    }
+    finish();
     if (width > 1 && (x1 == x2 || y1 == y2)) {
         // The same band of whole pixels as on the screen: `width` across, centred on the thin
         // line, from the start up to the pixel before the end.
@@ -146,6 +178,7 @@ void SvgSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int wi
 
 void SvgSurface::draw_polyline(const Point* points, std::size_t count, Colour colour, int width)
 {
+    finish();
     if (count < 2)
         return;
     if (width > 1) {
@@ -164,6 +197,7 @@ void SvgSurface::draw_polyline(const Point* points, std::size_t count, Colour co
 
 void SvgSurface::draw_text(int x, int y, std::string_view text, Colour colour, bool right_aligned)
 {
+    finish();
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics metrics(font_, painter_.device());
     const int left = right_aligned ? x - metrics.horizontalAdvance(shown) : x;
@@ -179,6 +213,7 @@ Colour SvgSurface::pixel(int x, int y) const
 
 void SvgSurface::set_pixel(int x, int y, Colour colour)
 {
+    finish();
     if (x >= 0 && y >= 0 && x < width() && y < height())
         fill(x, y, 1, 1, colour);
 }

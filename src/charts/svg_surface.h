@@ -19,6 +19,9 @@ class SvgSurface final : public DrawingSurface {
   public:
     SvgSurface(QPainter& painter, const DrawingSurface& screen, const QFont& font);
 
+    // Paints what is still held back (see below); call before the painter ends.
+    void finish();
+
     int width() const override;
     int height() const override;
     int line_height() const override;
@@ -36,12 +39,25 @@ class SvgSurface final : public DrawingSurface {
     void set_pixel(int x, int y, Colour colour) override;
 
   private:
+    // One-pixel vertical lines that follow each other in the same column and colour and touch
+    // are held back and painted as one: a chart of many values draws thousands of stems in each
+    // pixel column. Any other drawing paints them first, so the order of the picture stays.
+    struct HeldColumn {
+        bool held = false;
+        int x = 0;
+        int top = 0;    // first pixel row
+        int bottom = 0; // past the last pixel row
+        Colour colour = 0;
+    };
+
+    void hold_column(int x, int top, int bottom, Colour colour);
     void fill(int x, int y, int w, int h, Colour colour);
     void outline_and_interior(int x1, int y1, int x2, int y2, Colour outline, Colour interior);
 
     QPainter& painter_;
     const DrawingSurface& screen_;
     QFont font_;
+    HeldColumn column_;
 };
 
 } // namespace quilmor

@@ -297,6 +297,27 @@ class TestBatch : public QObject {
         QVERIFY(unmatched_pixels(repainted, drawn, top, tolerance) < 25);
     }
 
+    // A long series draws tens of thousands of stems into each pixel column; the SVG holds one
+    // shape per column and colour, not one per stem.
+    void svg_of_a_long_series_stays_small()
+    {
+        QFile file(path(QStringLiteral("LUNGA.DAT")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 100000; ++i)
+            file.write(QByteArray::number((i * 7919) % 1000) + "\r\n");
+        file.close();
+        refresh_file_list();
+        act(QStringLiteral("add LUNGA.DAT"));
+        act(QStringLiteral("select LUNGA.DAT"));
+        QCOMPARE(workspace.series_count, 100000);
+        act(QStringLiteral("command 1013"));
+        const QByteArray svg = graph_area_svg();
+        const std::optional<QStringList> texts = svg_texts(svg);
+        QVERIFY(texts.has_value());
+        QVERIFY(texts->contains(QString::fromUtf8(spectrum_title)));
+        QVERIFY2(svg.size() < 400000, qPrintable(QString::number(svg.size())));
+    }
+
     void grafico_saves_the_graph_area_data()
     {
         QTest::addColumn<QString>("answer"); // empty: the dialog is cancelled
