@@ -48,6 +48,8 @@ int run_application(int argc, char** argv)
 
     QApplication app(argc, argv); // takes its own options out of argv
     QApplication::setApplicationName(QStringLiteral("Quilmor"));
+    // Lets the desktop match the window to its installed entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quilmor.Quilmor"));
 
     const std::string folder = command_line_folder(argc, argv);
     // A folder that cannot be made current is ignored: the program starts where it was started.
