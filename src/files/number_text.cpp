@@ -10,9 +10,10 @@ namespace quilmor {
 
 namespace {
 
+// The white space of the C conversions (isspace in the C locale), line feed included.
 bool is_blank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 bool is_digit(char c)

@@ -8,7 +8,7 @@
 namespace quilmor {
 
 // The value of the longest prefix of `text` that forms a decimal number: optional leading
-// white space (blank, tab, CR, vertical tab, form feed), optional sign, digits with an optional
+// white space (blank, tab, LF, CR, vertical tab, form feed), optional sign, digits with an optional
 // full stop (at least one digit), optional exponent (E or e, optional sign, digits). What follows
 // is ignored. No hexadecimal and no "inf" or "nan" words. 0 when no prefix forms a number.
 // Magnitudes beyond the double range give plus or minus infinity; below it, a signed zero.

@@ -129,6 +129,7 @@ private slots:
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("plain") << std::string("1.5") << 1.5;
         QTest::newRow("leading blanks and tab") << std::string("  \t-2.25") << -2.25;
+        QTest::newRow("leading line feed") << std::string("\n\v\f 8") << 8.0;
         QTest::newRow("plus sign") << std::string("+3") << 3.0;
         QTest::newRow("decimal comma stops") << std::string("1,5") << 1.0;
         QTest::newRow("exponent") << std::string("1E+2x") << 100.0;
@@ -167,6 +168,7 @@ private slots:
     {
         QCOMPARE(parse_integer_prefix(" +12x"), std::optional<long long>(12));
         QCOMPARE(parse_integer_prefix("-7"), std::optional<long long>(-7));
+        QCOMPARE(parse_integer_prefix("\n 6"), std::optional<long long>(6));
         QCOMPARE(parse_integer_prefix("3.9"), std::optional<long long>(3));
         QCOMPARE(parse_integer_prefix("99999999999999999999"),
                  std::optional<long long>(std::numeric_limits<long long>::max()));
