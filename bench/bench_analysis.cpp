@@ -98,6 +98,26 @@ void autocorrelation_spectrum_million(benchmark::State& state)
 }
 BENCHMARK(autocorrelation_spectrum_million)->Unit(benchmark::kMillisecond);
 
+// The same after first differences: n = 999,999, whose doubled length 2 n has the prime factor
+// 37, the case where the autocorrelation is transformed at a length with small factors only.
+void autocorrelation_spectrum_after_differences(benchmark::State& state)
+{
+    const int n = value_count - 1;
+    std::vector<double> d(static_cast<std::size_t>(n));
+    for (int t = 0; t < n; ++t)
+        d[t] = values()[t + 1] - values()[t];
+    const quilmor::SeriesStatistics stats = quilmor::compute_statistics(d.data(), n);
+    Arrays a(n);
+    CountingProgress progress;
+    for (auto _ : state) {
+        quilmor::compute_autocorrelation_spectrum(d.data(), stats, a.r.data(), a.s.data(),
+                                                  a.waves.data(), n, &progress);
+        benchmark::DoNotOptimize(a.waves.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(autocorrelation_spectrum_after_differences)->Unit(benchmark::kMillisecond);
+
 void rank_waves_million(benchmark::State& state)
 {
     const quilmor::SeriesStatistics stats =

@@ -58,8 +58,8 @@ class PlanCache {
         fftw_complex* spectrum = fftw_alloc_complex(size / 2 + 1);
         if (real && spectrum) {
             fftw_iodim64 dim{size, 1, 1};
-            p.forward =
-                fftw_plan_guru64_dft_r2c(1, &dim, 0, nullptr, real, spectrum, FFTW_ESTIMATE);
+            p.forward = fftw_plan_guru64_dft_r2c(1, &dim, 0, nullptr, real, spectrum,
+                                                 FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
             p.backward = fftw_plan_guru64_dft_c2r(1, &dim, 0, nullptr, spectrum, real,
                                                   FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
         }
@@ -123,18 +123,50 @@ void sum_directly(const double* values, double mean, double q, double omega, dou
     }
 }
 
-// With D the transform of the deviations d_t = x_t - m padded with zeros to 2n points and
-// c_k = sum over t of d_t d_{t-k}: |D|^2 at angle w is c_0 + 2 sum over k >= 1 of c_k cos(w k),
-// bin 2i of the 2n-point transform is the angle i omega, and the inverse transform of |D|^2 gives
-// 2n c_k exactly for k < n (the padding keeps the circular products from wrapping).
+// Whether every prime factor of `size` is at most 7: the lengths FFTW transforms fastest.
+bool has_small_factors(std::ptrdiff_t size)
+{
+    for (const std::ptrdiff_t f : {2, 3, 5, 7})
+        while (size % f == 0)
+            size /= f;
+    return size == 1;
+}
+
+// The smallest length of at least `minimum` whose prime factors are all at most 7.
+std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
+{
+    std::ptrdiff_t best = 1;
+    while (best < minimum)
+        best *= 2;
+    for (std::ptrdiff_t p7 = 1; p7 < best; p7 *= 7)
+        for (std::ptrdiff_t p5 = p7; p5 < best; p5 *= 5)
+            for (std::ptrdiff_t p3 = p5; p3 < best; p3 *= 3) {
+                std::ptrdiff_t length = p3;
+                while (length < minimum)
+                    length *= 2;
+                best = std::min(best, length);
+            }
+    return best;
+}
+
+// With D the transform of the deviations d_t = x_t - m and c_k = sum over t of d_t d_{t-k}:
+// |D|^2 at angle w is c_0 + 2 sum over k >= 1 of c_k cos(w k), so S_i comes from |D(i omega)|^2,
+// the n-point transform at bin i. The inverse transform of |D|^2 over a length L >= 2n - 1 of
+// zero-padded deviations gives L c_k exactly for k < n (the padding keeps the circular products
+// from wrapping). With L = 2n one transform serves both, bin 2i being the angle i omega; when 2n
+// has a large prime factor the lags use a length with small factors instead, and the spectrum
+// its own n-point transform, which is cheaper than two transforms of length 2n.
 // Answers false when working storage could not be had.
 bool sum_by_fourier_transform(const double* values, double mean, double q, double* r, double* s,
                               int n, ProgressSink* progress)
 {
-    const std::ptrdiff_t size = 2 * static_cast<std::ptrdiff_t>(n);
+    const std::ptrdiff_t doubled = 2 * static_cast<std::ptrdiff_t>(n);
+    const bool shared = has_small_factors(doubled);
+    const std::ptrdiff_t size = shared ? doubled : small_factor_length(doubled - 1);
     const FourierPlans plans = plan_cache().get(size);
-    double* real = plans.forward ? fftw_alloc_real(size) : nullptr;
-    fftw_complex* bins = real ? fftw_alloc_complex(n + 1) : nullptr;
+    const FourierPlans spectrum_plans = shared ? plans : plan_cache().get(n);
+    double* real = plans.forward && spectrum_plans.forward ? fftw_alloc_real(size) : nullptr;
+    fftw_complex* bins = real ? fftw_alloc_complex(size / 2 + 1) : nullptr;
     if (!bins) {
         fftw_free(real);
         return false;
@@ -146,14 +178,25 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
     for (int t = n - 1; t >= 0; --t)
         c0 += real[t] * real[t];
 
+    const int p = n / 2;
+    const auto power = [&](std::ptrdiff_t k) {
+        return bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1];
+    };
+    if (!shared) {
+        // The forward transform leaves its input as it was, so the deviations serve again.
+        fftw_execute_dft_r2c(spectrum_plans.forward, real, bins);
+        for (int i = 1; i <= p; ++i)
+            s[i - 1] = (power(i) - c0) / (2 * q) + 0.5;
+    }
     fftw_execute_dft_r2c(plans.forward, real, bins);
-    for (int k = 0; k <= n; ++k) {
-        bins[k][0] = bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1];
+    const std::ptrdiff_t last_bin = size / 2;
+    if (shared)
+        for (int i = 1; i <= p; ++i)
+            s[i - 1] = (power(2 * i) - c0) / (2 * q) + 0.5;
+    for (std::ptrdiff_t k = 0; k <= last_bin; ++k) {
+        bins[k][0] = power(k);
         bins[k][1] = 0;
     }
-    const int p = n / 2;
-    for (int i = 1; i <= p; ++i)
-        s[i - 1] = (bins[2 * i][0] - c0) / (2 * q) + 0.5;
 
     fftw_execute_dft_c2r(plans.backward, bins, real);
     r[0] = c0 / q;
