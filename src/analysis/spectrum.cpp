@@ -132,6 +132,18 @@ bool has_small_factors(std::ptrdiff_t size)
     return size == 1;
 }
 
+// The largest prime factor of `size` (size >= 1; 1 for 1).
+std::ptrdiff_t largest_prime_factor(std::ptrdiff_t size)
+{
+    std::ptrdiff_t largest = 1;
+    for (std::ptrdiff_t f = 2; f * f <= size; ++f)
+        while (size % f == 0) {
+            size /= f;
+            largest = f;
+        }
+    return size > 1 ? size : largest;
+}
+
 // The smallest length of at least `minimum` whose prime factors are all at most 7.
 std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
 {
@@ -154,14 +166,15 @@ std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
 // the n-point transform at bin i. The inverse transform of |D|^2 over a length L >= 2n - 1 of
 // zero-padded deviations gives L c_k exactly for k < n (the padding keeps the circular products
 // from wrapping). With L = 2n one transform serves both, bin 2i being the angle i omega; when 2n
-// has a large prime factor the lags use a length with small factors instead, and the spectrum
-// its own n-point transform, which is cheaper than two transforms of length 2n.
+// has a prime factor above 7 the lags use a length with small factors instead, and the spectrum
+// its own n-point transform, which is cheaper than two transforms of length 2n unless n itself
+// has a prime factor in the thousands (then every transform of a multiple of n is slow).
 // Answers false when working storage could not be had.
 bool sum_by_fourier_transform(const double* values, double mean, double q, double* r, double* s,
                               int n, ProgressSink* progress)
 {
     const std::ptrdiff_t doubled = 2 * static_cast<std::ptrdiff_t>(n);
-    const bool shared = has_small_factors(doubled);
+    const bool shared = has_small_factors(doubled) || largest_prime_factor(n) > 2048;
     const std::ptrdiff_t size = shared ? doubled : small_factor_length(doubled - 1);
     const FourierPlans plans = plan_cache().get(size);
     const FourierPlans spectrum_plans = shared ? plans : plan_cache().get(n);

@@ -295,8 +295,8 @@ class TestAnalysis : public QObject {
     void fourier_path_agrees_with_direct_sums_data()
     {
         QTest::addColumn<int>("n");
-        // 97, 999 = 27 * 37, 2053 and 2109 = 57 * 37: the lags are transformed at another length
-        // than the spectrum, since 2n has a large prime factor.
+        // 97, 999 = 27 * 37 and 2109 = 57 * 37: the lags are transformed at another length than
+        // the spectrum, since 2n has a prime factor above 7; 2053, a prime above 2048, is not.
         for (int n : {2, 3, 97, 999, direct_sums_limit - 1, direct_sums_limit,
                       direct_sums_limit + 1, 2053, 2109, 3000})
             QTest::addRow("n=%d", n) << n;
