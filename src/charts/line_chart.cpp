@@ -130,8 +130,12 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
         scale.hi = 1;
         first = 1;
     } else {
-        scale.lo = scale.hi = values[0];
-        for (int i = 1; i < m; ++i) {
+        // The scale is that of the values that are numbers (all of them, normally).
+        int seed = 0;
+        while (seed + 1 < m && std::isnan(values[static_cast<std::size_t>(seed)]))
+            ++seed;
+        scale.lo = scale.hi = values[static_cast<std::size_t>(seed)];
+        for (int i = seed + 1; i < m; ++i) {
             const double v = values[static_cast<std::size_t>(i)];
             if (v < scale.lo)
                 scale.lo = v;
@@ -148,14 +152,20 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
     if (correlation_mode)
         draw_correlation_marks(graph_area, settings, scale, series_count);
 
+    // A value that is not a number (every entry of the autocorrelation and spectrum of a
+    // constant series) has no place on the chart: it gets no stem and the polyline breaks
+    // around it, where its point would otherwise run off past the top edge through the header.
     const std::size_t count = static_cast<std::size_t>(m - first);
     std::unique_ptr<Point[]> points(new (std::nothrow) Point[count]);
-    if (!points)
+    std::unique_ptr<bool[]> present(new (std::nothrow) bool[count]);
+    if (!points || !present)
         return;
-    for (int i = first; i < m; ++i)
-        points[static_cast<std::size_t>(i - first)] = {
-            to_pixel((static_cast<double>(i) / m) * (width - 10) + 5),
-            scale.y_of(values[static_cast<std::size_t>(i)])};
+    for (int i = first; i < m; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        const double v = values[static_cast<std::size_t>(i)];
+        points[at] = {to_pixel((static_cast<double>(i) / m) * (width - 10) + 5), scale.y_of(v)};
+        present[at] = !std::isnan(v);
+    }
 
     int baseline = scale.y0;
     if (scale.lo < 0 && 0 < scale.hi) {
@@ -166,11 +176,21 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
     if (stems) {
         draw_line(graph_area, 5, baseline, width - 5, baseline, stem_colour, stem_width);
         for (std::size_t i = 0; i < count; ++i)
-            draw_line(graph_area, points[i].x, baseline, points[i].x, points[i].y, stem_colour,
-                      stem_width);
+            if (present[i])
+                draw_line(graph_area, points[i].x, baseline, points[i].x, points[i].y, stem_colour,
+                          stem_width);
     } else {
-        graph_area.draw_polyline(points.get(), merge_column_runs(points.get(), count), line_colour,
-                                 0);
+        std::size_t start = 0;
+        while (start < count) {
+            while (start < count && !present[start])
+                ++start;
+            std::size_t end = start;
+            while (end < count && present[end])
+                ++end;
+            Point* run = points.get() + start;
+            graph_area.draw_polyline(run, merge_column_runs(run, end - start), line_colour, 0);
+            start = end;
+        }
     }
 }
 

@@ -43,7 +43,8 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
 // the bottom. `stems` off: a one-pixel polyline in `line_colour`. `stems` on: a baseline and one
 // vertical stem per point in `stem_colour`, `stem_width` pixels wide.
 // Equal values (no vertical scale) are drawn on the middle line of the plot, y = trunc(H - 5 -
-// h / 2) with h the plot height; nothing is divided by their zero range.
+// h / 2) with h the plot height; nothing is divided by their zero range. A value that is not a
+// number is left out: no stem, a break in the polyline, no part in the minimum and maximum.
 void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
                  std::span<const double> values, int n, Colour line_colour, Colour stem_colour,
                  bool stems, int stem_width, bool correlation_mode, int series_count);

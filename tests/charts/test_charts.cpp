@@ -125,6 +125,8 @@ class TestCharts : public QObject {
     void zero_line_and_stems();
     void equal_values_flat_middle_line();
     void long_series_paints_every_segment();
+    void non_numbers_are_left_out_data();
+    void non_numbers_are_left_out();
     void correlation_reference_lines();
     void correlation_too_short_draws_header_only();
     void spectrum_two_entries();
@@ -579,6 +581,68 @@ void TestCharts::long_series_paints_every_segment()
               p.y_of(0, st.minimum, st.range), purple);
     direct.surface.draw_polyline(points.data(), points.size(), black, 0);
     QCOMPARE(chart.image, direct.image);
+}
+
+void TestCharts::non_numbers_are_left_out_data()
+{
+    const double nan = std::nan("");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QList<int>>("vertices"); // indices whose vertex the polyline paints
+    // A constant series has no autocorrelation nor spectrum: every entry is a non-number.
+    QTest::newRow("constant series' autocorrelation")
+        << QList<double>(40, nan) << QString("Funzione di Autocorrelazione") << QList<int>{};
+    QTest::newRow("constant series' spectrum")
+        << QList<double>(25, nan) << QString("Spettrogramma [0->Pigreco]") << QList<int>{};
+    QTest::newRow("one inside the series")
+        << QList<double>{1, 2, nan, 4, 5, 3} << QString("stat") << QList<int>{0, 3, 4};
+    QTest::newRow("the first of the series")
+        << QList<double>{nan, 1, 5, 3} << QString("stat") << QList<int>{1, 2};
+}
+
+void TestCharts::non_numbers_are_left_out()
+{
+    // No stem and no line runs to a non-number's point: nothing is painted above the plot's top
+    // row, and the other points keep the scale of the values that are numbers.
+    QFETCH(QList<double>, values);
+    QFETCH(QString, title);
+    QFETCH(QList<int>, vertices);
+    const std::vector<double> v(values.begin(), values.end());
+    const std::string t = title.toStdString();
+    const bool stat = t == statistics_title;
+    Area a(400, 258, silver);
+    ChartSettings s = settings_for(a.surface);
+    s.text_colour = palette[4]; // colour B, apart from the navy labels of the reference lines
+    const Plot p(a.surface, s.line_height);
+    const int L = s.line_height;
+    int rotation = 0;
+    ClassCounts counts{};
+    draw_chart(a.surface, s, rotation, v, int(v.size()), !stat, t, {}, 50, counts);
+
+    QCOMPARE(a.count_rows(black, 0, L + 5), 0);
+    QCOMPARE(a.count_rows(palette[4], 2 + L, 258), 0);
+    if (!stat) {
+        // The stems' baseline at most: black on one row only.
+        int rows = 0;
+        for (int y = 0; y < 258; ++y)
+            rows += a.count_rows(black, y, y + 1) > 0;
+        QVERIFY(rows <= 1);
+        return;
+    }
+    double lo = 1e300, hi = -1e300;
+    for (double x : v)
+        if (!std::isnan(x)) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    const int m = int(v.size());
+    for (int i : vertices)
+        QCOMPARE(a.at(p.x_of(i, m), p.y_of(v[std::size_t(i)], lo, hi - lo)), black);
+    // The polyline breaks at a non-number: nothing in its column.
+    for (int i = 0; i < m; ++i)
+        if (std::isnan(v[std::size_t(i)]))
+            for (int y = 0; y < 258; ++y)
+                QCOMPARE(a.at(p.x_of(i, m), y) == black, false);
 }
 
 void TestCharts::correlation_reference_lines()
