@@ -37,7 +37,7 @@ PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString
     const int extra = std::max(0, needed - label.width());
     setFixedSize(frame.width() + extra, frame.height());
     if (owner)
-        move(owner->mapToGlobal(frame.topLeft()));
+        move(owner_client_to_global(owner, frame.topLeft()));
 
     question_->setGeometry(label.adjusted(0, 0, extra, 0));
     question_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

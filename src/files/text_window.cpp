@@ -166,7 +166,7 @@ TextWindow::TextWindow(QWidget* owner, const std::string& file_name, bool series
     const QRect client = dialog_units_rect(QFontMetrics(QApplication::font()), 0, 0, 230, 100);
     resize(client.width(), client.height() + menu_bar->sizeHint().height());
     if (owner)
-        move(owner->mapToGlobal(QPoint(0, 0)));
+        move(owner_client_to_global(owner, QPoint(0, 0)));
 
     // Building the text of a long file takes a while (about 3 s for a million lines).
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -285,6 +286,41 @@ class TestDialogs : public QObject {
             QCOMPARE(window.strip()->y(), window.findChild<QMenuBar*>()->geometry().bottom() + 1);
         }
         QVERIFY(s.dialogs.messages.empty());
+    }
+
+    void dialogs_stand_on_the_owners_client_area_data()
+    {
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("prompt at (120, 40)") << true;
+        QTest::newRow("text window at (0, 0)") << false;
+    }
+
+    // The places are in dialog units of the owner's client area, which in the main window
+    // starts below its menu bar.
+    void dialogs_stand_on_the_owners_client_area()
+    {
+        QFETCH(bool, prompt);
+        Scripted s;
+        QMainWindow owner;
+        owner.menuBar()->addMenu("&Selezione");
+        owner.setCentralWidget(new QWidget);
+        owner.setGeometry(100, 80, 518, 320);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const QWidget* client = owner.centralWidget();
+        QVERIFY(client->y() > 0);
+        const QFontMetrics metrics(QApplication::font());
+        if (prompt) {
+            PromptDialog dialog(&owner, "Lunghezza periodo", "12");
+            QCOMPARE(dialog.pos(), client->mapToGlobal(QPoint(120 * metrics.averageCharWidth() / 4,
+                                                              40 * metrics.height() / 8)));
+        } else {
+            QTemporaryDir dir;
+            const std::string path = dir.filePath("Quilmor.txt").toStdString();
+            write_bytes(path, "rapporto\r\n");
+            TextWindow window(&owner, path, false);
+            QCOMPARE(window.pos(), client->mapToGlobal(QPoint(0, 0)));
+        }
     }
 
     void value_index_strip_data()
