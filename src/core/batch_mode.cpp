@@ -37,8 +37,11 @@ QtMessageHandler platform_handler = nullptr;
 
 void quiet_offscreen_notes(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    // Notes of the platform that say nothing about the script: the offscreen platform's size
+    // hints, and the runtime folder a session without a desktop does not set.
     if (type == QtWarningMsg &&
-        text == QLatin1String("This plugin does not support propagateSizeHints()"))
+        (text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
     if (platform_handler != nullptr)
         platform_handler(type, context, text);
