@@ -66,7 +66,8 @@ QListWidget* make_list(QWidget* parent, QRect place)
     auto* list = new QListWidget(parent);
     list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The scroll bar appears only while the entries do not fit, as a list box's does.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSortingEnabled(false); // the listings come sorted; the selection keeps its order
     list->setFocusPolicy(Qt::StrongFocus);

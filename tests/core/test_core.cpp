@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 #include <clocale>
@@ -239,6 +240,19 @@ class TestCore : public QObject {
                      qPrintable(QString::number(checked)));
         for (int unchecked : {cmd_folders, cmd_grid, cmd_comparison})
             QVERIFY(!window_->menu_action(unchecked)->isChecked());
+    }
+
+    // A list shows its scroll bar only while its entries do not fit, and never a horizontal one.
+    void lists_scroll_only_when_their_entries_do_not_fit()
+    {
+        QListWidget* list = workspace.file_list;
+        QTRY_VERIFY(!list->verticalScrollBar()->isVisible());
+        for (int i = 0; i < 30; ++i)
+            write_bytes(path(QString("S%1.DAT").arg(i, 2, 10, QChar('0'))), "1\n");
+        refresh_file_list();
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(!workspace.selection_list->verticalScrollBar()->isVisible());
     }
 
     void menu_bar_from_the_command_table()
