@@ -4,12 +4,29 @@
 #include "files/text_window.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string_view>
 
 namespace quilmor {
 
 namespace {
 
 UserDialogs* installed_dialogs = nullptr;
+
+// A typed name as the save dialog completes it: "." and `suffix` are added when its last
+// component holds no "." and is not a folder.
+std::string with_default_suffix(const std::string& name, const std::string& suffix)
+{
+    const std::size_t slash = name.rfind('/');
+    const std::string_view file =
+        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (suffix.empty() || file.empty() || file.find('.') != std::string_view::npos ||
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).isDir())
+        return name;
+    return name + '.' + suffix;
+}
 
 } // namespace
 
@@ -113,6 +130,8 @@ std::optional<std::string> ScriptedUserDialogs::ask_save_file_name(QWidget*,
     }
     std::optional<std::string> answer = save_answers_.front();
     save_answers_.pop_front();
+    if (answer)
+        *answer = with_default_suffix(*answer, request.default_suffix.toStdString());
     return answer;
 }
 

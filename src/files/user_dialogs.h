@@ -70,9 +70,10 @@ class QtUserDialogs final : public UserDialogs {
 };
 
 // Answers from queues filled beforehand and a record of everything shown, for tests and for a
-// batch run. A prompt or save dialog met with an empty queue counts as cancelled and is listed
-// in `unanswered` (and reported to `on_unanswered` when set), so a caller can treat it as an
-// error.
+// batch run. A save answer is completed with the request's default suffix, as the real dialog
+// completes a typed name. A prompt or save dialog met with an empty queue counts as cancelled
+// and is listed in `unanswered` (and reported to `on_unanswered` when set), so a caller can
+// treat it as an error.
 class ScriptedUserDialogs final : public UserDialogs {
   public:
     struct Message {

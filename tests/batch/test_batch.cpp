@@ -327,6 +327,8 @@ class TestBatch : public QObject {
                              << "grafico.png" << false;
         QTest::newRow("svg, capital letters") << "GRAFICO.SVG"
                                               << "GRAFICO.SVG" << false;
+        QTest::newRow("bare name, the dialog's default suffix") << "grafico"
+                                                               << "grafico.png" << false;
         QTest::newRow("cancelled") << ""
                                    << "" << false;
         QTest::newRow("neither png nor svg") << "grafico.bmp"
