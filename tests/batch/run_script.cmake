@@ -15,6 +15,8 @@ cmake_minimum_required(VERSION 3.25)
 #                  and the file it must equal byte for byte
 #   PNG_SIZES      pairs "written=WxH": a PNG the run wrote and its size in pixels
 #   ABSENT         files that the run must not have written
+#   SETTINGS       a file that the run finds as its settings file, Quilmor.ini
+#   NO_PLATFORM    1: no platform chosen and no display, so the program picks its own
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/config ${WORK_DIR}/runtime)
@@ -22,7 +24,16 @@ file(CHMOD ${WORK_DIR}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNE
 file(COPY ${DATA_DIR}/ DESTINATION ${WORK_DIR}/data)
 set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
 set(ENV{XDG_RUNTIME_DIR} ${WORK_DIR}/runtime)
-set(ENV{QT_QPA_PLATFORM} offscreen)
+if(NO_PLATFORM)
+  unset(ENV{QT_QPA_PLATFORM})
+  unset(ENV{DISPLAY})
+  unset(ENV{WAYLAND_DISPLAY})
+else()
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+endif()
+if(DEFINED SETTINGS)
+  file(COPY_FILE ${SETTINGS} ${WORK_DIR}/config/Quilmor.ini)
+endif()
 set(run_dir ${WORK_DIR}/data)
 
 if(DEFINED ARGS)

@@ -297,6 +297,22 @@ class TestBatch : public QObject {
         QVERIFY(unmatched_pixels(repainted, drawn, top, tolerance) < 25);
     }
 
+    // A batch run starts without the about panel of start-up; "&Informazioni" shows it there
+    // as it does in the window.
+    void about_panel_only_when_asked()
+    {
+        const QString run = run_script(
+            {"wait 50", "export start.png", "command 6666", "wait 50", "export about.png"});
+        QVERIFY(!run.isEmpty());
+        const QByteArray start = graph_area_png();
+        QCOMPARE(read_all(run + QStringLiteral("/start.png")), start);
+        handle_command(make_command_word(cmd_about, code_menu));
+        QTest::qWait(50);
+        const QByteArray about = graph_area_png();
+        QVERIFY(about != start);
+        QCOMPARE(read_all(run + QStringLiteral("/about.png")), about);
+    }
+
     // A long series draws tens of thousands of stems into each pixel column; the SVG holds one
     // shape per column and colour, not one per stem.
     void svg_of_a_long_series_stays_small()
@@ -328,7 +344,7 @@ class TestBatch : public QObject {
         QTest::newRow("svg, capital letters") << "GRAFICO.SVG"
                                               << "GRAFICO.SVG" << false;
         QTest::newRow("bare name, the dialog's default suffix") << "grafico"
-                                                               << "grafico.png" << false;
+                                                                << "grafico.png" << false;
         QTest::newRow("cancelled") << ""
                                    << "" << false;
         QTest::newRow("neither png nor svg") << "grafico.bmp"
