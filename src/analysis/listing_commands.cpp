@@ -6,12 +6,11 @@
 #include "charts/primitives.h"
 #include "core/browser.h"
 #include "core/graph_area.h"
+#include "core/messages.h"
 #include "core/repaint.h"
 #include "core/workspace.h"
 #include "files/number_text.h"
 #include "files/prompt_dialog.h"
-#include "files/series_file.h"
-#include "files/user_dialogs.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -86,8 +85,7 @@ void save_waves_command()
         export_wave_files(std::string(), static_cast<int>(pairs), workspace.wave_indices.data(),
                           workspace_spectrum_layout(), n);
     if (!written.failed_file.empty())
-        user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
-                                    QString::fromUtf8(cannot_save_message), MessageIcon::None);
+        show_cannot_save_message();
     refresh_file_list();
 }
 

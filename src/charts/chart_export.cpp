@@ -3,6 +3,7 @@
 
 #include "charts/svg_surface.h"
 #include "core/graph_area.h"
+#include "core/messages.h"
 #include "core/repaint.h"
 #include "core/workspace.h"
 #include "files/replace_file.h"
@@ -20,8 +21,6 @@
 namespace quilmor {
 
 namespace {
-
-constexpr const char* cannot_save_message = "Impossibile salvare il file";
 
 bool ends_with_no_case(const std::string& name, std::string_view tail)
 {
@@ -123,8 +122,7 @@ void save_chart_command()
     if (!name || name->empty())
         return;
     if (export_graph_area(*name) != ExportResult::Written)
-        user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
-                                    QString::fromUtf8(cannot_save_message), MessageIcon::None);
+        show_cannot_save_message();
 }
 
 QByteArray main_window_png()

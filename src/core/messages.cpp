@@ -30,6 +30,12 @@ void show_plain_message(const std::string& text)
     show(text, MessageIcon::None);
 }
 
+void show_cannot_save_message()
+{
+    user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
+                                QString::fromUtf8(cannot_save_message), MessageIcon::None);
+}
+
 void SeriesWarningBoxes::cannot_open(const std::string& name)
 {
     show_file_warning(c_format(cannot_open_warning, name.c_str()));

@@ -13,6 +13,10 @@ void show_file_warning(const std::string& text);
 // A message with caption "Quilmor", an OK button and no icon.
 void show_plain_message(const std::string& text);
 
+// "Impossibile salvare il file" with the caption " " (a single blank) and no icon: an output
+// file that could not be written.
+void show_cannot_save_message();
+
 // The warnings of count_series_file, shown as file warnings.
 class SeriesWarningBoxes final : public SeriesFileWarnings {
   public:

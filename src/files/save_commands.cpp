@@ -3,11 +3,11 @@
 
 #include "core/browser.h"
 #include "core/command_table.h"
+#include "core/messages.h"
 #include "core/status_label.h"
 #include "core/workspace.h"
 #include "files/prompt_dialog.h"
 #include "files/series_file.h"
-#include "files/user_dialogs.h"
 
 #include <QMainWindow>
 
@@ -86,8 +86,7 @@ void save_series_command(int number)
     if (target.values->size() < static_cast<std::size_t>(std::max(count, 0)))
         count = static_cast<int>(target.values->size());
     if (!write_series_file(workspace.output_file_name, target.values->data(), count))
-        user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
-                                    QString::fromUtf8(cannot_save_message), MessageIcon::None);
+        show_cannot_save_message();
     refresh_file_list();
 }
 

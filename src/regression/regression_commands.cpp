@@ -43,12 +43,6 @@ void show_analysis_warning(const char* text)
                                 MessageIcon::Exclamation);
 }
 
-void show_cannot_save()
-{
-    user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
-                                QString::fromUtf8(cannot_save_message), MessageIcon::None);
-}
-
 // The path label, covered by the progress indicator, shows the current folder again.
 void repaint_path_label()
 {
@@ -113,7 +107,7 @@ void run_regression()
     repaint_path_label();
     refresh_file_list();
     if (!written.ok)
-        show_cannot_save();
+        show_cannot_save_message();
     // An old report that could not be replaced is not shown as this run's.
     if (written.ok || written.failed_file != regression_report_name)
         show_regression_report();
@@ -147,7 +141,7 @@ void run_fdh_analysis()
     refresh_file_list();
     if (!run.written) {
         // The report is written last: it is this run's only when every file is in place.
-        show_cannot_save();
+        show_cannot_save_message();
         return;
     }
     show_fdh_report();
