@@ -1,6 +1,7 @@
 // The histogram chart and its class counts.
 #include "charts/histogram_chart.h"
 
+#include "analysis/statistics.h"
 #include "charts/primitives.h"
 
 #include <algorithm>
@@ -55,18 +56,11 @@ void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
     const int h = y0 - (settings.line_height + 5);
     const int b = h / histogram_class_count;
 
-    double lo = values[0];
-    double hi = values[0];
-    double mean = values[0];
-    for (int i = 0; i < n; ++i) {
-        const double v = values[static_cast<std::size_t>(i)];
-        if (hi < v)
-            hi = v;
-        if (lo > v)
-            lo = v;
-        mean = mean + (v - mean) / (i + 1);
-    }
-    const double range = hi - lo;
+    const SeriesStatistics s = compute_statistics(values.data(), n);
+    const double lo = s.minimum;
+    const double hi = s.maximum;
+    const double mean = s.mean;
+    const double range = s.range;
     count_classes(values, lo, hi, n, class_counts);
 
     for (int k = 0; k < histogram_class_count; ++k) {

@@ -1,6 +1,7 @@
 // The XY chart, the correlogram and the cross-correlation chart.
 #include "charts/pair_chart.h"
 
+#include "analysis/statistics.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
 
@@ -17,31 +18,10 @@ constexpr Colour blue = palette[9];
 constexpr Colour lime = palette[10];
 constexpr Colour grey = palette[8];
 
-struct SequenceStatistics {
-    double minimum = 0;
-    double maximum = 0;
-    double mean = 0;
-    double range = 0;
-    double sum_sq_dev = 0;
-};
-
-// One pass with the running mean, the squared deviations taken against the old and new means.
-SequenceStatistics statistics_of(std::span<const double> v, std::size_t n)
+// The statistics of the first n values of a sequence, as the current series' are computed.
+SeriesStatistics statistics_of(std::span<const double> v, std::size_t n)
 {
-    SequenceStatistics s;
-    s.minimum = s.maximum = s.mean = v[0];
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = v[i];
-        if (x < s.minimum)
-            s.minimum = x;
-        if (x > s.maximum)
-            s.maximum = x;
-        const double previous = s.mean;
-        s.mean = s.mean + (x - s.mean) / static_cast<double>(i + 1);
-        s.sum_sq_dev = s.sum_sq_dev + (x - previous) * (x - s.mean);
-    }
-    s.range = s.maximum - s.minimum;
-    return s;
+    return compute_statistics(v.data(), static_cast<int>(n));
 }
 
 Colour rotated_or(const DrawingSurface& graph_area, int& rotation_index, bool rotate,
@@ -74,7 +54,7 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
 
     // With one point there is no scale: the frame and the texts only.
     const bool scaled = n > 1;
-    SequenceStatistics sx, sy;
+    SeriesStatistics sx, sy;
     if (scaled) {
         sx = statistics_of(data.x, n);
         sy = statistics_of(data.y, n);
@@ -193,8 +173,8 @@ std::vector<double> cross_correlation_coefficients(std::span<const double> x,
     const std::size_t n = std::min(x.size(), y.size());
     if (n < 2 || lags <= 0)
         return {};
-    const SequenceStatistics sx = statistics_of(x, n);
-    const SequenceStatistics sy = statistics_of(y, n);
+    const SeriesStatistics sx = statistics_of(x, n);
+    const SeriesStatistics sy = statistics_of(y, n);
     const double product = sx.sum_sq_dev * sy.sum_sq_dev;
     if (!(product > 0))
         return {};
