@@ -2,19 +2,10 @@
 // load or the last transformation filled, and draw them as the repaint does.
 #include "analysis/spectrum_commands.h"
 
-#include "charts/line_chart.h"
 #include "core/repaint.h"
 #include "core/workspace.h"
 
-#include <algorithm>
-
 namespace quilmor {
-
-namespace {
-
-constexpr int autocorrelation_lags_shown = 40;
-
-} // namespace
 
 void show_autocorrelation_chart()
 {
@@ -23,9 +14,7 @@ void show_autocorrelation_chart()
         return;
     workspace.view_mode = ViewMode::Autocorrelation;
     clear_graph_area();
-    const int lags = std::min(n, autocorrelation_lags_shown);
-    if (workspace.autocorrelation.size() >= static_cast<std::size_t>(lags))
-        draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
+    draw_autocorrelation_view();
 }
 
 void show_spectrum_chart()
@@ -35,8 +24,7 @@ void show_spectrum_chart()
         return;
     workspace.view_mode = ViewMode::Spectrum;
     clear_graph_area();
-    if (workspace.spectrum.size() >= static_cast<std::size_t>(n / 2))
-        draw_workspace_chart(workspace.spectrum, n / 2, true, spectrum_title);
+    draw_spectrum_view();
 }
 
 } // namespace quilmor

@@ -3,7 +3,6 @@
 #include "charts/chart_commands.h"
 
 #include "charts/line_chart.h"
-#include "charts/radial_chart.h"
 #include "core/graph_area.h"
 #include "core/pair_view.h"
 #include "core/repaint.h"
@@ -58,11 +57,8 @@ void show_radial_chart()
     if (!series_present())
         return;
     clear_graph_area();
-    draw_radial_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                      workspace.rotation_index, workspace.series_values, workspace.series_count,
-                      workspace.radial_period, workspace.statistics);
+    draw_radial_view();
     workspace.view_mode = ViewMode::RadialChart;
-    workspace.graph_area->show_image();
 }
 
 } // namespace quilmor

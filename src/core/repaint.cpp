@@ -20,6 +20,13 @@ namespace {
 
 constexpr int autocorrelation_lags_shown = 40;
 
+// Whether the current series has `entries` entries in `array`.
+template <class Array> bool series_holds(const Array& array, int entries)
+{
+    return workspace.series_count > 0 && entries >= 0 &&
+           array.size() >= static_cast<std::size_t>(entries);
+}
+
 } // namespace
 
 ChartSettings workspace_chart_settings()
@@ -55,6 +62,31 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
     workspace.graph_area->show_image();
 }
 
+void draw_autocorrelation_view()
+{
+    const int lags = std::min(workspace.series_count, autocorrelation_lags_shown);
+    if (series_holds(workspace.autocorrelation, lags))
+        draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
+}
+
+void draw_spectrum_view()
+{
+    const int points = workspace.series_count / 2;
+    if (series_holds(workspace.spectrum, points))
+        draw_workspace_chart(workspace.spectrum, points, true, spectrum_title);
+}
+
+void draw_radial_view()
+{
+    const int n = workspace.series_count;
+    if (workspace.graph_area == nullptr || !series_holds(workspace.series_values, n))
+        return;
+    draw_radial_chart(workspace.graph_area->surface(), workspace_chart_settings(),
+                      workspace.rotation_index, workspace.series_values, n, workspace.radial_period,
+                      workspace.statistics);
+    workspace.graph_area->show_image();
+}
+
 void redraw_graph_area()
 {
     if (workspace.graph_area == nullptr || workspace.main_window == nullptr)
@@ -63,26 +95,19 @@ void redraw_graph_area()
     const std::uint8_t rotate = workspace.rotate_colours_flag;
     workspace.rotate_colours_flag = 0;
     const int n = workspace.series_count;
-    const auto fits = [n](const auto& array, int entries) {
-        return n > 0 && entries >= 0 && array.size() >= static_cast<std::size_t>(entries);
-    };
     switch (workspace.view_mode) {
     case ViewMode::LineChart:
-        if (fits(workspace.series_values, n))
+        if (series_holds(workspace.series_values, n))
             draw_workspace_chart(workspace.series_values, n, false, statistics_title);
         break;
-    case ViewMode::Autocorrelation: {
-        const int lags = std::min(n, autocorrelation_lags_shown);
-        if (fits(workspace.autocorrelation, lags))
-            draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
+    case ViewMode::Autocorrelation:
+        draw_autocorrelation_view();
         break;
-    }
     case ViewMode::Spectrum:
-        if (fits(workspace.spectrum, n / 2))
-            draw_workspace_chart(workspace.spectrum, n / 2, true, spectrum_title);
+        draw_spectrum_view();
         break;
     case ViewMode::Histogram:
-        if (fits(workspace.series_values, n)) {
+        if (series_holds(workspace.series_values, n)) {
             draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
             draw_workspace_chart(workspace.series_values, n, false, statistics_title);
         }
@@ -97,12 +122,7 @@ void redraw_graph_area()
         draw_pair_chart_view(false, false);
         break;
     case ViewMode::RadialChart:
-        if (fits(workspace.series_values, n)) {
-            clear_graph_area();
-            draw_radial_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                              workspace.rotation_index, workspace.series_values, n,
-                              workspace.radial_period, workspace.statistics);
-        }
+        draw_radial_view();
         break;
     default:
         break;
