@@ -351,15 +351,6 @@ void set_menu_check(int number, bool checked)
             action->setChecked(checked);
 }
 
-int client_width(const QWidget* window)
-{
-    if (const auto* main = qobject_cast<const QMainWindow*>(window))
-        return main->centralWidget() != nullptr ? main->centralWidget()->width() : 0;
-    if (const auto* frame = qobject_cast<const QFrame*>(window))
-        return frame->contentsRect().width();
-    return window->width();
-}
-
 int client_height(const QWidget* window)
 {
     if (const auto* main = qobject_cast<const QMainWindow*>(window))

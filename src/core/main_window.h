@@ -48,9 +48,8 @@ class MainWindow final : public QMainWindow {
 // Sets the check mark of the menu item of `number` (nothing when the main window is gone).
 void set_menu_check(int number, bool checked);
 
-// Width and height of a window's client area: the central widget of the main window, the inside
-// of a framed control, otherwise the whole widget.
-int client_width(const QWidget* window);
+// Height of a window's client area: the central widget of the main window, the inside of a
+// framed control, otherwise the whole widget.
 int client_height(const QWidget* window);
 
 // The settings file in the user's configuration folder, which is created when missing.
