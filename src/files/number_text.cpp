@@ -21,19 +21,24 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Moves `p` past the white space and the sign that may lead a number; answers whether the sign
+// was "-".
+bool skip_blanks_and_sign(const char*& p, const char* end)
+{
+    while (p != end && is_blank(*p))
+        ++p;
+    if (p == end || (*p != '+' && *p != '-'))
+        return false;
+    return *p++ == '-';
+}
+
 } // namespace
 
 double parse_decimal_prefix(std::string_view text)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p != end && is_blank(*p))
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = skip_blanks_and_sign(p, end);
     const char* const digits = p;
 
     // Decimal scale of the first significant digit, to tell an overflow from an underflow.
@@ -95,13 +100,7 @@ std::optional<long long> parse_integer_prefix(std::string_view text)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p != end && is_blank(*p))
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = skip_blanks_and_sign(p, end);
     if (p == end || !is_digit(*p))
         return std::nullopt;
     constexpr long long max = std::numeric_limits<long long>::max();
