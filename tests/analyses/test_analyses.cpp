@@ -15,13 +15,14 @@
 #include "core/workspace.h"
 #include "files/user_dialogs.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <QListWidget>
 #include <QStandardPaths>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -32,18 +33,6 @@ namespace {
 // The regression engine's golden cases, inputs and expected files.
 const QString regression_data =
     QDir::cleanPath(QStringLiteral(QUILMOR_TEST_DATA "/../../regression/data"));
-
-void write_bytes(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    out << bytes;
-}
-
-std::string read_bytes(const QString& path)
-{
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A series file of the values first, first + 1, ..., first + count - 1.
 std::string counting(int first, int count)

@@ -5,6 +5,8 @@
 #include "analysis/statistics_listing.h"
 #include "analysis/wave_files.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -13,10 +15,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace quilmor;
@@ -119,14 +117,6 @@ double largest_difference(const std::vector<double>& a, const std::vector<double
     return m;
 }
 
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string first_line(const std::string& path)
 {
     const std::string bytes = read_bytes(path);
@@ -137,24 +127,6 @@ int count_lines(const std::string& path)
 {
     const std::string bytes = read_bytes(path);
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
-// Runs `write` in a child process whose file size limit is `limit` bytes, so a write past it
-// fails for real (SIGXFSZ ignored, write() gets EFBIG). Answers the child's exit status.
-template <class F> int in_child_with_file_limit(rlim_t limit, F write)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {
-            limit, limit
-        };
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(write());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -604,7 +576,7 @@ class TestAnalysis : public QObject {
             old << "old\r\n";
         }
         const Analysis a = analyse(one_to(24));
-        const int status = in_child_with_file_limit(16, [&] {
+        const int status = exit_status_with_file_limit(16, [&] {
             const WaveFilesResult r = export_wave_files(folder, 3, a.waves.data(), a.layout, 24);
             return r.pairs_written == 0 && r.failed_file == "cose1.dat" ? 0 : 1;
         });

@@ -15,6 +15,8 @@
 #include "files/c_format.h"
 #include "files/user_dialogs.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <QListWidget>
@@ -22,7 +24,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -32,18 +33,6 @@ using namespace quilmor;
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-void write_bytes(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    out << bytes;
-}
-
-std::string read_bytes(const QString& path)
-{
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string series_text(const QList<double>& values)
 {

@@ -13,6 +13,8 @@
 #include "core/workspace.h"
 #include "files/user_dialogs.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <QDialog>
@@ -24,7 +26,6 @@
 #include <QStandardPaths>
 
 #include <clocale>
-#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,18 +35,6 @@ using namespace quilmor;
 Q_DECLARE_METATYPE(quilmor::ViewMode)
 
 namespace {
-
-void write_bytes(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
-    out << bytes;
-}
-
-std::string read_bytes(const QString& path)
-{
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 QStringList texts(const QListWidget* list)
 {

@@ -2,47 +2,13 @@
 #include "charts/palette.h"
 #include "core/settings_file.h"
 
-#include <QtTest>
+#include "support/file_checks.h"
 
-#include <fstream>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <QtTest>
 
 using namespace quilmor;
 
 namespace {
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// Runs `write` in a child process whose file size limit is `limit` bytes, so a write past it
-// fails for real. Answers the child's result.
-template <class F> bool in_child_with_file_limit(rlim_t limit, F write)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {limit, limit};
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(write() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The settings as palette indexes and S/N letters, so that a failed comparison reads plainly.
 QString describe(const Settings& s)

@@ -8,6 +8,8 @@
 #include "files/user_dialogs.h"
 #include "files/windows_1252_text.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <QAction>
@@ -20,48 +22,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <fstream>
-#include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quilmor;
 
 namespace {
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// Runs `work` in a child process whose file size limit is `limit` bytes, so a write past it
-// fails for real (SIGXFSZ ignored, write() gets EFBIG). Answers the child's result.
-template <class F> bool in_child_with_file_limit(rlim_t limit, F work)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {
-            limit, limit
-        };
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Runs `act` on the modal dialog once exec() has shown and activated it. A dialog that `act`
 // leaves open (a failed check) is closed, so the test fails instead of waiting for ever.

@@ -4,52 +4,19 @@
 #include "files/replace_file.h"
 #include "files/series_file.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <clocale>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace quilmor;
 
 namespace {
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// Runs `write` in a child process whose file size limit is `limit` bytes, so a write past it
-// fails for real (SIGXFSZ ignored, write() gets EFBIG). Answers the child's result.
-template <class F> bool in_child_with_file_limit(rlim_t limit, F write)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {limit, limit};
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(write() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Records the warnings count_series_file reports.
 struct RecordedWarnings : SeriesFileWarnings {

@@ -4,19 +4,16 @@
 #include "files/series_file.h"
 #include "regression/fdh.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quilmor;
 
@@ -27,14 +24,6 @@ namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf_value = std::numeric_limits<double>::infinity();
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The method as defined, candidate by candidate, with the full score table of each DMU.
 FdhResult analyse_directly(const Columns& columns, int m)
@@ -137,30 +126,6 @@ Columns random_columns(unsigned seed, int n, int width, int kind)
         }
     }
     return cols;
-}
-
-// Runs `work` in a child process whose file size limit is `limit` bytes, so a write past it
-// fails for real (SIGXFSZ ignored, write() gets EFBIG). Answers the child's exit code.
-template <class F> int in_child_with_file_limit(rlim_t limit, F work)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {
-            limit, limit
-        };
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void write_text(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
 }
 
 const char* const result_files[] = {fdh_strong_file, fdh_weak_file, fdh_input_file, fdh_output_file,
@@ -386,9 +351,9 @@ class TestFdh : public QObject {
     void nothing_written_without_outputs_or_dmus()
     {
         QTemporaryDir dir;
-        write_text(dir.filePath("a.dat"), "1\r\n2\r\n");
-        write_text(dir.filePath("c.dat"), "3\r\n4\r\n");
-        write_text(dir.filePath("empty.dat"), "");
+        write_bytes(dir.filePath("a.dat"), "1\r\n2\r\n");
+        write_bytes(dir.filePath("c.dat"), "3\r\n4\r\n");
+        write_bytes(dir.filePath("empty.dat"), "");
         RecordedWarnings warnings;
         const std::string folder = dir.path().toStdString();
 
@@ -409,8 +374,8 @@ class TestFdh : public QObject {
     {
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString();
-        write_text(dir.filePath("x.dat"), "2\r\n1\r\n");
-        write_text(dir.filePath("y.dat"), "1\r\n1\r\n");
+        write_bytes(dir.filePath("x.dat"), "2\r\n1\r\n");
+        write_bytes(dir.filePath("y.dat"), "1\r\n1\r\n");
         const std::vector<std::string> names{"x.dat", "y.dat"};
         QVERIFY(run_fdh_files(folder, names, 1, nullptr).written);
         std::vector<std::string> old;
@@ -422,9 +387,9 @@ class TestFdh : public QObject {
         std::string rising;
         for (int i = 1; i <= 300; ++i)
             rising += std::to_string(i) + "\r\n";
-        write_text(dir.filePath("x.dat"), rising);
-        write_text(dir.filePath("y.dat"), rising);
-        const int code = in_child_with_file_limit(1024, [&] {
+        write_bytes(dir.filePath("x.dat"), rising);
+        write_bytes(dir.filePath("y.dat"), rising);
+        const int code = exit_status_with_file_limit(1024, [&] {
             const FdhRun run = run_fdh_files(folder, names, 1, nullptr);
             return !run.written && run.failed_file == fdh_input_file ? 0 : 1;
         });

@@ -6,6 +6,8 @@
 #include "regression/regression_input.h"
 #include "regression/regression_report.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <clocale>
@@ -14,9 +16,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quilmor;
 
@@ -26,14 +25,6 @@ Q_DECLARE_METATYPE(RegressionOutcome)
 namespace {
 
 const std::string data_dir = QUILMOR_TEST_DATA "/regression/";
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -47,22 +38,6 @@ std::vector<double> read_values(const std::string& path)
     for (std::string line; std::getline(in, line);)
         v.push_back(std::stod(line));
     return v;
-}
-
-template <class F> bool in_child_with_file_limit(rlim_t limit, F write)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {
-            limit, limit
-        };
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(write() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct RecordedWarnings : SeriesFileWarnings {

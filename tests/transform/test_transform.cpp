@@ -9,12 +9,13 @@
 #include "transform/series_operations.h"
 #include "transform/series_sort.h"
 
+#include "support/file_checks.h"
+
 #include <QtTest>
 
 #include <bit>
 #include <clocale>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -98,12 +99,6 @@ void bubble_sort(Values& v)
         if (!swapped)
             break;
     }
-}
-
-void write_text(const QString& path, const std::string& text)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << text;
 }
 
 struct RecordedWarnings : SeriesFileWarnings {
@@ -491,11 +486,11 @@ class TestTransform : public QObject {
         QFETCH(Values, output);
         QFETCH(QStringList, warnings);
         QTemporaryDir dir;
-        write_text(dir.filePath("5.dat"), "10\r\n20\r\n30\r\n40\r\n50\r\n");
-        write_text(dir.filePath("3.dat"), "1\r\n2\r\n3\r\n");
-        write_text(dir.filePath("2.dat"), "10\n20\n");
-        write_text(dir.filePath("zero3.dat"), "1\n2\n0\n");
-        write_text(dir.filePath("text.dat"), "4\nabc\n5\n");
+        write_bytes(dir.filePath("5.dat"), "10\r\n20\r\n30\r\n40\r\n50\r\n");
+        write_bytes(dir.filePath("3.dat"), "1\r\n2\r\n3\r\n");
+        write_bytes(dir.filePath("2.dat"), "10\n20\n");
+        write_bytes(dir.filePath("zero3.dat"), "1\n2\n0\n");
+        write_bytes(dir.filePath("text.dat"), "4\nabc\n5\n");
         const auto path = [&](const std::string& name) {
             return dir.filePath(QString::fromStdString(name)).toStdString();
         };
