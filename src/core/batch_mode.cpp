@@ -9,24 +9,40 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string_view>
 
 namespace quilmor {
 
 namespace {
 
+// Reads the whole script with C stdio, whose read errors (a folder's, for one) come back as an
+// error flag rather than as an exception out of the stream buffer. A NUL byte ends the reading
+// as a failure: it is in no text, and a device such as /dev/zero would otherwise never end.
 std::optional<std::string> read_script(const std::string& script)
 {
-    if (script == "-")
-        return std::string(std::istreambuf_iterator<char>(std::cin), {});
-    std::ifstream in(script, std::ios::binary);
-    if (!in)
+    const bool from_stdin = script == "-";
+    std::FILE* in = from_stdin ? stdin : std::fopen(script.c_str(), "rb");
+    if (in == nullptr)
         return std::nullopt;
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad())
+    std::string text;
+    char buffer[65536];
+    bool readable = true;
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        const std::string_view chunk(buffer, got);
+        if (chunk.find('\0') != std::string_view::npos) {
+            readable = false;
+            break;
+        }
+        text.append(chunk);
+        if (got < sizeof buffer) {
+            readable = !std::ferror(in);
+            break;
+        }
+    }
+    if (!from_stdin)
+        std::fclose(in);
+    if (!readable)
         return std::nullopt;
     return text;
 }
