@@ -16,6 +16,7 @@
 #include "files/user_dialogs.h"
 
 #include "support/file_checks.h"
+#include "support/window_checks.h"
 
 #include <QtTest>
 
@@ -43,16 +44,6 @@ std::string counting(int first, int count)
     return bytes;
 }
 
-QRgb pixel(int x, int y)
-{
-    return workspace.graph_area->image().pixel(x, y) & 0xFFFFFFu;
-}
-
-QRgb rgb(Colour colour)
-{
-    return to_qrgb(colour) & 0xFFFFFFu;
-}
-
 int area_width()
 {
     return workspace.graph_area->image().width();
@@ -61,20 +52,6 @@ int area_width()
 int area_height()
 {
     return workspace.graph_area->image().height();
-}
-
-void select_quietly(QListWidget* list, int row)
-{
-    const QSignalBlocker blocker(list);
-    list->setCurrentRow(row);
-}
-
-int row_of(const QListWidget* list, const QString& text)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return i;
-    return -1;
 }
 
 // A pixel of the line colour at (x, y) or one row above or below it.

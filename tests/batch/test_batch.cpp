@@ -11,6 +11,8 @@
 #include "core/workspace.h"
 #include "files/user_dialogs.h"
 
+#include "support/window_checks.h"
+
 #include <QtTest>
 
 #include <QAction>
@@ -39,14 +41,6 @@ void copy_data_into(const QString& folder)
     const QDir data(QStringLiteral(QUILMOR_TEST_DATA));
     for (const QString& name : data.entryList(QDir::Files))
         QFile::copy(data.filePath(name), folder + u'/' + name);
-}
-
-int row_of(const QListWidget* list, const QString& text)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return i;
-    return -1;
 }
 
 void settle()

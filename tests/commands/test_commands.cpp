@@ -16,6 +16,7 @@
 #include "files/user_dialogs.h"
 
 #include "support/file_checks.h"
+#include "support/window_checks.h"
 
 #include <QtTest>
 
@@ -58,28 +59,6 @@ bool same_values(const std::vector<double>& got, const QList<double>& want)
             return false;
     }
     return true;
-}
-
-QStringList texts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-int row_of(const QListWidget* list, const QString& text)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return i;
-    return -1;
-}
-
-void select_quietly(QListWidget* list, int row)
-{
-    const QSignalBlocker blocker(list);
-    list->setCurrentRow(row);
 }
 
 QImage area_image()

@@ -14,6 +14,7 @@
 #include "files/user_dialogs.h"
 
 #include "support/file_checks.h"
+#include "support/window_checks.h"
 
 #include <QtTest>
 
@@ -35,39 +36,6 @@ using namespace quilmor;
 Q_DECLARE_METATYPE(quilmor::ViewMode)
 
 namespace {
-
-QStringList texts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-// Selects a row as a program would, without the list's notification.
-void select_quietly(QListWidget* list, int row)
-{
-    const QSignalBlocker blocker(list);
-    list->setCurrentRow(row);
-}
-
-int row_of(const QListWidget* list, const QString& text)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return i;
-    return -1;
-}
-
-QRgb pixel(int x, int y)
-{
-    return workspace.graph_area->image().pixel(x, y) & 0xFFFFFFu;
-}
-
-QRgb rgb(Colour colour)
-{
-    return to_qrgb(colour) & 0xFFFFFFu;
-}
 
 bool image_is_uniform(const QImage& image, QRgb colour)
 {

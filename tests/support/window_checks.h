@@ -1,0 +1,50 @@
+// What the tests of the main window share: the lists' texts and rows, a row selected without the
+// list's notification, and the graph area's pixels as RGB.
+#pragma once
+
+#include "charts/qimage_surface.h"
+#include "core/graph_area.h"
+#include "core/workspace.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace quilmor {
+
+inline QStringList texts(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The first row showing `text`, -1 when none does.
+inline int row_of(const QListWidget* list, const QString& text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text)
+            return i;
+    return -1;
+}
+
+// Selects a row as a program would, without the list's notification.
+inline void select_quietly(QListWidget* list, int row)
+{
+    const QSignalBlocker blocker(list);
+    list->setCurrentRow(row);
+}
+
+// The graph area's pixel at (x, y) and a colour, both as 0xRRGGBB.
+inline QRgb pixel(int x, int y)
+{
+    return workspace.graph_area->image().pixel(x, y) & 0xFFFFFFu;
+}
+
+inline QRgb rgb(Colour colour)
+{
+    return to_qrgb(colour) & 0xFFFFFFu;
+}
+
+} // namespace quilmor
