@@ -2,6 +2,7 @@
 #include "charts/chart_export.h"
 
 #include "charts/svg_surface.h"
+#include "core/browser.h"
 #include "core/graph_area.h"
 #include "core/messages.h"
 #include "core/repaint.h"
@@ -21,20 +22,6 @@
 namespace quilmor {
 
 namespace {
-
-bool ends_with_no_case(const std::string& name, std::string_view tail)
-{
-    if (name.size() < tail.size())
-        return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[name.size() - tail.size() + i]);
-        const char lower =
-            (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
-        if (lower != tail[i])
-            return false;
-    }
-    return true;
-}
 
 QByteArray png_of(const QImage& image)
 {

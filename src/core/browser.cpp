@@ -32,15 +32,6 @@ QString folder_text(const std::string& name)
     return u'[' + display_text(name) + u']';
 }
 
-bool ends_with_dat(const std::string& name)
-{
-    if (name.size() < 4)
-        return false;
-    const char* tail = name.data() + name.size() - 4;
-    return tail[0] == '.' && (tail[1] | 0x20) == 'd' && (tail[2] | 0x20) == 'a' &&
-           (tail[3] | 0x20) == 't';
-}
-
 // Names of the current folder's entries for which `keep` answers true, sorted as `shown`
 // displays them without regard to case (ties by bytes, so the order is always the same).
 template <class Keep, class Shown>
@@ -135,9 +126,23 @@ std::vector<std::string> list_series_files()
 {
     return list_current_folder(
         [](const std::string& name, const struct stat& info) {
-            return S_ISREG(info.st_mode) && name[0] != '.' && ends_with_dat(name);
+            return S_ISREG(info.st_mode) && name[0] != '.' && ends_with_no_case(name, ".dat");
         },
         display_text);
+}
+
+bool ends_with_no_case(std::string_view name, std::string_view lower_tail)
+{
+    if (name.size() < lower_tail.size())
+        return false;
+    name.remove_prefix(name.size() - lower_tail.size());
+    for (std::size_t i = 0; i < lower_tail.size(); ++i) {
+        const char c = name[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+        if (lower != lower_tail[i])
+            return false;
+    }
+    return true;
 }
 
 std::string current_folder()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QListWidget;
@@ -15,6 +16,10 @@ namespace quilmor {
 // hidden files left out. Both sorted without regard to case, as the lists show them.
 std::vector<std::string> list_folders();
 std::vector<std::string> list_series_files();
+
+// Whether `name` ends with `lower_tail` (lower case), ASCII letters compared without regard to
+// case: ".dat" matches "A.DAT", ".png" matches "grafico.PNG".
+bool ends_with_no_case(std::string_view name, std::string_view lower_tail);
 
 // The current folder as the process sees it; empty when it cannot be read.
 std::string current_folder();
