@@ -38,13 +38,11 @@ enum class ViewMode : std::int32_t {
     RadialChart = 8,
 };
 
-// The longest texts the fields below hold; writers cut longer texts to these lengths.
-inline constexpr std::size_t directory_text_limit = 255;
+// The longest texts the fields below hold; writers cut longer texts to these lengths. The
+// folder, the question and the settings path are kept whole.
 inline constexpr std::size_t name_buffer_limit = 255;
 inline constexpr std::size_t output_file_name_limit = 95;
 inline constexpr std::size_t prompt_value_limit = 95;
-inline constexpr std::size_t prompt_caption_limit = 79;
-inline constexpr std::size_t settings_path_limit = 127;
 
 inline constexpr std::size_t class_count_size = 13;
 inline constexpr std::size_t saved_pixel_count = 16;
