@@ -13,6 +13,19 @@ namespace quilmor {
 
 namespace {
 
+// The suffix a filter names, "svg" for "SVG (*.svg)"; `otherwise` when it names none.
+QString suffix_of_filter(const QString& filter, const QString& otherwise)
+{
+    const qsizetype start = filter.indexOf(QLatin1String("(*."));
+    if (start < 0)
+        return otherwise;
+    const qsizetype from = start + 3;
+    qsizetype end = from;
+    while (end < filter.size() && filter[end].isLetterOrNumber())
+        ++end;
+    return end > from ? filter.mid(from, end - from) : otherwise;
+}
+
 QMessageBox::Icon message_box_icon(MessageIcon icon)
 {
     switch (icon) {
@@ -65,6 +78,11 @@ std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
                                      request.filter_pattern + QLatin1Char(')');
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(request.default_suffix);
+    // A bare name takes the suffix of the filter chosen, as the filter says what is saved.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &request](const QString& chosen) {
+                         dialog.setDefaultSuffix(suffix_of_filter(chosen, request.default_suffix));
+                     });
     // The dialog itself asks before an existing file is replaced.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (!request.proposed_name.empty())

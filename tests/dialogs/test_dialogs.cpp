@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -645,6 +646,46 @@ class TestDialogs : public QObject {
         QDir::setCurrent(old_folder);
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath("nuova.dat"));
+    }
+
+    // With more than one filter, a bare name takes the suffix of the filter chosen.
+    void real_save_dialog_suffix_follows_the_filter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first filter") << "PNG (*.png)"
+                                      << "grafico.png";
+        QTest::newRow("second filter") << "SVG (*.svg)"
+                                       << "grafico.svg";
+    }
+
+    void real_save_dialog_suffix_follows_the_filter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString old_folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        when_modal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            // Chosen as the user chooses it, in the list of file types.
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            QVERIFY(types);
+            while (types->currentText() != filter && types->currentIndex() + 1 < types->count())
+                QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(types->currentText(), filter);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText("grafico");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QtUserDialogs real;
+        const auto chosen =
+            real.ask_save_file_name(nullptr, {"", "PNG (*.png);;SVG (*.svg)", "*.png", "png"});
+        QDir::setCurrent(old_folder);
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath(written));
     }
 
     void real_save_dialog_asks_before_replacing_data()
