@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <span>
@@ -328,14 +329,11 @@ class BatchRun {
     std::string print(const std::string& what)
     {
         const int n = workspace.series_count;
-        const auto size_of = [](std::size_t entries, std::size_t available) {
-            return std::min(entries, available);
-        };
         const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
         if (what == "count") {
             write_line(c_format("count: %i", n));
         } else if (what == "values") {
-            for (std::size_t i = 0; i < size_of(count, workspace.series_values.size()); ++i)
+            for (std::size_t i = 0; i < std::min(count, workspace.series_values.size()); ++i)
                 write_line(c_format("values[%zu]: ", i) + number_text(workspace.series_values[i]));
         } else if (what == "stats") {
             const SeriesStatistics& s = workspace.statistics;
@@ -347,13 +345,13 @@ class BatchRun {
             write_line("sum_sq_dev: " + number_text(s.sum_sq_dev));
             write_line("range: " + number_text(s.range));
         } else if (what == "acf") {
-            for (std::size_t i = 0; i < size_of(count, workspace.autocorrelation.size()); ++i)
+            for (std::size_t i = 0; i < std::min(count, workspace.autocorrelation.size()); ++i)
                 write_line(c_format("acf[%zu]: ", i) + number_text(workspace.autocorrelation[i]));
         } else if (what == "spectrum") {
-            for (std::size_t i = 0; i < size_of(count / 2, workspace.spectrum.size()); ++i)
+            for (std::size_t i = 0; i < std::min(count / 2, workspace.spectrum.size()); ++i)
                 write_line(c_format("spectrum[%zu]: ", i) + number_text(workspace.spectrum[i]));
         } else if (what == "waves") {
-            for (std::size_t i = 0; i < size_of(count / 2, workspace.wave_indices.size()); ++i)
+            for (std::size_t i = 0; i < std::min(count / 2, workspace.wave_indices.size()); ++i)
                 write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
         } else if (what == "view") {
             write_line(c_format("view: %i", static_cast<int>(workspace.view_mode)));
