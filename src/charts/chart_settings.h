@@ -1,13 +1,16 @@
 // What the charts read besides their data: the colour settings and switches and the measured
-// text metrics, copied from the application's state by the caller; and how a computed position
-// becomes a pixel.
+// text metrics, copied from the application's state by the caller; how a computed position
+// becomes a pixel, and how many values a chart draws.
 #pragma once
 
 #include "charts/palette.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace quilmor {
 
@@ -36,6 +39,13 @@ inline int to_pixel(double position)
     if (position > far)
         return static_cast<int>(far);
     return static_cast<int>(std::trunc(position));
+}
+
+// How many of `values` a chart of n values draws: n, within 0 and the values there are.
+inline int clip_count(std::span<const double> values, int n)
+{
+    return static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), values.size()));
 }
 
 } // namespace quilmor

@@ -15,12 +15,6 @@ namespace {
 
 constexpr Colour navy = palette[1];
 
-int clip_count(std::span<const double> values, int n)
-{
-    return static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), values.size()));
-}
-
 } // namespace
 
 void count_classes(std::span<const double> values, double lo, double hi, int n,

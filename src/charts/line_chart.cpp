@@ -20,12 +20,6 @@ constexpr Colour navy = palette[1];
 constexpr Colour green = palette[2];
 constexpr Colour purple = palette[5];
 
-int clip_count(std::span<const double> values, int n)
-{
-    return static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), values.size()));
-}
-
 // The vertical scale of one plot: value lo at y0, value hi at y0 - h.
 struct VerticalScale {
     double lo = 0;
