@@ -15,6 +15,7 @@
 
 #include "support/file_checks.h"
 #include "support/window_checks.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
@@ -24,12 +25,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 
 #include <clocale>
-#include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quilmor;
 
@@ -84,7 +82,7 @@ struct Snapshot {
                 selected_entry(workspace.selection_list),
                 texts(workspace.file_list),
                 texts(workspace.folder_list),
-                workspace.graph_area->image().copy(),
+                area_image(),
                 dialogs.messages.size() + dialogs.prompts.size() + dialogs.text_windows.size() +
                     dialogs.save_requests.size(),
                 current_folder()};
@@ -95,31 +93,14 @@ struct Snapshot {
 
 } // namespace
 
-class TestCore : public QObject {
+class TestCore : public QObject, protected WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindow> window_;
-    ScriptedUserDialogs dialogs_;
-    std::string start_folder_;
-    QString path(const QString& name) const { return folder_->filePath(name); }
-
     // A fresh main window on the test folder, shown and active, the about panel already gone.
     void open_window(bool keep_about = false)
     {
-        window_.reset();
-        dialogs_ = ScriptedUserDialogs{};
-        install_user_dialogs(&dialogs_);
-        window_ =
-            std::make_unique<MainWindow>(QFile::encodeName(path("Quilmor.ini")).toStdString());
-        if (!keep_about) {
-            window_->stop_about_timer();
-            workspace.about_timer = 0;
-        }
-        window_->show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        open_main_window(QStringLiteral("Quilmor.ini"), Shown::active, keep_about);
         if (!keep_about)
             clear_graph_area();
     }
@@ -130,27 +111,12 @@ class TestCore : public QObject {
         refresh_folder_list();
     }
 
-    // Adds the files named to the selection list through the file list, as double-clicks do.
-    void add_to_selection(const QStringList& names)
-    {
-        for (const QString& name : names) {
-            select_quietly(workspace.file_list, row_of(workspace.file_list, name));
-            handle_command(make_command_word(cmd_file_list, code_double_click));
-        }
-    }
-
   private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        start_folder_ = current_folder();
-    }
+    void initTestCase() { start_fixture(); }
 
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        QVERIFY(chdir(QFile::encodeName(folder_->path()).constData()) == 0);
+        enter_test_folder();
         write_bytes(path("A.DAT"), "1\n2\n3\n4\n5\n");
         write_bytes(path("B.DAT"), "5\r\n3\r\n8\r\n1\r\n");
         QDir(folder_->path()).mkdir("sub");
@@ -160,10 +126,7 @@ class TestCore : public QObject {
     void cleanup()
     {
         set_command_observer(nullptr);
-        window_.reset();
-        install_user_dialogs(nullptr);
-        QVERIFY(chdir(start_folder_.c_str()) == 0);
-        folder_.reset();
+        close_fixture();
     }
 
     void start_up_layout()
@@ -629,7 +592,7 @@ class TestCore : public QObject {
         workspace.rotate_colours_flag = 0;
         add_to_selection({"B.DAT"});
         workspace.selection_list->setCurrentRow(0);
-        const QImage chart = workspace.graph_area->image().copy();
+        const QImage chart = area_image();
         const QRect place = workspace.graph_area->geometry();
         window_->setWindowState(Qt::WindowMinimized);
         QVERIFY(image_is_uniform(workspace.graph_area->image(), rgb(workspace.background_colour)));
@@ -848,7 +811,7 @@ class TestCore : public QObject {
         workspace.rotate_colours_flag = 0;
         add_to_selection({"B.DAT"});
         workspace.selection_list->setCurrentRow(0);
-        const QImage chart = workspace.graph_area->image().copy();
+        const QImage chart = area_image();
         handle_command(make_command_word(cmd_about, code_menu));
         QTRY_COMPARE(int(workspace.about_shown), 1);
         QCOMPARE(pixel(5, 5), qRgb(0, 0, 128) & 0xFFFFFFu);
@@ -890,7 +853,7 @@ class TestCore : public QObject {
         redraw_graph_area();
         QCOMPARE(workspace.rotation_index, rotation + rotation_steps);
         QCOMPARE(int(workspace.rotate_colours_flag), 1);
-        const QImage drawn = workspace.graph_area->image().copy();
+        const QImage drawn = area_image();
         QCOMPARE(image_is_uniform(drawn, rgb(workspace.background_colour)), !draws);
 
         // A double-click on the graph area clears it; the next repaint brings the view back.
@@ -914,7 +877,7 @@ class TestCore : public QObject {
         add_to_selection({"A.DAT", "B.DAT"});
         workspace.selection_list->setCurrentRow(1);
         QCOMPARE(workspace.series_count, 4);
-        const QImage chart = workspace.graph_area->image().copy();
+        const QImage chart = area_image();
         QTest::mouseClick(workspace.del_button, Qt::LeftButton);
         QTRY_COMPARE(texts(workspace.selection_list), QStringList{"A.DAT"});
         QCOMPARE(workspace.series_count, 0);
@@ -931,10 +894,10 @@ class TestCore : public QObject {
         workspace.rotate_colours_flag = 0;
         add_to_selection({"A.DAT", "B.DAT"});
         workspace.selection_list->setCurrentRow(0);
-        const QImage first = workspace.graph_area->image().copy();
+        const QImage first = area_image();
         workspace.comparison_flag = 1;
         workspace.selection_list->setCurrentRow(1);
-        const QImage both = workspace.graph_area->image().copy();
+        const QImage both = area_image();
         workspace.comparison_flag = 0;
         workspace.selection_list->setCurrentRow(0);
         QCOMPARE(workspace.graph_area->image(), first);
