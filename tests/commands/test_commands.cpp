@@ -17,17 +17,15 @@
 
 #include "support/file_checks.h"
 #include "support/window_checks.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
 #include <QListWidget>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <unistd.h>
 
 using namespace quilmor;
 
@@ -59,11 +57,6 @@ bool same_values(const std::vector<double>& got, const QList<double>& want)
             return false;
     }
     return true;
-}
-
-QImage area_image()
-{
-    return workspace.graph_area->image().copy();
 }
 
 // The line chart of the current series drawn over `base` as the common refresh draws it, with
@@ -144,28 +137,13 @@ const Answer accepted{Answer::accept, {}};
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(Answer)
 
-class TestCommands : public QObject {
+class TestCommands : public QObject, protected WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindow> window_;
-    ScriptedUserDialogs dialogs_;
-    std::string start_folder_;
-
-    QString path(const QString& name) const { return folder_->filePath(name); }
-
     void open_window()
     {
-        window_.reset();
-        dialogs_ = ScriptedUserDialogs{};
-        install_user_dialogs(&dialogs_);
-        window_ =
-            std::make_unique<MainWindow>(QFile::encodeName(path("Quilmor.ini")).toStdString());
-        window_->stop_about_timer();
-        workspace.about_timer = 0;
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        open_main_window();
         clear_graph_area();
     }
 
@@ -200,10 +178,10 @@ class TestCommands : public QObject {
         for (const auto& [name, values] : files)
             write_bytes(path(name), series_text(values));
         refresh_file_list();
-        for (const auto& [name, values] : files) {
-            select_quietly(workspace.file_list, row_of(workspace.file_list, name));
-            handle_command(make_command_word(cmd_file_list, code_double_click));
-        }
+        QStringList names;
+        for (const auto& file : files)
+            names << file.first;
+        add_to_selection(names);
         select_quietly(workspace.selection_list, row_of(workspace.selection_list, selected));
     }
 
@@ -217,27 +195,15 @@ class TestCommands : public QObject {
     }
 
   private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        start_folder_ = current_folder();
-    }
+    void initTestCase() { start_fixture(); }
 
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        QVERIFY(chdir(QFile::encodeName(folder_->path()).constData()) == 0);
+        enter_test_folder();
         open_window();
     }
 
-    void cleanup()
-    {
-        window_.reset();
-        install_user_dialogs(nullptr);
-        QVERIFY(chdir(start_folder_.c_str()) == 0);
-        folder_.reset();
-    }
+    void cleanup() { close_fixture(); }
 
     void natural_numbers_data()
     {
