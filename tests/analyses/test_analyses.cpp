@@ -17,15 +17,13 @@
 
 #include "support/file_checks.h"
 #include "support/window_checks.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
 #include <QListWidget>
-#include <QStandardPaths>
 
 #include <cmath>
-#include <memory>
-#include <unistd.h>
 
 using namespace quilmor;
 
@@ -70,34 +68,15 @@ void press(int number, int code = code_menu)
 
 } // namespace
 
-class TestAnalyses : public QObject {
+class TestAnalyses : public QObject, protected WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindow> window_;
-    ScriptedUserDialogs dialogs_;
-    std::string start_folder_;
-
-    QString path(const QString& name) const { return folder_->filePath(name); }
-
-    void refresh_lists() { refresh_file_list(); }
-
     // The files named go into the selection list, as double-clicks on the file list put them.
     void pick(const QStringList& names)
     {
-        refresh_lists();
-        for (const QString& name : names) {
-            select_quietly(workspace.file_list, row_of(workspace.file_list, name));
-            press(cmd_file_list, code_double_click);
-        }
-    }
-
-    // Selects an entry of the selection list as a click does, which loads its series.
-    void select(const QString& name)
-    {
-        select_quietly(workspace.selection_list, row_of(workspace.selection_list, name));
-        press(cmd_selection_list, code_selection_change);
+        refresh_file_list();
+        add_to_selection(names);
     }
 
     // Makes the inside of the graph area w x h pixels, which redraws its view.
@@ -116,39 +95,18 @@ class TestAnalyses : public QObject {
     }
 
   private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        char here[4096];
-        QVERIFY(getcwd(here, sizeof here) != nullptr);
-        start_folder_ = here;
-    }
+    void initTestCase() { start_fixture(); }
 
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        QVERIFY(chdir(QFile::encodeName(folder_->path()).constData()) == 0);
-        dialogs_ = ScriptedUserDialogs{};
-        install_user_dialogs(&dialogs_);
-        window_ =
-            std::make_unique<MainWindow>(QFile::encodeName(path("Quilmor.ini")).toStdString());
-        window_->stop_about_timer();
-        workspace.about_timer = 0;
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        enter_test_folder();
+        open_main_window();
         // Every chart in the line and text colours, so that pixels can be named.
         workspace.rotate_colours_flag = 0;
         clear_graph_area();
     }
 
-    void cleanup()
-    {
-        window_.reset();
-        install_user_dialogs(nullptr);
-        QVERIFY(chdir(start_folder_.c_str()) == 0);
-        folder_.reset();
-    }
+    void cleanup() { close_fixture(); }
 
     // Each command draws the same picture that the repaint of its view mode draws again (with
     // the colours not rotating); the cross-correlation is left out, since its right-hand bars
@@ -171,11 +129,11 @@ class TestAnalyses : public QObject {
         write_bytes(path("X.DAT"), "3\n-1\n4\n1\n-5\n9\n2\n6\n");
         write_bytes(path("Y.DAT"), "2\n7\n1\n8\n2\n8\n1\n8\n4\n5\n");
         pick({"X.DAT", "Y.DAT"});
-        select("Y.DAT");
-        const QImage line_chart = workspace.graph_area->image().copy();
+        select_series("Y.DAT");
+        const QImage line_chart = area_image();
         press(number);
         QCOMPARE(int(workspace.view_mode), view);
-        const QImage drawn = workspace.graph_area->image().copy();
+        const QImage drawn = area_image();
         QVERIFY(drawn != line_chart);
         redraw_graph_area();
         QVERIFY(workspace.graph_area->image() == drawn);
@@ -200,7 +158,7 @@ class TestAnalyses : public QObject {
         QFETCH(QList<int>, counts);
         write_bytes(path("H.DAT"), values.toStdString());
         pick({"H.DAT"});
-        select("H.DAT");
+        select_series("H.DAT");
         press(cmd_histogram);
         QCOMPARE(workspace.view_mode, ViewMode::Histogram);
         int n = 0;
@@ -262,7 +220,7 @@ class TestAnalyses : public QObject {
         write_bytes(path("A.DAT"), "1\n2\n");
         write_bytes(path("B.DAT"), "1\n2\n");
         pick({"A.DAT", "B.DAT"});
-        select("B.DAT");
+        select_series("B.DAT");
         size_graph_area(area.width(), area.height());
         press(cmd_xy_chart);
         QCOMPARE(workspace.view_mode, ViewMode::XYChart);
@@ -304,7 +262,7 @@ class TestAnalyses : public QObject {
         write_bytes(path("P.DAT"), alternating);
         write_bytes(path("Q.DAT"), alternating);
         pick({"P.DAT", "Q.DAT"});
-        select("Q.DAT");
+        select_series("Q.DAT");
         press(cmd_cross_correlation);
         QCOMPARE(workspace.view_mode, ViewMode::CrossCorrelation);
 
@@ -353,7 +311,7 @@ class TestAnalyses : public QObject {
     {
         write_bytes(path("R.DAT"), counting(1, 24));
         pick({"R.DAT"});
-        select("R.DAT");
+        select_series("R.DAT");
         size_graph_area(400, 300);
         press(cmd_radial_chart);
         QCOMPARE(workspace.view_mode, ViewMode::RadialChart);
@@ -388,8 +346,8 @@ class TestAnalyses : public QObject {
     {
         write_bytes(path("S.DAT"), "4\n8\n1\n6\n3\n9\n2\n7\n5\n0\n");
         pick({"S.DAT"});
-        select("S.DAT");
-        const QImage chart = workspace.graph_area->image().copy();
+        select_series("S.DAT");
+        const QImage chart = area_image();
         for (int i = 0; i < 3; ++i)
             press(cmd_cursor_right, code_key);
         QCOMPARE(workspace.cursor_index, 3);
@@ -450,8 +408,8 @@ class TestAnalyses : public QObject {
         QFETCH(bool, marker);
         write_bytes(path("S.DAT"), "4\n8\n1\n6\n3\n9\n2\n7\n5\n0\n");
         pick({"S.DAT"});
-        select("S.DAT");
-        const QImage chart = workspace.graph_area->image().copy();
+        select_series("S.DAT");
+        const QImage chart = area_image();
         if (keys.contains(0)) {
             if (answer == "-")
                 dialogs_.queue_prompt_cancel();
@@ -491,7 +449,7 @@ class TestAnalyses : public QObject {
     {
         write_bytes(path("S.DAT"), counting(1, 10));
         pick({"S.DAT"});
-        select("S.DAT");
+        select_series("S.DAT");
         dialogs_.queue_prompt_accept("10");
         press(cmd_move_cursor);
         QCOMPARE(workspace.cursor_index, 9);
@@ -557,8 +515,8 @@ class TestAnalyses : public QObject {
         workspace.intercept_flag = intercept;
         workspace.trend_flag = trend;
         pick(entries);
-        select(dependent);
-        const QImage chart = workspace.graph_area->image().copy();
+        select_series(dependent);
+        const QImage chart = area_image();
         const ViewMode view = workspace.view_mode;
         bool indicator_gone = false;
         dialogs_.on_text_window = [&](const std::string&, bool) {
