@@ -12,6 +12,7 @@
 #include "files/user_dialogs.h"
 
 #include "support/window_checks.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
@@ -22,9 +23,6 @@
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
-
-#include <memory>
-#include <unistd.h>
 
 using namespace quilmor;
 
@@ -97,17 +95,10 @@ int unmatched_pixels(const QImage& a, const QImage& b, int top, int tolerance)
 
 } // namespace
 
-class TestBatch : public QObject {
+class TestBatch : public QObject, protected WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindow> window_;
-    ScriptedUserDialogs dialogs_;
-    std::string start_folder_;
-
-    QString path(const QString& name) const { return folder_->filePath(name); }
-
     // Runs the built program on `statements` in a folder of its own holding the test data, with
     // a settings folder of its own; answers that folder.
     QString run_script(const QStringList& statements)
@@ -143,9 +134,7 @@ class TestBatch : public QObject {
             workspace.file_list->setCurrentRow(row_of(workspace.file_list, words[1]));
             handle_command(make_command_word(cmd_file_list, code_double_click));
         } else if (verb == QLatin1String("select")) {
-            const QSignalBlocker quiet(workspace.selection_list);
-            workspace.selection_list->setCurrentRow(row_of(workspace.selection_list, words[1]));
-            handle_command(make_command_word(cmd_selection_list, code_selection_change));
+            select_series(words[1]);
         } else if (verb == QLatin1String("command")) {
             handle_command(make_command_word(words[1].toInt(), code_menu));
         } else if (verb == QLatin1String("key")) {
@@ -164,17 +153,7 @@ class TestBatch : public QObject {
 
     void open_window()
     {
-        window_.reset();
-        dialogs_ = ScriptedUserDialogs{};
-        install_user_dialogs(&dialogs_);
-        QDir().mkpath(path(QStringLiteral("config")));
-        window_ = std::make_unique<MainWindow>(
-            QFile::encodeName(path(QStringLiteral("config/Quilmor.ini"))).toStdString());
-        window_->stop_about_timer();
-        workspace.about_timer = 0;
-        window_->show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        open_main_window(QStringLiteral("config/Quilmor.ini"), Shown::active);
         settle();
     }
 
@@ -186,24 +165,16 @@ class TestBatch : public QObject {
     }
 
   private slots:
-    void initTestCase() { start_folder_ = current_folder(); }
+    void initTestCase() { start_fixture(); }
 
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
+        enter_test_folder();
         copy_data_into(folder_->path());
-        QVERIFY(chdir(QFile::encodeName(folder_->path()).constData()) == 0);
         open_window();
     }
 
-    void cleanup()
-    {
-        window_.reset();
-        install_user_dialogs(nullptr);
-        QVERIFY(chdir(start_folder_.c_str()) == 0);
-        folder_.reset();
-    }
+    void cleanup() { close_fixture(); }
 
     void script_and_window_give_the_same_files_data()
     {
@@ -262,7 +233,7 @@ class TestBatch : public QObject {
             act(QStringLiteral("command 3003"));
         load_series();
         act(QStringLiteral("command %1").arg(command));
-        const QImage shown = workspace.graph_area->image().copy();
+        const QImage shown = area_image();
 
         const QByteArray svg = graph_area_svg();
         const std::optional<QStringList> texts = svg_texts(svg);
@@ -271,7 +242,7 @@ class TestBatch : public QObject {
         QCOMPARE(workspace.graph_area->image(), shown);
 
         redraw_graph_area();
-        const QImage repainted = workspace.graph_area->image().copy();
+        const QImage repainted = area_image();
         QSvgRenderer renderer(svg);
         QVERIFY(renderer.isValid());
         QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), repainted.size()));
