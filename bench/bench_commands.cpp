@@ -7,6 +7,8 @@
 #include "core/workspace.h"
 #include "files/user_dialogs.h"
 
+#include "bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,21 +23,8 @@ using namespace quilmor;
 
 namespace {
 
-constexpr int series_size = 1'000'000;
+constexpr int series_size = bench_series_size;
 
-// Positive values with ties, as a measured series would have.
-const std::vector<double>& bench_values()
-{
-    static const std::vector<double> values = [] {
-        std::mt19937_64 random(20240601);
-        std::uniform_int_distribution<int> pick(1, 500000);
-        std::vector<double> v(series_size);
-        for (double& x : v)
-            x = pick(random) * 0.001;
-        return v;
-    }();
-    return values;
-}
 
 // The series as a load leaves it: values, derived arrays, statistics and its line chart.
 void make_current_series()

@@ -5,6 +5,8 @@
 #include "transform/element_functions.h"
 #include "transform/series_sort.h"
 
+#include "bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,21 +25,8 @@ using namespace quilmor;
 
 namespace {
 
-constexpr std::size_t series_size = 1'000'000;
+constexpr std::size_t series_size = bench_series_size;
 
-// Positive values with ties (a grid of 0.001), as a measured series would have.
-const std::vector<double>& bench_values()
-{
-    static const std::vector<double> values = [] {
-        std::mt19937_64 random(20240601);
-        std::uniform_int_distribution<int> pick(1, 500000);
-        std::vector<double> v(series_size);
-        for (double& x : v)
-            x = pick(random) * 0.001;
-        return v;
-    }();
-    return values;
-}
 
 // The same values with one in a hundred replaced by a value that is not a number.
 const std::vector<double>& bench_values_with_nan()
