@@ -25,7 +25,6 @@ namespace {
 
 constexpr int series_size = bench_series_size;
 
-
 // The series as a load leaves it: values, derived arrays, statistics and its line chart.
 void make_current_series()
 {

@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::size_t series_size = bench_series_size;
 
-
 // The same values with one in a hundred replaced by a value that is not a number.
 const std::vector<double>& bench_values_with_nan()
 {
