@@ -4,11 +4,11 @@
 // each from reading the series files to the report shown. Beside each, the engine's run over the
 // same files, so that the difference is what the command path adds (warnings' seam, progress
 // indicator, path label, file list refresh, text window).
-#include "core/browser.h"
-#include "core/command_dispatch.h"
-#include "core/main_window.h"
-#include "core/workspace.h"
-#include "files/user_dialogs.h"
+#include "window/browser.h"
+#include "commands/command_dispatch.h"
+#include "window/main_window.h"
+#include "window/workspace.h"
+#include "dialogs/user_dialogs.h"
 #include "regression/fdh.h"
 #include "regression/regression_input.h"
 #include "regression/regression_report.h"

@@ -3,7 +3,7 @@
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
-#include "charts/qimage_surface.h"
+#include "surfaces/qimage_surface.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // Speed of the transformation commands on 10^6 values through handle_command on the real main
 // window (offscreen): the kernel, the replacement of the arrays and the common refresh with its
 // statistics, autocorrelation and spectrum and the line chart.
-#include "core/command_dispatch.h"
-#include "core/main_window.h"
-#include "core/repaint.h"
-#include "core/workspace.h"
-#include "files/user_dialogs.h"
+#include "commands/command_dispatch.h"
+#include "window/main_window.h"
+#include "window/repaint.h"
+#include "window/workspace.h"
+#include "dialogs/user_dialogs.h"
 
 #include "bench_data.h"
 

@@ -1,7 +1,7 @@
 // Speed of the text window's file handling on a series file of n lines: the Windows-1252
 // decoding, the loading into the edit field, and the saving back through safe replacement.
-#include "files/text_window.h"
-#include "files/windows_1252_text.h"
+#include "dialogs/text_window.h"
+#include "dialogs/windows_1252_text.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@ set(QUILMOR_RELEASE_DATE "2026-12-22")
 # PNG sizes of the icon theme, besides the scalable SVG.
 set(QUILMOR_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-set(resources ${PROJECT_SOURCE_DIR}/src/resources)
+set(resources ${PROJECT_SOURCE_DIR}/src/app/resources)
 set(generated ${PROJECT_BINARY_DIR}/desktop)
 
 # The PNG icons are drawn from the SVG at build time by a small tool of ours, into the build tree.

@@ -1,5 +1,5 @@
 // The quilmor executable: everything lives in the application library.
-#include "core/application.h"
+#include "window/application.h"
 
 int main(int argc, char** argv)
 {

@@ -2,9 +2,9 @@
 // list's notification, and the graph area's pixels as RGB.
 #pragma once
 
-#include "charts/qimage_surface.h"
-#include "core/graph_area.h"
-#include "core/workspace.h"
+#include "surfaces/qimage_surface.h"
+#include "window/graph_area.h"
+#include "window/workspace.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>

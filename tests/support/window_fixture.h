@@ -3,11 +3,11 @@
 // the folder the program started in; with the list actions the tests drive the window by.
 #pragma once
 
-#include "core/browser.h"
-#include "core/command_dispatch.h"
-#include "core/main_window.h"
-#include "core/workspace.h"
-#include "files/user_dialogs.h"
+#include "window/browser.h"
+#include "commands/command_dispatch.h"
+#include "window/main_window.h"
+#include "window/workspace.h"
+#include "dialogs/user_dialogs.h"
 
 #include "support/window_checks.h"
 

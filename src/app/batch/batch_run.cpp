@@ -1,0 +1,452 @@
+// The statements of a batch script. Each one does what the user's action it names does, with
+// the program's own operations; none computes anything of its own.
+#include "batch/batch_run.h"
+
+#include "commands/chart_export.h"
+#include "batch/batch_script.h"
+#include "window/browser.h"
+#include "commands/command_dispatch.h"
+#include "window/main_window.h"
+#include "window/status_label.h"
+#include "window/workspace.h"
+#include "files/c_format.h"
+#include "files/replace_file.h"
+#include "dialogs/text_window.h"
+#include "dialogs/user_dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <span>
+
+namespace quilmor {
+
+void run_pending_events()
+{
+    long commands = 0;
+    set_command_observer([&commands](CommandWord) { ++commands; });
+    for (;;) {
+        // Everything queued before the marker has run when it runs; what that posted comes
+        // after it, so another round follows whenever a command ran.
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        const long before = commands;
+        while (!reached)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (commands == before)
+            break;
+    }
+    set_command_observer(nullptr);
+}
+
+namespace {
+
+std::optional<long long> whole_number(const std::string& text)
+{
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+std::string number_text(double value)
+{
+    return c_format("%.17g", value);
+}
+
+int row_named(const QListWidget* list, const std::string& name)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (entry_name(list, i) == name)
+            return i;
+    for (int i = 0; i < list->count(); ++i)
+        if (utf8(list->item(i)->text()) == name)
+            return i;
+    return -1;
+}
+
+class BatchRun {
+  public:
+    BatchRun(MainWindow& window, std::FILE* out) : window_(window), out_(out)
+    {
+        dialogs_.on_unanswered = [this](const QString& what) {
+            if (problem_.empty())
+                problem_ = what == QStringLiteral("save dialog")
+                               ? std::string("a save dialog opened with no save-as or save-cancel "
+                                             "queued")
+                               : "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
+        };
+        dialogs_.on_text_window = [this](const std::string& file_name, bool) {
+            write_messages();
+            write_line("text-window: " + file_name);
+        };
+        dialogs_.in_text_window = [this](TextWindow& text_window) {
+            write_messages();
+            text_window.close_action()->trigger(); // "&Chiudi"
+        };
+        install_user_dialogs(&dialogs_);
+    }
+    ~BatchRun() { install_user_dialogs(nullptr); }
+
+    // Runs one statement and what it posted; answers what went wrong, empty when nothing did.
+    std::string run(const std::vector<std::string>& words)
+    {
+        problem_.clear();
+        std::string refused = dispatch(words.front(), std::span(words).subspan(1));
+        run_pending_events();
+        write_messages();
+        if (refused.empty())
+            refused = problem_;
+        std::fflush(out_);
+        return refused;
+    }
+
+  private:
+    using Arguments = std::span<const std::string>;
+
+    std::string dispatch(const std::string& statement, Arguments args)
+    {
+        const auto wants = [&](std::size_t low, std::size_t high) {
+            return args.size() >= low && args.size() <= high;
+        };
+        const std::string wrong_count = "wrong number of arguments for " + statement;
+        if (statement == "cd")
+            return wants(1, 1) ? change_folder(args[0]) : wrong_count;
+        if (statement == "add")
+            return wants(1, 1) ? add_file(args[0]) : wrong_count;
+        if (statement == "select")
+            return wants(1, 1) ? select_entry(args[0]) : wrong_count;
+        if (statement == "remove")
+            return wants(0, 0) ? remove_entry() : wrong_count;
+        if (statement == "command")
+            return wants(1, 1) ? run_command_number(args[0]) : wrong_count;
+        if (statement == "key")
+            return wants(1, 1) ? press_key(args[0]) : wrong_count;
+        if (statement == "answer") {
+            if (!wants(0, 1))
+                return wrong_count + " (a text with blanks is written in double quotes)";
+            if (args.empty())
+                dialogs_.queue_prompt_accept();
+            else
+                dialogs_.queue_prompt_accept(QString::fromUtf8(args[0]));
+            return {};
+        }
+        if (statement == "cancel") {
+            if (!wants(0, 0))
+                return wrong_count;
+            dialogs_.queue_prompt_cancel();
+            return {};
+        }
+        if (statement == "save-as") {
+            if (!wants(1, 1))
+                return wrong_count;
+            dialogs_.queue_save_name(args[0]);
+            return {};
+        }
+        if (statement == "save-cancel") {
+            if (!wants(0, 0))
+                return wrong_count;
+            dialogs_.queue_save_cancel();
+            return {};
+        }
+        if (statement == "resize")
+            return wants(2, 2) ? resize_client(args[0], args[1]) : wrong_count;
+        if (statement == "wait")
+            return wants(1, 1) ? wait(args[0]) : wrong_count;
+        if (statement == "export")
+            return wants(1, 1) ? export_chart(args[0]) : wrong_count;
+        if (statement == "screenshot")
+            return wants(1, 1) ? screenshot(args[0]) : wrong_count;
+        if (statement == "print")
+            return wants(1, 1) ? print(args[0]) : wrong_count;
+        return "unknown statement \"" + statement + "\"";
+    }
+
+    std::string change_folder(const std::string& path)
+    {
+        if (!enter_folder(path))
+            return "cannot enter the folder \"" + path + "\"";
+        return {};
+    }
+
+    std::string add_file(const std::string& name)
+    {
+        const int row = row_named(workspace.file_list, name);
+        if (row < 0)
+            return "\"" + name + "\" is not in the file list";
+        // The first click selects the entry (its notification, code 1, is ignored by 112); the
+        // double-click adds it.
+        workspace.file_list->setCurrentRow(row);
+        handle_command(make_command_word(cmd_file_list, code_double_click), workspace.file_list);
+        return {};
+    }
+
+    std::string select_entry(const std::string& which)
+    {
+        QListWidget* list = workspace.selection_list;
+        int row = -1;
+        if (which.starts_with('#')) {
+            const std::optional<long long> index = whole_number(which.substr(1));
+            if (!index)
+                return "\"" + which + "\" is not an index of the selection list";
+            if (*index >= 0 && *index < list->count())
+                row = static_cast<int>(*index);
+            if (row < 0)
+                return "the selection list has no entry " + which;
+        } else {
+            row = row_named(list, which);
+            if (row < 0)
+                return "\"" + which + "\" is not in the selection list";
+        }
+        {
+            const QSignalBlocker quiet(list);
+            list->setCurrentRow(row);
+        }
+        // The click's selection change, sent even when the entry was already selected, so that
+        // the statement always makes that series current afresh.
+        handle_command(make_command_word(cmd_selection_list, code_selection_change), list);
+        return {};
+    }
+
+    std::string remove_entry()
+    {
+        if (selected_entry(workspace.selection_list) < 0)
+            return "the selection list has no selected entry to remove";
+        handle_command(make_command_word(cmd_selection_list, code_double_click),
+                       workspace.selection_list);
+        return {};
+    }
+
+    std::string run_command_number(const std::string& text)
+    {
+        const std::optional<long long> number = whole_number(text);
+        if (!number)
+            return "\"" + text + "\" is not a command number";
+        // Beyond 16 bits a number would alias a command in the table; it is in none.
+        if (*number < 0 || *number > 0xFFFF)
+            return {};
+        const int n = static_cast<int>(*number);
+        if (QAction* action = window_.menu_action(n))
+            action->trigger();
+        else
+            handle_command(make_command_word(n, code_menu));
+        return {};
+    }
+
+    std::string press_key(const std::string& text)
+    {
+        const QKeySequence sequence =
+            QKeySequence::fromString(QString::fromUtf8(text), QKeySequence::PortableText);
+        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+            return "\"" + text + "\" is not a key";
+        const QKeyCombination pressed = sequence[0];
+        const Qt::Key key = pressed.key();
+        const Qt::KeyboardModifiers modifiers = pressed.keyboardModifiers();
+        QString typed;
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+            typed = QChar(static_cast<char16_t>(key));
+            if (!(modifiers & Qt::ShiftModifier))
+                typed = typed.toLower();
+        }
+        QWidget* target = window_.focusWidget();
+        if (target == nullptr)
+            target = &window_;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
+        QApplication::sendEvent(target, &release);
+        return {};
+    }
+
+    std::string resize_client(const std::string& width_text, const std::string& height_text)
+    {
+        const std::optional<long long> w = whole_number(width_text);
+        const std::optional<long long> h = whole_number(height_text);
+        constexpr long long largest = 16384;
+        if (!w || !h || *w <= 0 || *h <= 0 || *w > largest || *h > largest)
+            return "resize needs a width and a height in pixels, from 1 to 16384";
+        QWidget* client = window_.centralWidget();
+        const QSize frame = window_.size() - client->size();
+        window_.resize(static_cast<int>(*w) + frame.width(), static_cast<int>(*h) + frame.height());
+        run_pending_events();
+        if (client->size() != QSize(static_cast<int>(*w), static_cast<int>(*h)))
+            return c_format("the client area became %i x %i, not %lld x %lld", client->width(),
+                            client->height(), *w, *h);
+        return {};
+    }
+
+    std::string wait(const std::string& text)
+    {
+        const std::optional<long long> ms = whole_number(text);
+        if (!ms || *ms < 0 || *ms > 24LL * 3600 * 1000)
+            return "wait needs a number of milliseconds";
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(*ms), &loop, &QEventLoop::quit);
+        loop.exec();
+        return {};
+    }
+
+    std::string export_chart(const std::string& file_name)
+    {
+        switch (export_graph_area(file_name)) {
+        case ExportResult::Written:
+            return {};
+        case ExportResult::UnknownFormat:
+            return "cannot export to \"" + file_name + "\": the name must end in .png or .svg";
+        case ExportResult::WriteFailed:
+            break;
+        }
+        return "cannot write \"" + file_name + "\"";
+    }
+
+    std::string screenshot(const std::string& file_name)
+    {
+        const QByteArray png = main_window_png();
+        if (png.isEmpty() ||
+            !replace_file(file_name,
+                          std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
+            return "cannot write \"" + file_name + "\"";
+        return {};
+    }
+
+    std::string print(const std::string& what)
+    {
+        const int n = workspace.series_count;
+        const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+        if (what == "count") {
+            write_line(c_format("count: %i", n));
+        } else if (what == "values") {
+            for (std::size_t i = 0; i < std::min(count, workspace.series_values.size()); ++i)
+                write_line(c_format("values[%zu]: ", i) + number_text(workspace.series_values[i]));
+        } else if (what == "stats") {
+            const SeriesStatistics& s = workspace.statistics;
+            write_line("minimum: " + number_text(s.minimum));
+            write_line("maximum: " + number_text(s.maximum));
+            write_line("mean: " + number_text(s.mean));
+            write_line("variance: " + number_text(s.variance));
+            write_line("std_dev: " + number_text(s.std_dev));
+            write_line("sum_sq_dev: " + number_text(s.sum_sq_dev));
+            write_line("range: " + number_text(s.range));
+        } else if (what == "acf") {
+            for (std::size_t i = 0; i < std::min(count, workspace.autocorrelation.size()); ++i)
+                write_line(c_format("acf[%zu]: ", i) + number_text(workspace.autocorrelation[i]));
+        } else if (what == "spectrum") {
+            for (std::size_t i = 0; i < std::min(count / 2, workspace.spectrum.size()); ++i)
+                write_line(c_format("spectrum[%zu]: ", i) + number_text(workspace.spectrum[i]));
+        } else if (what == "waves") {
+            for (std::size_t i = 0; i < std::min(count / 2, workspace.wave_indices.size()); ++i)
+                write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
+        } else if (what == "view") {
+            write_line(c_format("view: %i", static_cast<int>(workspace.view_mode)));
+        } else if (what == "cursor") {
+            write_line(c_format("cursor: %i", workspace.cursor_index));
+        } else if (what == "order") {
+            write_line(c_format("order: %i", workspace.difference_order));
+        } else if (what == "selection") {
+            const QListWidget* list = workspace.selection_list;
+            for (int i = 0; i < list->count(); ++i)
+                write_line(c_format("selection[%i]: ", i) + entry_name(list, i));
+            write_line(c_format("selected: %i", selected_entry(list)));
+        } else if (what == "files") {
+            print_list("files", workspace.file_list);
+        } else if (what == "folders") {
+            print_list("folders", workspace.folder_list);
+        } else if (what == "labels") {
+            write_line("path: " + shown_text(workspace.path_label));
+            write_line("series: " + shown_text(workspace.series_label));
+        } else if (what == "options") {
+            write_line(c_format("background: %i", palette_index_of(workspace.background_colour)));
+            write_line(c_format("line: %i", palette_index_of(workspace.line_colour)));
+            write_line(c_format("text: %i", palette_index_of(workspace.text_colour)));
+            write_line(c_format("grid: %i", workspace.grid_flag));
+            write_line(c_format("rotate_colours: %i", workspace.rotate_colours_flag));
+            write_line(c_format("comparison: %i", workspace.comparison_flag));
+            write_line(c_format("trend: %i", workspace.trend_flag));
+            write_line(c_format("intercept: %i", workspace.intercept_flag));
+            write_line(c_format("correlation_matrix: %i", workspace.correlation_matrix_flag));
+            write_line(c_format("radial_period: %i", workspace.radial_period));
+        } else {
+            return "cannot print \"" + what +
+                   "\": count, values, stats, acf, spectrum, waves, view, cursor, order, "
+                   "selection, files, folders, labels or options";
+        }
+        return {};
+    }
+
+    void print_list(const char* key, const QListWidget* list)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            write_line(c_format("%s[%i]: ", key, i) + entry_name(list, i));
+    }
+
+    static std::string shown_text(const StatusLabel* label)
+    {
+        return label->is_blank() ? std::string() : utf8(label->text());
+    }
+
+    void write_messages()
+    {
+        for (; messages_written_ < dialogs_.messages.size(); ++messages_written_) {
+            const ScriptedUserDialogs::Message& m = dialogs_.messages[messages_written_];
+            write_line("message: " + utf8(m.caption) + ": " + utf8(m.text));
+        }
+    }
+
+    void write_line(const std::string& line)
+    {
+        std::fwrite(line.data(), 1, line.size(), out_);
+        std::fputc('\n', out_);
+    }
+
+    MainWindow& window_;
+    std::FILE* out_;
+    ScriptedUserDialogs dialogs_;
+    std::size_t messages_written_ = 0;
+    std::string problem_;
+};
+
+} // namespace
+
+int run_batch_script(MainWindow& window, const std::string& script_name,
+                     const std::vector<std::string>& lines, std::FILE* out, std::FILE* err)
+{
+    BatchRun batch(window, out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (is_comment_or_blank(lines[i]))
+            continue;
+        std::string problem;
+        const std::optional<std::vector<std::string>> words = statement_words(lines[i]);
+        if (!words)
+            problem = "a double quote is left open";
+        else
+            problem = batch.run(*words);
+        if (!problem.empty()) {
+            std::fprintf(err, "%s:%zu: %s\n", script_name.c_str(), i + 1, problem.c_str());
+            std::fflush(err);
+            return 1;
+        }
+        // "&Esci" ended the program: nothing more runs.
+        if (workspace.main_window != &window || !window.isVisible())
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace quilmor

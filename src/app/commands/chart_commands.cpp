@@ -1,0 +1,64 @@
+// The histogram, pair chart and radial chart commands: set the view mode, clear the graph area,
+// draw with the Workspace's settings (the palette rotation advances, as for every command).
+#include "commands/chart_commands.h"
+
+#include "charts/line_chart.h"
+#include "window/graph_area.h"
+#include "window/pair_view.h"
+#include "window/repaint.h"
+#include "window/workspace.h"
+
+namespace quilmor {
+
+namespace {
+
+bool series_present()
+{
+    const int n = workspace.series_count;
+    return n > 0 && workspace.series_values.size() >= static_cast<std::size_t>(n) &&
+           workspace.graph_area != nullptr;
+}
+
+void show_pair_chart(ViewMode mode, bool lagged, bool cross)
+{
+    workspace.view_mode = mode;
+    clear_graph_area();
+    draw_pair_chart_view(lagged, cross);
+}
+
+} // namespace
+
+void show_histogram()
+{
+    if (!series_present())
+        return;
+    clear_graph_area();
+    draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
+    workspace.view_mode = ViewMode::Histogram;
+}
+
+void show_xy_chart()
+{
+    show_pair_chart(ViewMode::XYChart, false, false);
+}
+
+void show_correlogram()
+{
+    show_pair_chart(ViewMode::Correlogram, true, false);
+}
+
+void show_cross_correlation()
+{
+    show_pair_chart(ViewMode::CrossCorrelation, false, true);
+}
+
+void show_radial_chart()
+{
+    if (!series_present())
+        return;
+    clear_graph_area();
+    draw_radial_view();
+    workspace.view_mode = ViewMode::RadialChart;
+}
+
+} // namespace quilmor

@@ -1,0 +1,92 @@
+// The statistics listing and the wave export as commands on the Workspace.
+#include "commands/listing_commands.h"
+
+#include "analysis/statistics_listing.h"
+#include "analysis/wave_files.h"
+#include "charts/primitives.h"
+#include "window/browser.h"
+#include "window/graph_area.h"
+#include "window/messages.h"
+#include "window/repaint.h"
+#include "window/workspace.h"
+#include "files/number_text.h"
+#include "dialogs/prompt_dialog.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+
+#include <cstddef>
+
+namespace quilmor {
+
+namespace {
+
+constexpr long long max_wave_pairs = 12;
+
+// The arrays of a current series of n values are all there (a dropped series has count 0).
+bool series_arrays_present(int n)
+{
+    const auto count = static_cast<std::size_t>(n);
+    return n > 0 && workspace.series_values.size() >= count &&
+           workspace.wave_indices.size() >= count / 2;
+}
+
+SpectrumLayout workspace_spectrum_layout()
+{
+    SpectrumLayout layout;
+    layout.point_count = workspace.spectrum_points;
+    layout.angular_step = workspace.angular_step;
+    return layout;
+}
+
+} // namespace
+
+void draw_statistics_listing()
+{
+    const int n = workspace.series_count;
+    if (workspace.graph_area == nullptr || !series_arrays_present(n))
+        return;
+    const int selected = selected_entry(workspace.selection_list);
+    if (selected < 0)
+        return;
+    const std::string name = workspace.selection_list->item(selected)->text().toStdString();
+
+    DrawingSurface& surface = workspace.graph_area->surface();
+    const Colour colour = workspace.rotate_colours_flag != 0
+                              ? palette[static_cast<std::size_t>(
+                                    next_palette_index(surface, workspace.rotation_index))]
+                              : workspace.text_colour;
+    for (const ListingText& text :
+         lay_out_statistics_listing(name, workspace.statistics, workspace.wave_indices.data(),
+                                    workspace_spectrum_layout(), n, workspace.line_height))
+        draw_text(surface, text.x, text.y, text.text, colour,
+                  text.alignment == TextAlignment::right);
+    workspace.graph_area->show_image();
+}
+
+void statistics_listing_command()
+{
+    clear_graph_area();
+    draw_statistics_listing();
+}
+
+void save_waves_command()
+{
+    const int n = workspace.series_count;
+    if (!series_arrays_present(n))
+        return;
+    workspace.prompt_caption = "Numero componenti [max 12]";
+    workspace.prompt_value = std::string("6");
+    ask_value();
+    const long long pairs = parse_integer_prefix(workspace.prompt_value).value_or(0);
+    if (pairs < 1 || pairs > max_wave_pairs)
+        return;
+    const WaveFilesResult written =
+        export_wave_files(std::string(), static_cast<int>(pairs), workspace.wave_indices.data(),
+                          workspace_spectrum_layout(), n);
+    if (!written.failed_file.empty())
+        show_cannot_save_message();
+    refresh_file_list();
+}
+
+} // namespace quilmor

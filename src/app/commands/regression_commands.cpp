@@ -1,0 +1,150 @@
+// The regression and FDH commands: the selection list's roles, the progress indicator, the
+// warnings and the refresh after the files were written; the work is regression_input's and
+// fdh's.
+#include "commands/regression_commands.h"
+
+#include "window/browser.h"
+#include "window/messages.h"
+#include "window/progress.h"
+#include "window/workspace.h"
+#include "files/series_file.h"
+#include "commands/text_window_commands.h"
+#include "dialogs/user_dialogs.h"
+#include "regression/fdh.h"
+#include "regression/regression_input.h"
+#include "regression/regression_report.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace quilmor {
+
+namespace {
+
+constexpr int regression_progress_steps = 10;
+
+std::vector<std::string> selection_names()
+{
+    std::vector<std::string> names;
+    const QListWidget* list = workspace.selection_list;
+    for (int i = 0; list != nullptr && i < list->count(); ++i)
+        names.push_back(entry_name(list, i));
+    return names;
+}
+
+// The analyses' own warnings: caption "Quilmor", the warning icon, no owner window.
+void show_analysis_warning(const char* text)
+{
+    user_dialogs().show_message(nullptr, QStringLiteral("Quilmor"), QString::fromUtf8(text),
+                                MessageIcon::Exclamation);
+}
+
+// The path label, covered by the progress indicator, shows the current folder again.
+void repaint_path_label()
+{
+    workspace.current_directory = current_folder();
+    restore_path_label();
+}
+
+// Runs `step` of an analysis; when memory cannot hold its working storage, the run ends with the
+// program's message for it (the indicator removed, the path label shown again) and answers
+// false, instead of ending the program.
+template <typename Step> bool within_memory(Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+        step_progress(-1);
+        repaint_path_label();
+        show_plain_message("Memoria insufficiente");
+        return false;
+    }
+}
+
+} // namespace
+
+void run_regression()
+{
+    RegressionOptions options;
+    options.correlation_only = workspace.correlation_matrix_flag != 0;
+    options.intercept = workspace.intercept_flag != 0;
+    options.trend = workspace.trend_flag != 0;
+    // The flag lasts for this one run, however it ends.
+    workspace.correlation_matrix_flag = 0;
+    if (workspace.folder_mode == 1)
+        return;
+    const int dependent = selected_entry(workspace.selection_list);
+    if (dependent < 0)
+        return;
+
+    start_progress(regression_progress_steps);
+    SeriesWarningBoxes warnings;
+    RegressionResult result;
+    if (!within_memory([&] {
+            result = compute_regression_from_files(
+                std::string(), entry_name(workspace.selection_list, dependent), selection_names(),
+                options, &warnings, [] { step_progress(0); });
+        }))
+        return;
+    step_progress(-1);
+
+    if (result.outcome == RegressionOutcome::TooFewObservations) {
+        show_analysis_warning(too_few_observations_message);
+        return;
+    }
+    if (result.outcome == RegressionOutcome::Multicollinearity) {
+        repaint_path_label();
+        show_analysis_warning(multicollinearity_message);
+    }
+    RegressionFilesWritten written;
+    if (!within_memory([&] { written = write_regression_files(result, std::string()); }))
+        return;
+    repaint_path_label();
+    refresh_file_list();
+    if (!written.ok)
+        show_cannot_save_message();
+    // An old report that could not be replaced is not shown as this run's.
+    if (written.ok || written.failed_file != regression_report_name)
+        show_regression_report();
+}
+
+void run_fdh_analysis()
+{
+    if (workspace.folder_mode == 1)
+        return;
+    const int cursor = selected_entry(workspace.selection_list);
+    const std::vector<std::string> names = selection_names();
+    if (cursor < 0 || cursor >= static_cast<int>(names.size()) - 1)
+        return;
+
+    SeriesWarningBoxes warnings;
+    FdhRun run;
+    if (!within_memory([&] {
+            run =
+                run_fdh_files(std::string(), names, cursor + 1, &warnings, [](int done, int total) {
+                    if (done == 0)
+                        start_progress(total);
+                    else
+                        step_progress(0);
+                });
+        }))
+        return;
+    step_progress(-1);
+    if (run.result.dmu_count == 0)
+        return;
+    repaint_path_label();
+    refresh_file_list();
+    if (!run.written) {
+        // The report is written last: it is this run's only when every file is in place.
+        show_cannot_save_message();
+        return;
+    }
+    show_fdh_report();
+}
+
+} // namespace quilmor

@@ -1,0 +1,93 @@
+// Saving the series values, the autocorrelation or the spectrum as a series file.
+#include "commands/save_commands.h"
+
+#include "window/browser.h"
+#include "commands/command_table.h"
+#include "window/messages.h"
+#include "window/status_label.h"
+#include "window/workspace.h"
+#include "dialogs/prompt_dialog.h"
+#include "files/series_file.h"
+
+#include <QMainWindow>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace quilmor {
+
+namespace {
+
+constexpr int label_read_limit = 255;
+
+// What each command writes: the prompt caption, the array and how many of its values.
+struct SaveTarget {
+    const char* caption;
+    const std::vector<double>* values;
+    int count;
+};
+
+bool target_of(int number, SaveTarget& target)
+{
+    const int n = workspace.series_count;
+    switch (number) {
+    case cmd_save_series:
+        target = {"Nome della serie di dati", &workspace.series_values, n};
+        return true;
+    case cmd_save_autocorrelation:
+        target = {"Nome Autocorrelazione", &workspace.autocorrelation, n};
+        return true;
+    case cmd_save_spectrum:
+        target = {"Nome dello spettro", &workspace.spectrum, n / 2};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString proposed_series_name(const QString& label_text)
+{
+    QString name = label_text.left(label_read_limit);
+    const qsizetype stop = name.indexOf(u'.');
+    if (stop >= 0)
+        name.truncate(stop);
+    name.truncate(static_cast<qsizetype>(output_file_name_limit));
+    if (name == QStringLiteral("<serie>"))
+        name.clear();
+    return name;
+}
+
+void save_series_command(int number)
+{
+    SaveTarget target{};
+    if (!target_of(number, target))
+        return;
+    if (number == cmd_save_series) {
+        const QString label =
+            workspace.series_label != nullptr ? workspace.series_label->text() : QString();
+        if (label.isEmpty())
+            return;
+        workspace.name_buffer = prompt_bytes(label.left(label_read_limit));
+        workspace.prompt_value = prompt_bytes(proposed_series_name(label));
+    } else {
+        workspace.prompt_value.clear();
+    }
+    workspace.prompt_caption = target.caption;
+    ask_value();
+    if (workspace.prompt_value.empty())
+        return;
+    workspace.output_file_name = workspace.prompt_value + ".dat";
+
+    // The arrays hold at least the values of the current series; a shorter one is never read.
+    int count = target.count;
+    if (target.values->size() < static_cast<std::size_t>(std::max(count, 0)))
+        count = static_cast<int>(target.values->size());
+    if (!write_series_file(workspace.output_file_name, target.values->data(), count))
+        show_cannot_save_message();
+    refresh_file_list();
+}
+
+} // namespace quilmor

@@ -1,0 +1,30 @@
+// The chart commands of the autocorrelation and the spectrum: they only read the arrays that the
+// load or the last transformation filled, and draw them as the repaint does.
+#include "commands/spectrum_commands.h"
+
+#include "window/repaint.h"
+#include "window/workspace.h"
+
+namespace quilmor {
+
+void show_autocorrelation_chart()
+{
+    const int n = workspace.series_count;
+    if (n < 2)
+        return;
+    workspace.view_mode = ViewMode::Autocorrelation;
+    clear_graph_area();
+    draw_autocorrelation_view();
+}
+
+void show_spectrum_chart()
+{
+    const int n = workspace.series_count;
+    if (n < 2)
+        return;
+    workspace.view_mode = ViewMode::Spectrum;
+    clear_graph_area();
+    draw_spectrum_view();
+}
+
+} // namespace quilmor

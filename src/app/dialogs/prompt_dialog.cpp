@@ -1,0 +1,113 @@
+// The prompt dialog and ask_value, the protocol by which every command asks for a number or a
+// name through the Workspace's prompt caption and prompt value.
+#include "dialogs/prompt_dialog.h"
+
+#include "window/workspace.h"
+#include "dialogs/dialog_units.h"
+#include "dialogs/user_dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace quilmor {
+
+PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString& proposed)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      question_(new QLabel(caption, this)), edit_(new QLineEdit(proposed, this)),
+      cancel_(new QPushButton(QStringLiteral("A&nnulla"), this)),
+      accept_(new QPushButton(QStringLiteral("&Accetta"), this))
+{
+    setWindowTitle(QStringLiteral("Quilmor"));
+    setModal(true);
+    // The layout in dialog units, widened where the question would not fit, so that it is read
+    // whole; the buttons stay centred.
+    const QFontMetrics metrics(QApplication::font());
+    const QRect frame = dialog_units_rect(metrics, 120, 40, 100, 46);
+    const QRect label = dialog_units_rect(metrics, 0, 2, 98, 12);
+    const int indent = 2;
+    const int needed = indent + metrics.horizontalAdvance(caption) + metrics.averageCharWidth();
+    const int extra = std::max(0, needed - label.width());
+    setFixedSize(frame.width() + extra, frame.height());
+    if (owner)
+        move(owner_client_to_global(owner, frame.topLeft()));
+
+    question_->setGeometry(label.adjusted(0, 0, extra, 0));
+    question_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    question_->setIndent(indent);
+    edit_->setGeometry(dialog_units_rect(metrics, 1, 16, 98, 14).adjusted(0, 0, extra, 0));
+    cancel_->setGeometry(dialog_units_rect(metrics, 15, 34, 30, 10).translated(extra / 2, 0));
+    accept_->setGeometry(dialog_units_rect(metrics, 55, 34, 30, 10).translated(extra / 2, 0));
+
+    // Neither button is the default one, so Enter presses nothing.
+    for (QPushButton* button : {cancel_, accept_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        answer_.clear();
+        done(Rejected);
+    });
+    connect(accept_, &QPushButton::clicked, this, [this] {
+        answer_ = edit_->text().left(prompt_answer_limit);
+        done(Accepted);
+    });
+    edit_->setFocus();
+}
+
+void PromptDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void PromptDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    edit_->setFocus();
+}
+
+QString prompt_text(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string prompt_bytes(const QString& text)
+{
+    return QFile::encodeName(text).toStdString();
+}
+
+void ask_value(QWidget* owner)
+{
+    const std::optional<QString> answer = user_dialogs().ask_prompt(
+        owner ? owner : workspace.main_window, prompt_text(workspace.prompt_caption),
+        prompt_text(workspace.prompt_value));
+    if (!answer) {
+        workspace.prompt_value.clear();
+        return;
+    }
+    // Whole characters only, within both the answer's length and the field's size in bytes.
+    QString text = answer->left(prompt_answer_limit);
+    std::string bytes = prompt_bytes(text);
+    while (bytes.size() > prompt_value_limit) {
+        text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+        bytes = prompt_bytes(text);
+    }
+    workspace.prompt_value = std::move(bytes);
+}
+
+} // namespace quilmor

@@ -1,0 +1,95 @@
+// The real dialogs behind the user-dialogs seam: message boxes, the prompt, the text window and
+// the save dialog, each run modally over its owner.
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/text_window.h"
+#include "dialogs/user_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace quilmor {
+
+namespace {
+
+// The suffix a filter names, "svg" for "SVG (*.svg)"; `otherwise` when it names none.
+QString suffix_of_filter(const QString& filter, const QString& otherwise)
+{
+    const qsizetype start = filter.indexOf(QLatin1String("(*."));
+    if (start < 0)
+        return otherwise;
+    const qsizetype from = start + 3;
+    qsizetype end = from;
+    while (end < filter.size() && filter[end].isLetterOrNumber())
+        ++end;
+    return end > from ? filter.mid(from, end - from) : otherwise;
+}
+
+QMessageBox::Icon message_box_icon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None:
+        break;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
+                                 MessageIcon icon)
+{
+    QMessageBox box(message_box_icon(icon), caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+std::optional<QString> QtUserDialogs::ask_prompt(QWidget* owner, const QString& caption,
+                                                 const QString& proposed)
+{
+    PromptDialog dialog(owner, caption, proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.answer();
+}
+
+void QtUserDialogs::show_text_window(QWidget* owner, const std::string& file_name, bool series_text)
+{
+    TextWindow window(owner, file_name, series_text);
+    window.exec();
+}
+
+std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
+                                                             const SaveRequest& request)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::current());
+    const QString filter = request.filter_text.contains(request.filter_pattern)
+                               ? request.filter_text
+                               : request.filter_text + QStringLiteral(" (") +
+                                     request.filter_pattern + QLatin1Char(')');
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(request.default_suffix);
+    // A bare name takes the suffix of the filter chosen, as the filter says what is saved.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &request](const QString& chosen) {
+                         dialog.setDefaultSuffix(suffix_of_filter(chosen, request.default_suffix));
+                     });
+    // The dialog itself asks before an existing file is replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!request.proposed_name.empty())
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.proposed_name)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+} // namespace quilmor

@@ -1,0 +1,138 @@
+// The accessor of the dialogs in use and the scripted implementation.
+#include "dialogs/user_dialogs.h"
+
+#include "dialogs/text_window.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string_view>
+
+namespace quilmor {
+
+namespace {
+
+UserDialogs* installed_dialogs = nullptr;
+
+// A typed name as the save dialog completes it: "." and `suffix` are added when its last
+// component holds no "." and is not a folder.
+std::string with_default_suffix(const std::string& name, const std::string& suffix)
+{
+    const std::size_t slash = name.rfind('/');
+    const std::string_view file =
+        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (suffix.empty() || file.empty() || file.find('.') != std::string_view::npos ||
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).isDir())
+        return name;
+    return name + '.' + suffix;
+}
+
+} // namespace
+
+UserDialogs& user_dialogs()
+{
+    static QtUserDialogs real_dialogs;
+    return installed_dialogs ? *installed_dialogs : real_dialogs;
+}
+
+void install_user_dialogs(UserDialogs* dialogs)
+{
+    installed_dialogs = dialogs;
+}
+
+void ScriptedUserDialogs::queue_prompt_accept()
+{
+    prompt_answers_.push_back({PromptAction::KeepProposed, {}});
+}
+
+void ScriptedUserDialogs::queue_prompt_accept(const QString& typed)
+{
+    prompt_answers_.push_back({PromptAction::Type, typed});
+}
+
+void ScriptedUserDialogs::queue_prompt_cancel()
+{
+    prompt_answers_.push_back({PromptAction::Cancel, {}});
+}
+
+void ScriptedUserDialogs::queue_save_name(const std::string& name)
+{
+    save_answers_.emplace_back(name);
+}
+
+void ScriptedUserDialogs::queue_save_cancel()
+{
+    save_answers_.emplace_back(std::nullopt);
+}
+
+bool ScriptedUserDialogs::script_finished() const
+{
+    return prompt_answers_.empty() && save_answers_.empty() && unanswered.empty();
+}
+
+void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
+                                       MessageIcon icon)
+{
+    messages.push_back({caption, text, icon, owner != nullptr});
+}
+
+std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& caption,
+                                                       const QString& proposed)
+{
+    prompts.push_back({caption, proposed});
+    if (prompt_answers_.empty()) {
+        unanswered.push_back(caption);
+        if (on_unanswered)
+            on_unanswered(caption);
+        return std::nullopt;
+    }
+    const PromptAnswer answer = prompt_answers_.front();
+    prompt_answers_.pop_front();
+    switch (answer.action) {
+    case PromptAction::KeepProposed:
+        return proposed;
+    case PromptAction::Type:
+        return answer.typed;
+    case PromptAction::Cancel:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ScriptedUserDialogs::show_text_window(QWidget* owner, const std::string& file_name,
+                                           bool series_text)
+{
+    text_windows.push_back({file_name, series_text});
+    if (on_text_window)
+        on_text_window(file_name, series_text);
+    if (!in_text_window)
+        return;
+    TextWindow window(owner, file_name, series_text);
+    window.show();
+    QCoreApplication::processEvents(); // what the window does on appearing, a load failure's
+                                       // message
+    in_text_window(window);
+    if (window.isVisible())
+        window.close();
+}
+
+std::optional<std::string> ScriptedUserDialogs::ask_save_file_name(QWidget*,
+                                                                   const SaveRequest& request)
+{
+    save_requests.push_back(request);
+    if (save_answers_.empty()) {
+        const QString what = QStringLiteral("save dialog");
+        unanswered.push_back(what);
+        if (on_unanswered)
+            on_unanswered(what);
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = save_answers_.front();
+    save_answers_.pop_front();
+    if (answer)
+        *answer = with_default_suffix(*answer, request.default_suffix.toStdString());
+    return answer;
+}
+
+} // namespace quilmor

@@ -1,0 +1,240 @@
+// The drawing surface on a QImage. QPainter paints with antialiasing off; the pixel rules of the
+// surface interface (rectangle extents, lines without their end point) are enforced here, since
+// Qt's own rasterisation paints the end point of a line drawn right to left or bottom to top and
+// paints one pixel for a line of no length.
+#include "surfaces/qimage_surface.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace quilmor {
+
+QRgb to_qrgb(Colour colour)
+{
+    return qRgb(colour_red(colour), colour_green(colour), colour_blue(colour));
+}
+
+Colour from_qrgb(QRgb rgb)
+{
+    return make_colour(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+namespace {
+
+QColor to_qcolor(Colour colour)
+{
+    return QColor(colour_red(colour), colour_green(colour), colour_blue(colour));
+}
+
+void begin_painter(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+// A one-pixel cosmetic pen with square caps: it paints both end points, and draw_line then puts
+// the end point back.
+QPen thin_pen(Colour colour)
+{
+    QPen pen(to_qcolor(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+} // namespace
+
+QImageSurface::QImageSurface(QImage& image) : QImageSurface(image, QGuiApplication::font()) {}
+
+QImageSurface::QImageSurface(QImage& image, const QFont& font) : image_(image), font_(font)
+{
+    // Glyphs in whole pixels of the text colour, like the rest of the drawing.
+    font_.setStyleStrategy(QFont::NoAntialias);
+    if (image_.format() != QImage::Format_RGB32)
+        image_ = image_.convertToFormat(QImage::Format_RGB32);
+    QFontMetrics metrics(font_, &image_);
+    line_height_ = metrics.height() + metrics.leading();
+    char_width_ = metrics.averageCharWidth();
+}
+
+int QImageSurface::width() const
+{
+    return image_.width();
+}
+
+int QImageSurface::height() const
+{
+    return image_.height();
+}
+
+int QImageSurface::line_height() const
+{
+    return line_height_;
+}
+
+int QImageSurface::char_width() const
+{
+    return char_width_;
+}
+
+void QImageSurface::paint_outline(int x1, int y1, int x2, int y2, Colour outline)
+{
+    QPainter painter(&image_);
+    begin_painter(painter);
+    const QColor colour = to_qcolor(outline);
+    painter.fillRect(QRect(x1, y1, x2 - x1, 1), colour);
+    painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), colour);
+    painter.fillRect(QRect(x1, y1, 1, y2 - y1), colour);
+    painter.fillRect(QRect(x2 - 1, y1, 1, y2 - y1), colour);
+}
+
+void QImageSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior)
+{
+    if (x2 <= x1 || y2 <= y1 || image_.isNull())
+        return;
+    paint_outline(x1, y1, x2, y2, outline);
+    if (x2 - x1 > 2 && y2 - y1 > 2) {
+        QPainter painter(&image_);
+        begin_painter(painter);
+        painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), to_qcolor(interior));
+    }
+}
+
+// The interior of a rectangle, clipped to the image, pixel by pixel: `colour_at` (x, y) gives
+// each pixel's RGB.
+template <typename ColourAt>
+static void paint_interior(QImage& image, int x1, int y1, int x2, int y2, ColourAt colour_at)
+{
+    const int left = std::max(x1 + 1, 0);
+    const int top = std::max(y1 + 1, 0);
+    const int right = std::min(x2 - 1, image.width());
+    const int bottom = std::min(y2 - 1, image.height());
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = left; x < right; ++x)
+            line[x] = colour_at(x, y);
+    }
+}
+
+void QImageSurface::hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,
+                                    Colour background)
+{
+    if (x2 <= x1 || y2 <= y1 || image_.isNull())
+        return;
+    paint_outline(x1, y1, x2, y2, outline);
+    const QRgb line = to_qrgb(hatch);
+    const QRgb space = to_qrgb(background);
+    paint_interior(image_, x1, y1, x2, y2,
+                   [&](int x, int y) { return (x % 8 == 0 || y % 8 == 0) ? line : space; });
+}
+
+void QImageSurface::pattern_rectangle(int x1, int y1, int x2, int y2, Colour outline,
+                                      const Pattern8& pattern, Colour zero_colour,
+                                      Colour one_colour)
+{
+    if (x2 <= x1 || y2 <= y1 || image_.isNull())
+        return;
+    paint_outline(x1, y1, x2, y2, outline);
+    const QRgb zero = to_qrgb(zero_colour);
+    const QRgb one = to_qrgb(one_colour);
+    paint_interior(image_, x1, y1, x2, y2, [&](int x, int y) {
+        return (pattern[static_cast<std::size_t>(y % 8)] >> (7 - x % 8) & 1) ? one : zero;
+    });
+}
+
+void QImageSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int width)
+{
+    if ((x1 == x2 && y1 == y2) || image_.isNull())
+        return;
+    QPainter painter(&image_);
+    begin_painter(painter);
+    if (width > 1 && (x1 == x2 || y1 == y2)) {
+        // A wide horizontal or vertical line: `width` pixels across, centred on the thin line,
+        // from the start up to the pixel before the end.
+        const int across = -(width / 2);
+        QRect band;
+        if (x1 == x2)
+            band = QRect(x1 + across, std::min(y1, y2 + 1), width, std::abs(y2 - y1));
+        else
+            band = QRect(std::min(x1, x2 + 1), y1 + across, std::abs(x2 - x1), width);
+        painter.fillRect(band, to_qcolor(colour));
+        return;
+    }
+    if (width > 1) {
+        QPen pen(to_qcolor(colour));
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(x1, y1, x2, y2);
+        return;
+    }
+    const Colour kept = pixel(x2, y2);
+    painter.setPen(thin_pen(colour));
+    painter.drawLine(x1, y1, x2, y2);
+    painter.end();
+    if (kept != invalid_colour)
+        set_pixel(x2, y2, kept);
+}
+
+void QImageSurface::draw_polyline(const Point* points, std::size_t count, Colour colour, int width)
+{
+    if (count < 2 || image_.isNull())
+        return;
+    if (count > 2 && width <= 1) {
+        // Every vertex but the last is painted: one polyline up to the last but one point, then
+        // the last segment, which leaves its end point unpainted.
+        std::vector<QPoint> head;
+        head.reserve(count - 1);
+        for (std::size_t i = 0; i + 1 < count; ++i)
+            head.emplace_back(points[i].x, points[i].y);
+        QPainter painter(&image_);
+        begin_painter(painter);
+        painter.setPen(thin_pen(colour));
+        painter.drawPolyline(head.data(), static_cast<int>(head.size()));
+        painter.end();
+        draw_line(points[count - 2].x, points[count - 2].y, points[count - 1].x,
+                  points[count - 1].y, colour, width);
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        draw_line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour, width);
+}
+
+void QImageSurface::draw_text(int x, int y, std::string_view text, Colour colour,
+                              bool right_aligned)
+{
+    if (image_.isNull())
+        return;
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QPainter painter(&image_);
+    begin_painter(painter);
+    painter.setFont(font_);
+    painter.setPen(to_qcolor(colour));
+    const QFontMetrics metrics(font_, &image_);
+    const int left = right_aligned ? x - metrics.horizontalAdvance(shown) : x;
+    painter.drawText(left, y + metrics.ascent(), shown);
+}
+
+Colour QImageSurface::pixel(int x, int y) const
+{
+    if (!image_.valid(x, y))
+        return invalid_colour;
+    return from_qrgb(image_.pixel(x, y));
+}
+
+void QImageSurface::set_pixel(int x, int y, Colour colour)
+{
+    if (image_.valid(x, y))
+        image_.setPixel(x, y, to_qrgb(colour));
+}
+
+} // namespace quilmor

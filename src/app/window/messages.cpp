@@ -1,0 +1,49 @@
+// Message boxes over the main window.
+#include "window/messages.h"
+
+#include "window/workspace.h"
+#include "files/c_format.h"
+#include "dialogs/user_dialogs.h"
+
+#include <QMainWindow>
+
+namespace quilmor {
+
+namespace {
+
+void show(const std::string& text, MessageIcon icon)
+{
+    user_dialogs().show_message(workspace.main_window, QStringLiteral("Quilmor"),
+                                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                icon);
+}
+
+} // namespace
+
+void show_file_warning(const std::string& text)
+{
+    show(text, MessageIcon::Exclamation);
+}
+
+void show_plain_message(const std::string& text)
+{
+    show(text, MessageIcon::None);
+}
+
+void show_cannot_save_message()
+{
+    user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
+                                QString::fromUtf8(cannot_save_message), MessageIcon::None);
+}
+
+void SeriesWarningBoxes::cannot_open(const std::string& name)
+{
+    show_file_warning(c_format(cannot_open_warning, name.c_str()));
+}
+
+void SeriesWarningBoxes::not_numeric(const std::string& name)
+{
+    show_file_warning(c_format(not_numeric_warning, name.c_str()));
+}
+
+} // namespace quilmor

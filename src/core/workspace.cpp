@@ -1,8 +1,0 @@
-// The program's one Workspace.
-#include "core/workspace.h"
-
-namespace quilmor {
-
-Workspace workspace;
-
-} // namespace quilmor

@@ -1,0 +1,372 @@
+// What a batch script and the window share: a script and the same actions through handle_command
+// give the same PNG byte for byte and the same SVG; the SVG export parses and holds the view's
+// title; "&Grafico..." writes what the export statement writes.
+#include "commands/chart_export.h"
+#include "charts/line_chart.h"
+#include "window/browser.h"
+#include "commands/command_dispatch.h"
+#include "window/graph_area.h"
+#include "window/main_window.h"
+#include "window/repaint.h"
+#include "window/workspace.h"
+#include "dialogs/user_dialogs.h"
+
+#include "support/window_checks.h"
+#include "support/window_fixture.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+using namespace quilmor;
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void copy_data_into(const QString& folder)
+{
+    const QDir data(QStringLiteral(QUILMOR_TEST_DATA));
+    for (const QString& name : data.entryList(QDir::Files))
+        QFile::copy(data.filePath(name), folder + u'/' + name);
+}
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The texts of the <text> elements, or nothing when the document is not well-formed SVG.
+std::optional<QStringList> svg_texts(const QByteArray& svg)
+{
+    QXmlStreamReader reader(svg);
+    QStringList texts;
+    bool root_seen = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (!root_seen) {
+            if (reader.name() != QLatin1String("svg"))
+                return std::nullopt;
+            root_seen = true;
+        }
+        if (reader.name() == QLatin1String("text"))
+            texts << reader.readElementText();
+    }
+    if (reader.hasError() || !root_seen)
+        return std::nullopt;
+    return texts;
+}
+
+int colour_distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Pixels of `a` from row `top` down whose colour appears nowhere within one pixel of the same
+// place in `b`.
+int unmatched_pixels(const QImage& a, const QImage& b, int top, int tolerance)
+{
+    int unmatched = 0;
+    for (int y = top; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb colour = a.pixel(x, y);
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) &&
+                            colour_distance(b.pixel(x + dx, y + dy), colour) <= tolerance;
+            unmatched += !found;
+        }
+    return unmatched;
+}
+
+} // namespace
+
+class TestBatch : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+  private:
+    // Runs the built program on `statements` in a folder of its own holding the test data, with
+    // a settings folder of its own; answers that folder.
+    QString run_script(const QStringList& statements)
+    {
+        const QString run = path(QStringLiteral("script"));
+        QDir().mkpath(run + QStringLiteral("/config"));
+        copy_data_into(run);
+        QFile script(run + QStringLiteral("/test.qbatch"));
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write(statements.join(u'\n').toUtf8() + '\n');
+        script.close();
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run + QStringLiteral("/config"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(run);
+        program.start(QStringLiteral(QUILMOR_EXE),
+                      {QStringLiteral("--batch"), QStringLiteral("test.qbatch")});
+        if (!program.waitForFinished(60000) || program.exitCode() != 0) {
+            qWarning() << program.readAllStandardError();
+            return {};
+        }
+        return run;
+    }
+
+    // The same actions as the statements, by hand: list clicks and handle_command.
+    void act(const QString& statement)
+    {
+        const QStringList words = statement.split(u' ');
+        const QString& verb = words[0];
+        if (verb == QLatin1String("add")) {
+            workspace.file_list->setCurrentRow(row_of(workspace.file_list, words[1]));
+            handle_command(make_command_word(cmd_file_list, code_double_click));
+        } else if (verb == QLatin1String("select")) {
+            select_series(words[1]);
+        } else if (verb == QLatin1String("command")) {
+            handle_command(make_command_word(words[1].toInt(), code_menu));
+        } else if (verb == QLatin1String("key")) {
+            const QKeyCombination key = QKeySequence::fromString(words[1])[0];
+            QTest::keyClick(window_->focusWidget(), key.key(), key.keyboardModifiers());
+        } else if (verb == QLatin1String("answer")) {
+            dialogs_.queue_prompt_accept(words[1]);
+        } else if (verb == QLatin1String("resize")) {
+            const QSize frame = window_->size() - window_->centralWidget()->size();
+            window_->resize(words[1].toInt() + frame.width(), words[2].toInt() + frame.height());
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no hand action for ") + statement));
+        }
+        settle();
+    }
+
+    void open_window()
+    {
+        open_main_window(QStringLiteral("config/Quilmor.ini"), Shown::active);
+        settle();
+    }
+
+    void load_series()
+    {
+        act(QStringLiteral("add SERIE.DAT"));
+        act(QStringLiteral("select SERIE.DAT"));
+        QCOMPARE(workspace.series_count, 12);
+    }
+
+  private slots:
+    void initTestCase() { start_fixture(); }
+
+    void init()
+    {
+        enter_test_folder();
+        copy_data_into(folder_->path());
+        open_window();
+    }
+
+    void cleanup() { close_fixture(); }
+
+    void script_and_window_give_the_same_files_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("line chart") << QStringList{"add SERIE.DAT", "select SERIE.DAT"};
+        QTest::newRow("differences, spectrum")
+            << QStringList{"add SERIE.DAT", "select SERIE.DAT", "command 1028", "command 1013"};
+        QTest::newRow("grid, histogram")
+            << QStringList{"command 3003", "add SERIE.DAT", "select SERIE.DAT", "command 1010"};
+        QTest::newRow("comparison, two series overlaid") << QStringList{
+            "key Ctrl+N", "add SERIE.DAT", "add ALTRA.DAT", "select SERIE.DAT", "select ALTRA.DAT"};
+        QTest::newRow("resized, cursor moved") << QStringList{
+            "add SERIE.DAT", "select SERIE.DAT", "resize 640 420", "key Right", "key Right"};
+        QTest::newRow("operation between series, radial chart")
+            << QStringList{"add ALTRA.DAT", "add SERIE.DAT", "select SERIE.DAT", "command 1056",
+                           "answer 4",      "command 6659",  "command 6660"};
+    }
+
+    void script_and_window_give_the_same_files()
+    {
+        QFETCH(QStringList, actions);
+        const QString run =
+            run_script(actions + QStringList{"export chart.png", "export chart.svg"});
+        QVERIFY(!run.isEmpty());
+        for (const QString& action : actions)
+            act(action);
+        QVERIFY(dialogs_.script_finished());
+        const QByteArray png = graph_area_png();
+        QVERIFY(!png.isEmpty());
+        QCOMPARE(read_all(run + QStringLiteral("/chart.png")), png);
+        QCOMPARE(read_all(run + QStringLiteral("/chart.svg")), graph_area_svg());
+    }
+
+    void svg_export_holds_the_view_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("autocorrelation")
+            << int(cmd_autocorrelation) << false << QString::fromUtf8(autocorrelation_title);
+        QTest::newRow("spectrum") << int(cmd_spectrum) << false
+                                  << QString::fromUtf8(spectrum_title);
+        QTest::newRow("histogram on the grid")
+            << int(cmd_histogram) << true << QString::fromUtf8(histogram_title);
+    }
+
+    // The SVG is the view drawn again: it parses, shows the chart's title, leaves the graph
+    // area's pixels as they were, and renders to about the picture that a repaint of the view
+    // gives on the screen (the repaint of the histogram draws the line chart over its bars).
+    void svg_export_holds_the_view()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, grid);
+        QFETCH(QString, title);
+        if (grid)
+            act(QStringLiteral("command 3003"));
+        load_series();
+        act(QStringLiteral("command %1").arg(command));
+        const QImage shown = area_image();
+
+        const QByteArray svg = graph_area_svg();
+        const std::optional<QStringList> texts = svg_texts(svg);
+        QVERIFY2(texts.has_value(), svg.left(400).constData());
+        QVERIFY2(texts->contains(title), qPrintable(texts->join(u'|')));
+        QCOMPARE(workspace.graph_area->image(), shown);
+
+        redraw_graph_area();
+        const QImage repainted = area_image();
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), repainted.size()));
+        QImage drawn(repainted.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        // The renderer smooths every edge, and lines run through the pixels' centres, so they
+        // may land one pixel aside; text is laid out with unrounded advances, so the header strip
+        // is left out. Below it, every pixel of each picture has a colour close to its own within
+        // one pixel in the other, but for a few stray pixels; a missing line or a chart in other
+        // colours leaves hundreds without.
+        const int top = workspace.line_height + 2;
+        constexpr int tolerance = 96;
+        QVERIFY(unmatched_pixels(drawn, repainted, top, tolerance) < 25);
+        QVERIFY(unmatched_pixels(repainted, drawn, top, tolerance) < 25);
+    }
+
+    // A batch run starts without the about panel of start-up; "&Informazioni" shows it there
+    // as it does in the window.
+    void about_panel_only_when_asked()
+    {
+        const QString run = run_script(
+            {"wait 50", "export start.png", "command 6666", "wait 50", "export about.png"});
+        QVERIFY(!run.isEmpty());
+        const QByteArray start = graph_area_png();
+        QCOMPARE(read_all(run + QStringLiteral("/start.png")), start);
+        handle_command(make_command_word(cmd_about, code_menu));
+        QTest::qWait(50);
+        const QByteArray about = graph_area_png();
+        QVERIFY(about != start);
+        QCOMPARE(read_all(run + QStringLiteral("/about.png")), about);
+    }
+
+    // A long series draws tens of thousands of stems into each pixel column; the SVG holds one
+    // shape per column and colour, not one per stem.
+    void svg_of_a_long_series_stays_small()
+    {
+        QFile file(path(QStringLiteral("LUNGA.DAT")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 100000; ++i)
+            file.write(QByteArray::number((i * 7919) % 1000) + "\r\n");
+        file.close();
+        refresh_file_list();
+        act(QStringLiteral("add LUNGA.DAT"));
+        act(QStringLiteral("select LUNGA.DAT"));
+        QCOMPARE(workspace.series_count, 100000);
+        act(QStringLiteral("command 1013"));
+        const QByteArray svg = graph_area_svg();
+        const std::optional<QStringList> texts = svg_texts(svg);
+        QVERIFY(texts.has_value());
+        QVERIFY(texts->contains(QString::fromUtf8(spectrum_title)));
+        QVERIFY2(svg.size() < 400000, qPrintable(QString::number(svg.size())));
+    }
+
+    void grafico_saves_the_graph_area_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: the dialog is cancelled
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("png") << "grafico.png"
+                             << "grafico.png" << false;
+        QTest::newRow("svg, capital letters") << "GRAFICO.SVG"
+                                              << "GRAFICO.SVG" << false;
+        QTest::newRow("bare name, the dialog's default suffix") << "grafico"
+                                                                << "grafico.png" << false;
+        QTest::newRow("cancelled") << ""
+                                   << "" << false;
+        QTest::newRow("neither png nor svg") << "grafico.bmp"
+                                             << "" << true;
+        QTest::newRow("folder missing") << "manca/grafico.png"
+                                        << "" << true;
+    }
+
+    void grafico_saves_the_graph_area()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, written);
+        QFETCH(bool, refused);
+        QAction* item = window_->menu_action(cmd_save_chart);
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->text(), QString("&Grafico..."));
+        auto* salva = qobject_cast<QMenu*>(item->parent());
+        QVERIFY(salva != nullptr);
+        QCOMPARE(salva->title(), QString("S&alva"));
+        QCOMPARE(salva->actions().constLast(), item);
+
+        load_series();
+        act(QStringLiteral("command 1013"));
+        if (answer.isEmpty())
+            dialogs_.queue_save_cancel();
+        else
+            dialogs_.queue_save_name(QFile::encodeName(answer).toStdString());
+        const QStringList before = QDir(folder_->path()).entryList(QDir::Files);
+        item->trigger();
+        settle();
+
+        QCOMPARE(dialogs_.save_requests.size(), std::size_t(1));
+        const SaveRequest& request = dialogs_.save_requests.front();
+        QVERIFY(request.filter_text.split(QStringLiteral(";;")) ==
+                QStringList({"PNG (*.png)", "SVG (*.svg)"}));
+        if (refused) {
+            QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+            QCOMPARE(dialogs_.messages.front().caption, QString(" "));
+            QCOMPARE(dialogs_.messages.front().text, QString("Impossibile salvare il file"));
+        } else {
+            QVERIFY(dialogs_.messages.empty());
+        }
+        QStringList expected_files = before;
+        if (!written.isEmpty()) {
+            expected_files << written;
+            const QByteArray bytes = read_all(path(written));
+            if (written.endsWith(QLatin1String(".png")))
+                QCOMPARE(bytes, graph_area_png());
+            else
+                QCOMPARE(bytes, graph_area_svg());
+        }
+        expected_files.sort(Qt::CaseInsensitive);
+        QStringList files = QDir(folder_->path()).entryList(QDir::Files);
+        files.sort(Qt::CaseInsensitive);
+        QCOMPARE(files, expected_files);
+    }
+};
+
+QTEST_MAIN(TestBatch)
+#include "test_batch.moc"

@@ -1,0 +1,709 @@
+// Tests of the "&Analisi" commands and the cursor on the real main window, driven through
+// handle_command with the scripted dialogs in a temporary folder: the charts' pixels (geometry
+// from the measured line height), the files the regression and FDH commands write and the text
+// window they open.
+#include "commands/cursor_commands.h"
+#include "charts/cursor_overlay.h"
+#include "charts/primitives.h"
+#include "surfaces/qimage_surface.h"
+#include "window/browser.h"
+#include "commands/command_dispatch.h"
+#include "window/graph_area.h"
+#include "window/main_window.h"
+#include "window/repaint.h"
+#include "window/status_label.h"
+#include "window/workspace.h"
+#include "dialogs/user_dialogs.h"
+
+#include "support/file_checks.h"
+#include "support/window_checks.h"
+#include "support/window_fixture.h"
+
+#include <QtTest>
+
+#include <QListWidget>
+
+#include <cmath>
+
+using namespace quilmor;
+
+namespace {
+
+// The regression engine's golden cases, inputs and expected files.
+const QString regression_data =
+    QDir::cleanPath(QStringLiteral(QUILMOR_TEST_DATA "/../../../engine/regression/data"));
+
+// A series file of the values first, first + 1, ..., first + count - 1.
+std::string counting(int first, int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += std::to_string(first + i) + "\n";
+    return bytes;
+}
+
+int area_width()
+{
+    return workspace.graph_area->image().width();
+}
+
+int area_height()
+{
+    return workspace.graph_area->image().height();
+}
+
+// A pixel of the line colour at (x, y) or one row above or below it.
+bool line_near(int x, int y)
+{
+    for (int dy : {-1, 0, 1})
+        if (pixel(x, y + dy) == rgb(workspace.line_colour))
+            return true;
+    return false;
+}
+
+void press(int number, int code = code_menu)
+{
+    handle_command(make_command_word(number, code));
+}
+
+} // namespace
+
+class TestAnalysisCommands : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+  private:
+    // The files named go into the selection list, as double-clicks on the file list put them.
+    void pick(const QStringList& names)
+    {
+        refresh_file_list();
+        add_to_selection(names);
+    }
+
+    // Makes the inside of the graph area w x h pixels, which redraws its view.
+    void size_graph_area(int w, int h)
+    {
+        const int frame = workspace.graph_area->frameWidth();
+        workspace.graph_area->resize(w + 2 * frame, h + 2 * frame);
+        QCOMPARE(workspace.graph_area->image().size(), QSize(w, h));
+    }
+
+    void copy_data(const QString& folder)
+    {
+        const QDir from(folder);
+        for (const QString& name : from.entryList(QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(name), path(name)));
+    }
+
+  private slots:
+    void initTestCase() { start_fixture(); }
+
+    void init()
+    {
+        enter_test_folder();
+        open_main_window();
+        // Every chart in the line and text colours, so that pixels can be named.
+        workspace.rotate_colours_flag = 0;
+        clear_graph_area();
+    }
+
+    void cleanup() { close_fixture(); }
+
+    // Each command draws the same picture that the repaint of its view mode draws again (with
+    // the colours not rotating); the cross-correlation is left out, since its right-hand bars
+    // and title take new palette colours on every drawing.
+    void commands_draw_what_the_repaint_draws_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("view");
+        QTest::newRow("1012 autocorrelation") << 1012 << 2;
+        QTest::newRow("1013 spectrum") << 1013 << 3;
+        QTest::newRow("6665 XY chart") << 6665 << 7;
+        QTest::newRow("6664 correlogram") << 6664 << 6;
+        QTest::newRow("6660 radial chart") << 6660 << 8;
+    }
+
+    void commands_draw_what_the_repaint_draws()
+    {
+        QFETCH(int, number);
+        QFETCH(int, view);
+        write_bytes(path("X.DAT"), "3\n-1\n4\n1\n-5\n9\n2\n6\n");
+        write_bytes(path("Y.DAT"), "2\n7\n1\n8\n2\n8\n1\n8\n4\n5\n");
+        pick({"X.DAT", "Y.DAT"});
+        select_series("Y.DAT");
+        const QImage line_chart = area_image();
+        press(number);
+        QCOMPARE(int(workspace.view_mode), view);
+        const QImage drawn = area_image();
+        QVERIFY(drawn != line_chart);
+        redraw_graph_area();
+        QVERIFY(workspace.graph_area->image() == drawn);
+    }
+
+    // 1010 on 0 .. 12 gives 13 bars of one length, Wp / 13; on equal values one bar across the
+    // plot and the others of no width. The bar k spans y0 - ((k + 1) b + 5) to y0 - (k b + 5).
+    void histogram_bars_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QList<int>>("counts");
+        QTest::newRow("0 to 12") << QString::fromStdString(counting(0, 13)) << QList<int>(13, 1);
+        QList<int> one_class(13, 0);
+        one_class[0] = 5;
+        QTest::newRow("equal values") << "2.5\n2.5\n2.5\n2.5\n2.5\n" << one_class;
+        QTest::newRow("one value") << "7\n" << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    }
+
+    void histogram_bars()
+    {
+        QFETCH(QString, values);
+        QFETCH(QList<int>, counts);
+        write_bytes(path("H.DAT"), values.toStdString());
+        pick({"H.DAT"});
+        select_series("H.DAT");
+        press(cmd_histogram);
+        QCOMPARE(workspace.view_mode, ViewMode::Histogram);
+        int n = 0;
+        for (int c : counts)
+            n += c;
+
+        const int W = area_width();
+        const int L = workspace.line_height;
+        const int y0 = area_height() - 5;
+        const int h = y0 - (L + 5);
+        const int b = h / 13;
+        const QRgb background = rgb(workspace.background_colour);
+        const QRgb outline = rgb(workspace.text_colour);
+        const SeriesStatistics& stats = workspace.statistics;
+        const int mean_row = stats.range > 0
+                                 ? int(y0 - (h * (stats.mean - stats.minimum)) / stats.range)
+                                 : int(y0 - h / 2.0); // equal values: the middle line
+        for (int k = 0; k < 13; ++k) {
+            QCOMPARE(workspace.class_counts[std::size_t(k)], counts[k]);
+            const int top = y0 - ((k + 1) * b + 5);
+            const int bottom = y0 - (k * b + 5);
+            const int right = ((W - 10) * counts[k]) / n + 5;
+            const int row = top + 1 == mean_row ? top + 2 : top + 1;
+            QVERIFY(row < bottom);
+            if (counts[k] > 0) {
+                QVERIFY2(pixel(right - 1, row) == outline, qPrintable(QString::number(k)));
+                QVERIFY2(pixel(right, row) == background, qPrintable(QString::number(k)));
+            } else {
+                QVERIFY2(pixel(10, row) == background, qPrintable(QString::number(k)));
+            }
+        }
+
+        // The repaint draws the series' line chart over the bars: its vertices, in the line
+        // colour, cover the navy mean line where they cross it.
+        if (n == 13) {
+            const int x6 = int(6.0 / 13.0 * (W - 10) + 5);
+            const int y6 = int(y0 - h * 6.0 / 12.0);
+            QCOMPARE(pixel(x6, y6), rgb(palette[1]));
+            redraw_graph_area();
+            QCOMPARE(workspace.view_mode, ViewMode::Histogram);
+            QCOMPARE(pixel(x6, y6), rgb(workspace.line_colour));
+        }
+    }
+
+    // The square plot keeps the full height in a wide area and the full width in a tall one:
+    // bottom P2 and side e, the red frame from (5, P2 - e) to (e + 5, P2).
+    void square_plot_placement_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("wide") << QSize(400, 258) << false;
+        QTest::newRow("tall") << QSize(200, 500) << true;
+    }
+
+    void square_plot_placement()
+    {
+        QFETCH(QSize, area);
+        QFETCH(bool, tall);
+        write_bytes(path("A.DAT"), "1\n2\n");
+        write_bytes(path("B.DAT"), "1\n2\n");
+        pick({"A.DAT", "B.DAT"});
+        select_series("B.DAT");
+        size_graph_area(area.width(), area.height());
+        press(cmd_xy_chart);
+        QCOMPARE(workspace.view_mode, ViewMode::XYChart);
+
+        const int W = area.width();
+        const int H = area.height();
+        const int L = workspace.line_height;
+        const int P2 = tall ? W - 10 : H - L - 5;
+        const int e = P2 - (L + 5);
+        if (tall)
+            QCOMPARE(e, W - L - 15);
+        const QRgb red = qRgb(255, 0, 0) & 0xFFFFFFu;
+        for (int t : {e / 4, (3 * e) / 4}) {
+            QCOMPARE(pixel(5 + t, P2), red);     // bottom
+            QCOMPARE(pixel(5 + t, P2 - e), red); // top
+            QCOMPARE(pixel(5, P2 - t), red);     // left
+            QCOMPARE(pixel(e + 5, P2 - t), red); // right
+            QCOMPARE(pixel(e + 6, P2 - t), rgb(workspace.background_colour));
+            QVERIFY(pixel(5 + t, P2 - e - 1) != red);
+        }
+        // The diagonal of the data from (5, P2) towards (e + 5, P2 - e).
+        QVERIFY(line_near(5 + e / 2, P2 - e / 2));
+
+        // The repaint reads both files again.
+        write_bytes(path("B.DAT"), "2\n1\n");
+        redraw_graph_area();
+        QVERIFY(!line_near(5 + e / 4, P2 - e / 4));
+        QVERIFY(line_near(5 + e / 4, P2 - (3 * e) / 4));
+    }
+
+    // Two identical files of 100 values: 40 bars on each side (lags 0 to 39; lag 0 lies under
+    // the red centre line), none at lag 40, and the grey lines e / 10 from the middle line.
+    // The values alternate in sign, so every lag's bar is long: up at even lags, down at odd.
+    void cross_correlation_of_identical_files()
+    {
+        std::string alternating;
+        for (int i = 0; i < 50; ++i)
+            alternating += "1\n-1\n";
+        write_bytes(path("P.DAT"), alternating);
+        write_bytes(path("Q.DAT"), alternating);
+        pick({"P.DAT", "Q.DAT"});
+        select_series("Q.DAT");
+        press(cmd_cross_correlation);
+        QCOMPARE(workspace.view_mode, ViewMode::CrossCorrelation);
+
+        const int L = workspace.line_height;
+        const int P2 = area_height() - L - 5;
+        const int e = P2 - (L + 5);
+        const int P3 = area_width() - 10;
+        const int xc = P3 / 2 + 5;
+        const int middle = P2 - e / 2;
+        const QRgb background = rgb(workspace.background_colour);
+        const auto bar_at = [&](int x) {
+            return pixel(x, middle - 2) != background || pixel(x, middle + 2) != background;
+        };
+        int left = 0, right = 0;
+        for (int x = 0; x < area_width(); ++x) {
+            if (!bar_at(x))
+                continue;
+            if (x < xc)
+                ++left;
+            else if (x > xc)
+                ++right;
+        }
+        QCOMPARE(left, 39);
+        QCOMPARE(right, 39);
+        for (int i = 1; i < 40; ++i) {
+            const int up = i % 2 == 0 ? -2 : 2;
+            QVERIFY(pixel(xc - (P3 * i) / 80, middle + up) != background);
+            QVERIFY(pixel((P3 * i) / 80 + xc, middle + up) != background);
+        }
+        // r[0] = 1 on both sides: the centre reaches the top edge, the red line over it.
+        QCOMPARE(pixel(xc, P2 - e + 1), qRgb(255, 0, 0) & 0xFFFFFFu);
+
+        const QRgb grey = qRgb(112, 112, 112) & 0xFFFFFFu;
+        const int below = int(middle + e / std::sqrt(100.0));
+        const int above = int(middle - e / std::sqrt(100.0));
+        QCOMPARE(below - middle, e / 10);
+        QCOMPARE(pixel(7, below), grey);
+        QCOMPARE(pixel(7, above), grey);
+        QVERIFY(pixel(7, below + 1) != grey && pixel(7, below - 1) != grey);
+        QVERIFY(pixel(7, above + 1) != grey && pixel(7, above - 1) != grey);
+    }
+
+    // A 400 x 300 area: centre (200, 150) and R = (300 - 2 L) / 2. Each spoke runs from the rim
+    // to the centre; the rim pixel is painted and the next one out is not.
+    void radial_chart_centre_and_radius()
+    {
+        write_bytes(path("R.DAT"), counting(1, 24));
+        pick({"R.DAT"});
+        select_series("R.DAT");
+        size_graph_area(400, 300);
+        press(cmd_radial_chart);
+        QCOMPARE(workspace.view_mode, ViewMode::RadialChart);
+
+        const int L = workspace.line_height;
+        const int R = (300 - 2 * L) / 2;
+        const int xc = 200, yc = 150;
+        const QRgb spoke = rgb(workspace.text_colour);
+        const QRgb background = rgb(workspace.background_colour);
+        QCOMPARE(pixel(xc + R, yc), spoke); // spoke 0, to the right
+        QCOMPARE(pixel(xc + R + 1, yc), background);
+        if (yc - R >= 16) { // spoke 3, upwards, unless its tip lies in the cleared header
+            QCOMPARE(pixel(xc, yc - R), spoke);
+            QCOMPARE(pixel(xc, yc - R - 1), background);
+        }
+        QCOMPARE(pixel(xc, yc - R + 20), spoke);
+        const double step = std::atan(1.0) * 8 / 12;
+        for (int k : {6, 9}) { // left and down: the cosine and sine of the angle truncate
+            const int x = int(std::cos(k * step) * R + xc);
+            const int y = int(yc - std::sin(k * step) * R);
+            QCOMPARE(pixel(x, y), spoke);
+        }
+        // Nothing beyond the rim in the rows below the header.
+        for (int y = 16; y < 300; ++y)
+            QCOMPARE(pixel(xc + R + 2, y), background);
+    }
+
+    // A series of 10 values, Right pressed three times: the status line for data point 4 and
+    // the sixteen marker pixels in the text colour around the fourth vertex; the markers of the
+    // earlier places are erased, back to the chart's pixels.
+    void cursor_after_three_right_presses()
+    {
+        write_bytes(path("S.DAT"), "4\n8\n1\n6\n3\n9\n2\n7\n5\n0\n");
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        const QImage chart = area_image();
+        for (int i = 0; i < 3; ++i)
+            press(cmd_cursor_right, code_key);
+        QCOMPARE(workspace.cursor_index, 3);
+
+        const int W = area_width();
+        const int L = workspace.line_height;
+        const int y0 = area_height() - 5;
+        const int h = y0 - (L + 5);
+        const auto centre = [&](int i) {
+            const double v = workspace.series_values[std::size_t(i)];
+            return QPoint(((W - 10) * i) / 10 + 5, int(y0 - (h * (v - 0.0)) / 9.0));
+        };
+        for (const Point& offset : marker_offsets)
+            QCOMPARE(pixel(centre(3).x() + offset.x, centre(3).y() + offset.y),
+                     rgb(workspace.text_colour));
+        QCOMPARE(pixel(centre(3).x(), centre(3).y()), rgb(workspace.line_colour));
+        for (int i : {0, 1, 2})
+            for (const Point& offset : marker_offsets) {
+                const QPoint p = centre(i) + QPoint(offset.x, offset.y);
+                QCOMPARE(pixel(p.x(), p.y()), chart.pixel(p) & 0xFFFFFFu);
+            }
+
+        // The header strip holds the status line alone, as drawn on a cleared strip.
+        QImage expected = chart.copy();
+        QImageSurface surface(expected);
+        fill_window(surface, workspace.background_colour, 16, workspace.background_colour);
+        draw_text(surface, 2, 2, "dato numero 4, valore 6.000000", workspace.text_colour);
+        QCOMPARE(workspace.graph_area->image().copy(0, 0, W, 16), expected.copy(0, 0, W, 16));
+    }
+
+    // The arrow keys stop at the ends; "&Muovi indice" moves to a data point's number and
+    // otherwise leaves the cursor and the marker erased.
+    void cursor_moves_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // 1 Right, -1 Left, 0 "&Muovi indice"
+        QTest::addColumn<QString>("answer");  // "-": cancel, "=": accept the proposal
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("Left at the first") << QList<int>{-1} << "" << 0 << true;
+        QTest::newRow("Right twice, Left") << QList<int>{1, 1, -1} << "" << 1 << true;
+        QTest::newRow("Right at the last") << QList<int>{0, 1} << "10" << 9 << true;
+        QTest::newRow("jump to 7") << QList<int>{0} << "7" << 6 << true;
+        QTest::newRow("jump with blanks and a tail") << QList<int>{0} << "  +5abc" << 4 << true;
+        QTest::newRow("proposal accepted") << QList<int>{1, 1, 0} << "=" << 2 << true;
+        QTest::newRow("jump to 0") << QList<int>{1, 0} << "0" << 1 << false;
+        QTest::newRow("jump to -3") << QList<int>{1, 0} << "-3" << 1 << false;
+        QTest::newRow("jump to 11") << QList<int>{1, 0} << "11" << 1 << false;
+        QTest::newRow("jump past an int") << QList<int>{1, 0} << "99999999999" << 1 << false;
+        QTest::newRow("jump to text") << QList<int>{1, 0} << "dieci" << 1 << false;
+        QTest::newRow("jump cancelled") << QList<int>{1, 0} << "-" << 1 << false;
+    }
+
+    void cursor_moves()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, answer);
+        QFETCH(int, index);
+        QFETCH(bool, marker);
+        write_bytes(path("S.DAT"), "4\n8\n1\n6\n3\n9\n2\n7\n5\n0\n");
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        const QImage chart = area_image();
+        if (keys.contains(0)) {
+            if (answer == "-")
+                dialogs_.queue_prompt_cancel();
+            else if (answer == "=")
+                dialogs_.queue_prompt_accept();
+            else
+                dialogs_.queue_prompt_accept(answer);
+        }
+        for (int key : keys)
+            press(key == 1    ? cmd_cursor_right
+                  : key == -1 ? cmd_cursor_left
+                              : cmd_move_cursor,
+                  key == 0 ? code_menu : code_key);
+        QVERIFY(dialogs_.script_finished());
+        if (keys.contains(0))
+            QCOMPARE(dialogs_.prompts.back().caption, QString("Indice posizione"));
+        QCOMPARE(workspace.cursor_index, index);
+        QVERIFY(workspace.prompt_value.empty());
+
+        const CursorSeries series{workspace.series_values, 10, workspace.statistics};
+        Point at;
+        QVERIFY(marker_centre(workspace.graph_area->surface(), workspace.line_height, series, index,
+                              at));
+        int painted = 0;
+        for (const Point& offset : marker_offsets)
+            painted += pixel(at.x + offset.x, at.y + offset.y) == rgb(workspace.text_colour) &&
+                       (chart.pixel(at.x + offset.x, at.y + offset.y) & 0xFFFFFFu) !=
+                           rgb(workspace.text_colour);
+        if (marker)
+            QVERIFY(painted > 0);
+        else
+            QVERIFY(workspace.graph_area->image().copy(0, 16, area_width(), area_height() - 16) ==
+                    chart.copy(0, 16, area_width(), area_height() - 16));
+    }
+
+    void cursor_keeps_within_a_shortened_series()
+    {
+        write_bytes(path("S.DAT"), counting(1, 10));
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        dialogs_.queue_prompt_accept("10");
+        press(cmd_move_cursor);
+        QCOMPARE(workspace.cursor_index, 9);
+        // A transformation that keeps four values, as first differences of a short series do.
+        workspace.series_count = 4;
+        workspace.series_values.resize(4);
+        refresh_series_views();
+        dialogs_.queue_prompt_accept();
+        press(cmd_move_cursor);
+        QCOMPARE(dialogs_.prompts.back().proposed, QString("4"));
+        QCOMPARE(workspace.cursor_index, 3);
+        workspace.cursor_index = 9;
+        press(cmd_cursor_left, code_key);
+        QCOMPARE(workspace.cursor_index, 2);
+        workspace.cursor_index = 9;
+        press(cmd_cursor_right, code_key);
+        QCOMPARE(workspace.cursor_index, 3);
+    }
+
+    // The regression and the correlation matrix on the engine's golden cases: the files written
+    // equal the goldens, the warnings are the command's, the text window opens on the report
+    // and the correlation-matrix flag is clear afterwards.
+    void regression_commands_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the regression data; inputs and goldens
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("dependent");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("intercept");
+        QTest::addColumn<bool>("trend");
+        QTest::addColumn<QString>("warning"); // empty: none
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<int>("steps"); // calls of step_progress counted, at most the ten
+
+        const QStringList all{"Quilmor.txt", "QLstima.dat", "QLresid.dat"};
+        QTest::newRow("both flags, cursor on b")
+            << "regression/both_flags" << QStringList{"a.dat", "b.dat", "c.dat"} << "b.dat" << 1011
+            << true << true << "" << all << 10;
+        QTest::newRow("intercept only")
+            << "regression/intercept_only" << QStringList{"vendite.dat"} << "vendite.dat" << 1011
+            << true << false << "" << all << 10;
+        QTest::newRow("single series: multicollinearity")
+            << "regression/single_series" << QStringList{"serie.dat"} << "serie.dat" << 1011
+            << false << false << "Multicollinearità nella matrice dei regressori"
+            << QStringList{"Quilmor.txt"} << 9; // eight stages and the removal
+        QTest::newRow("6663 correlation matrix with the trend")
+            << "regression/correlation_trend" << QStringList{"a.dat", "b.dat", "c.dat"} << "b.dat"
+            << 6663 << false << true << "" << QStringList{"Quilmor.txt"} << 10;
+    }
+
+    void regression_commands()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, dependent);
+        QFETCH(int, number);
+        QFETCH(bool, intercept);
+        QFETCH(bool, trend);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, written);
+        QFETCH(int, steps);
+        copy_data(regression_data + "/" + folder + "/input");
+        workspace.intercept_flag = intercept;
+        workspace.trend_flag = trend;
+        pick(entries);
+        select_series(dependent);
+        const QImage chart = area_image();
+        const ViewMode view = workspace.view_mode;
+        bool indicator_gone = false;
+        dialogs_.on_text_window = [&](const std::string&, bool) {
+            indicator_gone = workspace.progress.bar == nullptr;
+        };
+
+        press(number);
+        QTRY_COMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, std::string("Quilmor.txt"));
+        QVERIFY(!dialogs_.text_windows[0].series_text);
+        QVERIFY(indicator_gone);
+        QCOMPARE(int(workspace.correlation_matrix_flag), 0);
+        QCOMPARE(workspace.progress.total, 10);
+        QCOMPARE(workspace.progress.done, steps);
+        if (warning.isEmpty()) {
+            QVERIFY(dialogs_.messages.empty());
+        } else {
+            QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+            QCOMPARE(dialogs_.messages[0].caption, QString("Quilmor"));
+            QCOMPARE(dialogs_.messages[0].text, warning);
+            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Exclamation);
+            QVERIFY(!dialogs_.messages[0].owned);
+        }
+        const QString expected = regression_data + "/" + folder + "/expected/";
+        for (const QString name : {"Quilmor.txt", "QLstima.dat", "QLresid.dat"}) {
+            QCOMPARE(QFile::exists(path(name)), written.contains(name));
+            if (written.contains(name))
+                QCOMPARE(read_bytes(path(name)), read_bytes(expected + name));
+        }
+        for (const QString& name : written)
+            if (name.endsWith(".dat"))
+                QVERIFY(row_of(workspace.file_list, name) >= 0); // the file list was refreshed
+        QVERIFY(!workspace.path_label->is_blank());
+        QCOMPARE(workspace.path_label->text(), QString::fromStdString(current_folder()));
+        // The current series and its chart are untouched.
+        QCOMPARE(workspace.view_mode, view);
+        QVERIFY(workspace.graph_area->image() == chart);
+    }
+
+    // The refusals: the guard's warning and nothing written; an unreadable file; the
+    // correlation-matrix flag cleared by a refused run, so that the next run fits.
+    void regression_refusals_data()
+    {
+        QTest::addColumn<QStringList>("files"); // name=contents; no '=' : missing file
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QStringList>("warnings");
+
+        const QString guard = "Il numero delle variabili indipendenti è maggiore o uguale al "
+                              "numero delle osservazioni";
+        QTest::newRow("two series of two lines")
+            << QStringList{"a.dat=1\n2\n", "b.dat=3\n5\n"} << 1011 << QStringList{guard};
+        QTest::newRow("6663 refused")
+            << QStringList{"a.dat=1\n2\n", "b.dat=3\n5\n"} << 6663 << QStringList{guard};
+        QTest::newRow("dependent unreadable")
+            << QStringList{"b.dat=1\n2\n3\n4\n", "a.dat"} << 1011
+            << QStringList{"Impossibile aprire il file a.dat", guard};
+        QTest::newRow("regressor not numeric")
+            << QStringList{"a.dat=1\n2\n3\n4\n", "b.dat=x\n"} << 1011
+            << QStringList{"Il file b.dat non contiene solo dati numerici", guard};
+    }
+
+    void regression_refusals()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, number);
+        QFETCH(QStringList, warnings);
+        for (const QString& file : files)
+            write_bytes(path(file.section('=', 0, 0)),
+                        file.contains('=') ? file.section('=', 1).toStdString() : "");
+        pick({"a.dat", "b.dat"});
+        for (const QString& file : files)
+            if (!file.contains('='))
+                QVERIFY(QFile::remove(path(file)));
+        select_quietly(workspace.selection_list, 0);
+        workspace.intercept_flag = 1;
+        workspace.trend_flag = 0;
+
+        press(number);
+        QTRY_COMPARE(dialogs_.messages.size(), std::size_t(warnings.size()));
+        for (int i = 0; i < warnings.size(); ++i)
+            QVERIFY2(dialogs_.messages[std::size_t(i)].text.startsWith(warnings[i].left(20)),
+                     qPrintable(dialogs_.messages[std::size_t(i)].text));
+        QCOMPARE(dialogs_.messages.back().text, warnings.back());
+        QVERIFY(dialogs_.text_windows.empty());
+        QVERIFY(!QFile::exists(path("Quilmor.txt")));
+        QCOMPARE(int(workspace.correlation_matrix_flag), 0);
+        QVERIFY(workspace.progress.bar == nullptr);
+    }
+
+    // 6663 in folder mode, or with no entry selected, does nothing, and the next "&Regressione"
+    // fits the full regression.
+    void correlation_flag_does_not_survive_a_silent_run()
+    {
+        write_bytes(path("a.dat"), "1\n2\n4\n3\n5\n");
+        write_bytes(path("b.dat"), "2\n1\n3\n6\n4\n");
+        pick({"a.dat", "b.dat"});
+        select_quietly(workspace.selection_list, -1);
+        press(cmd_correlation);
+        QTRY_COMPARE(int(workspace.correlation_matrix_flag), 0);
+        QVERIFY(dialogs_.text_windows.empty());
+        select_quietly(workspace.selection_list, 0);
+        press(cmd_regression);
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QVERIFY(QFile::exists(path("QLstima.dat")));
+        QVERIFY(read_bytes(path("Quilmor.txt"))
+                    .starts_with("Analisi di regressione sulla "
+                                 "variabile a.dat,Numero"));
+    }
+
+    // The FDH command on the engine's golden cases, and the cursor on the last entry.
+    void fdh_command_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("cursor on a") << "fdh/cursor_on_a"
+                                     << "a.dat";
+        QTest::newRow("cursor on b") << "fdh/cursor_on_b"
+                                     << "b.dat";
+        QTest::newRow("cursor on the last entry") << "fdh/cursor_on_b"
+                                                  << "produzione_totale.dat";
+    }
+
+    void fdh_command()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, cursor);
+        const QString data = regression_data + "/" + folder;
+        for (const QString name : {"a.dat", "b.dat", "produzione_totale.dat"})
+            QVERIFY(QFile::copy(data + "/" + name, path(name)));
+        pick({"a.dat", "b.dat", "produzione_totale.dat"});
+        select_quietly(workspace.selection_list, row_of(workspace.selection_list, cursor));
+        press(cmd_fdh);
+
+        const QStringList outputs{"QLFDHDOF.dat", "QLFDHDOD.dat", "QLFDHDFI.dat", "QLFDHDFO.dat",
+                                  "QLFDHMSR.txt"};
+        if (cursor == "produzione_totale.dat") {
+            for (const QString& name : outputs)
+                QVERIFY(!QFile::exists(path(name)));
+            QVERIFY(dialogs_.text_windows.empty() && dialogs_.messages.empty());
+            return;
+        }
+        for (const QString& name : outputs)
+            QCOMPARE(read_bytes(path(name)), read_bytes(data + "/expected/" + name));
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, std::string("QLFDHMSR.txt"));
+        QVERIFY(!dialogs_.text_windows[0].series_text);
+        QVERIFY(dialogs_.messages.empty());
+        const std::string counts = read_bytes(path("QLFDHDOF.dat"));
+        const int dmus = int(std::count(counts.begin(), counts.end(), '\n'));
+        QCOMPARE(workspace.progress.total, dmus); // one step per DMU
+        QCOMPARE(workspace.progress.done, dmus);
+        QVERIFY(workspace.progress.bar == nullptr);
+        QVERIFY(row_of(workspace.file_list, "QLFDHDFI.dat") >= 0);
+    }
+
+    // A result file that cannot be replaced (a folder stands under its name): the message
+    // "Impossibile salvare il file" with the caption " ", and no text window on an old report.
+    void failed_writes_are_reported_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<bool>("report_shown");
+        QTest::newRow("regression report") << 1011 << "Quilmor.txt" << false;
+        QTest::newRow("regression residuals") << 1011 << "QLresid.dat" << true;
+        QTest::newRow("FDH count file") << 3777 << "QLFDHDOF.dat" << false;
+        QTest::newRow("FDH report") << 3777 << "QLFDHMSR.txt" << false;
+    }
+
+    void failed_writes_are_reported()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, blocked);
+        QFETCH(bool, report_shown);
+        write_bytes(path("a.dat"), "1\n2\n4\n3\n5\n");
+        write_bytes(path("b.dat"), "2\n1\n3\n6\n4\n");
+        QVERIFY(QDir(folder_->path()).mkdir(blocked));
+        pick({"a.dat", "b.dat"});
+        select_quietly(workspace.selection_list, 0);
+        press(number);
+        QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+        QCOMPARE(dialogs_.messages[0].caption, QString(" "));
+        QCOMPARE(dialogs_.messages[0].text, QString("Impossibile salvare il file"));
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(report_shown ? 1 : 0));
+        QVERIFY(QFileInfo(path(blocked)).isDir());
+        QVERIFY(workspace.progress.bar == nullptr);
+    }
+};
+
+QTEST_MAIN(TestAnalysisCommands)
+#include "test_analysis_commands.moc"
