@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
@@ -71,6 +72,26 @@ template <class F> int exit_status_with_file_limit(rlim_t limit, F work)
 template <class F> bool in_child_with_file_limit(rlim_t limit, F work)
 {
     return exit_status_with_file_limit(limit, [&work] { return work() ? 0 : 1; }) == 0;
+}
+
+// Runs `work` (answering an exit status) in a child process as a user who owns none of the test's
+// files: when the tests run as the superuser, the child takes the user and group "nobody"
+// (65534), for whom the permission bits hold; otherwise it stays the same user. Answers the
+// child's exit status, -1 when it did not exit or could not change user.
+template <class F> int exit_status_as_ordinary_user(F work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            const gid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(255);
+        }
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace quilmor

@@ -10,6 +10,7 @@
 #include "window/about_panel.h"
 #include "window/browser.h"
 #include "window/load_series.h"
+#include "window/messages.h"
 #include "commands/options_commands.h"
 #include "window/repaint.h"
 #include "window/workspace.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
 namespace quilmor {
 
@@ -349,7 +352,16 @@ void handle_command(CommandWord word, [[maybe_unused]] QObject* source)
             workspace.correlation_matrix_flag = 0;
         return;
     }
-    run_command(number, notification_code(word));
+    // Every command gets what it needs before it changes the Workspace or a file, so memory that
+    // runs short leaves both as they were; the command ends with the program's message for it.
+    // A length beyond what a container may hold is a size taken from the input: the same case.
+    try {
+        run_command(number, notification_code(word));
+    } catch (const std::bad_alloc&) {
+        show_out_of_memory_message();
+    } catch (const std::length_error&) {
+        show_out_of_memory_message();
+    }
 }
 
 void post_command(CommandWord word, QObject* source)

@@ -3,16 +3,16 @@
 // fdh's.
 #include "commands/regression_commands.h"
 
+#include "commands/text_window_commands.h"
+#include "dialogs/user_dialogs.h"
+#include "files/series_file.h"
+#include "regression/fdh.h"
+#include "regression/regression_input.h"
+#include "regression/regression_report.h"
 #include "window/browser.h"
 #include "window/messages.h"
 #include "window/progress.h"
 #include "window/workspace.h"
-#include "files/series_file.h"
-#include "commands/text_window_commands.h"
-#include "dialogs/user_dialogs.h"
-#include "regression/fdh.h"
-#include "regression/regression_input.h"
-#include "regression/regression_report.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -108,8 +108,8 @@ void run_regression()
     refresh_file_list();
     if (!written.ok)
         show_cannot_save_message();
-    // An old report that could not be replaced is not shown as this run's.
-    if (written.ok || written.failed_file != regression_report_name)
+    // The files are replaced together: after a failure the report is the old one, not this run's.
+    if (written.ok)
         show_regression_report();
 }
 
@@ -140,7 +140,7 @@ void run_fdh_analysis()
     repaint_path_label();
     refresh_file_list();
     if (!run.written) {
-        // The report is written last: it is this run's only when every file is in place.
+        // The files are replaced together: the report is this run's only when all are in place.
         show_cannot_save_message();
         return;
     }

@@ -47,6 +47,8 @@ void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const Q
                                  MessageIcon icon)
 {
     QMessageBox box(message_box_icon(icon), caption, text, QMessageBox::Ok, owner);
+    // The texts hold file names, which are shown as they are: "<h1>x.dat" is no heading.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

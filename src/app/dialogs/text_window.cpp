@@ -1,11 +1,11 @@
 // The text window, its loading and saving, and the value-index strip of a series file.
 #include "dialogs/text_window.h"
 
-#include "window/workspace.h"
 #include "dialogs/dialog_units.h"
-#include "files/replace_file.h"
 #include "dialogs/user_dialogs.h"
 #include "dialogs/windows_1252_text.h"
+#include "files/replace_file.h"
+#include "window/workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,7 +225,16 @@ bool TextWindow::save_text_as()
     const std::optional<std::string> chosen = user_dialogs().ask_save_file_name(this, request);
     if (!chosen)
         return true;
-    if (!save_text_file(edit_, *chosen)) {
+    bool saved = false;
+    try {
+        saved = save_text_file(edit_, *chosen);
+    } catch (const std::bad_alloc&) {
+        // The file's bytes could not be held: nothing was written.
+        user_dialogs().show_message(this, QStringLiteral("Quilmor"),
+                                    QStringLiteral("Memoria insufficiente"), MessageIcon::None);
+        return false;
+    }
+    if (!saved) {
         user_dialogs().show_message(this, QStringLiteral("Error"),
                                     QStringLiteral("Save file failed."), MessageIcon::Exclamation);
         return false;

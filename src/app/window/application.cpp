@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ std::string command_line_folder(int argc, char** argv)
 
 int run_application(int argc, char** argv)
 {
+    // A write past the file size limit then fails with an error, which the command reports like
+    // any other failed write, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine command_line = parse_command_line(argc, argv);
     switch (command_line.mode) {
     case StartMode::Help:
@@ -37,8 +41,7 @@ int run_application(int argc, char** argv)
         std::fputs(version_text().c_str(), stdout);
         return 0;
     case StartMode::Wrong:
-        std::fprintf(stderr, "quilmor: %s\nTry 'quilmor --help'.\n",
-                     command_line.problem.c_str());
+        std::fprintf(stderr, "quilmor: %s\nTry 'quilmor --help'.\n", command_line.problem.c_str());
         return 2;
     case StartMode::Batch:
         return run_batch_mode(argc, argv, command_line.script);

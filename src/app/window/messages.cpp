@@ -1,9 +1,9 @@
 // Message boxes over the main window.
 #include "window/messages.h"
 
-#include "window/workspace.h"
-#include "files/c_format.h"
 #include "dialogs/user_dialogs.h"
+#include "files/c_format.h"
+#include "window/workspace.h"
 
 #include <QMainWindow>
 
@@ -34,6 +34,11 @@ void show_cannot_save_message()
 {
     user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
                                 QString::fromUtf8(cannot_save_message), MessageIcon::None);
+}
+
+void show_out_of_memory_message()
+{
+    show_plain_message("Memoria insufficiente");
 }
 
 void SeriesWarningBoxes::cannot_open(const std::string& name)

@@ -17,6 +17,10 @@ void show_plain_message(const std::string& text);
 // file that could not be written.
 void show_cannot_save_message();
 
+// "Memoria insufficiente" with the caption "Quilmor" and no icon: a command that could not get
+// the memory it needed, and did nothing.
+void show_out_of_memory_message();
+
 // The warnings of count_series_file, shown as file warnings.
 class SeriesWarningBoxes final : public SeriesFileWarnings {
   public:

@@ -363,12 +363,13 @@ bool write_fdh_files(const std::string& folder, const FdhResult& result,
         {fdh_output_file, format_fdh_measure_file(result.output_measures)},
         {fdh_report_file, format_fdh_report(result, names)},
     };
-    for (const auto& [name, bytes] : files) {
-        if (!replace_file(path_in(folder, name), bytes)) {
-            if (failed_file)
-                *failed_file = name;
-            return false;
-        }
+    std::vector<FileContents> replaced;
+    for (const auto& [name, bytes] : files)
+        replaced.push_back({path_in(folder, name), bytes});
+    if (const int failed = replace_files(replaced); failed >= 0) {
+        if (failed_file)
+            *failed_file = files[failed].first;
+        return false;
     }
     if (failed_file)
         failed_file->clear();

@@ -54,10 +54,10 @@ std::string format_fdh_measure_file(const std::vector<double>& measures);
 // then the four result files, with CR LF line ends. Names are written whole, as given.
 std::string format_fdh_report(const FdhResult& result, const std::vector<std::string>& names);
 
-// Writes the four result files and the report into `folder` (empty: the current folder), in the
-// order strong, weak, input measure, output measure, report. Stops at the first file that can't
-// be written, which keeps its old contents (as do the files after it), and answers false with
-// its name in `failed_file`; answers true when all five are in place.
+// Writes the four result files and the report into `folder` (empty: the current folder),
+// replaced together: when any of them (strong, weak, input measure, output measure, report, in
+// that order) cannot be written, all five keep their old contents, and the answer is false with
+// the first such name in `failed_file`; answers true when all five are in place.
 bool write_fdh_files(const std::string& folder, const FdhResult& result,
                      const std::vector<std::string>& names, std::string* failed_file = nullptr);
 

@@ -136,16 +136,21 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r, const s
     RegressionFilesWritten written;
     if (r.outcome == RegressionOutcome::TooFewObservations)
         return written;
-    auto put = [&](const char* name, const std::string& bytes) {
-        if (written.ok && !replace_file(join(folder, name), bytes)) {
-            written.ok = false;
-            written.failed_file = name;
-        }
-    };
-    put(regression_report_name, format_regression_report(r));
+    // Every file is formatted before any is written, and all are replaced together.
+    std::vector<const char*> names = {regression_report_name};
+    std::vector<std::string> texts = {format_regression_report(r)};
     if (r.outcome == RegressionOutcome::Fitted) {
-        put(regression_estimates_name, format_regression_series(r.fitted));
-        put(regression_residuals_name, format_regression_series(r.residuals));
+        names.insert(names.end(), {regression_estimates_name, regression_residuals_name});
+        texts.push_back(format_regression_series(r.fitted));
+        texts.push_back(format_regression_series(r.residuals));
+    }
+    std::vector<FileContents> files;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        files.push_back({join(folder, names[i]), texts[i]});
+    const int failed = replace_files(files);
+    if (failed >= 0) {
+        written.ok = false;
+        written.failed_file = names[static_cast<std::size_t>(failed)];
     }
     return written;
 }

@@ -30,8 +30,8 @@ struct RegressionFilesWritten {
 };
 
 // Writes into `folder` (empty: the current folder) the report and, when the outcome is Fitted,
-// the estimate and residual files, in that order, each replaced whole or left as it was. Stops
-// at the first file that cannot be written. Writes nothing for TooFewObservations; other files of
+// the estimate and residual files, replaced together: when any cannot be written (it names the
+// first), every old file stays as it was. Writes nothing for TooFewObservations; other files of
 // those names stay as they were when the outcome writes no such file.
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const std::string& folder);

@@ -673,23 +673,22 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
     }
 
     // A result file that cannot be replaced (a folder stands under its name): the message
-    // "Impossibile salvare il file" with the caption " ", and no text window on an old report.
+    // "Impossibile salvare il file" with the caption " ", none of the run's other files written
+    // (they are replaced together) and no text window on an old report.
     void failed_writes_are_reported_data()
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("blocked");
-        QTest::addColumn<bool>("report_shown");
-        QTest::newRow("regression report") << 1011 << "Quilmor.txt" << false;
-        QTest::newRow("regression residuals") << 1011 << "QLresid.dat" << true;
-        QTest::newRow("FDH count file") << 3777 << "QLFDHDOF.dat" << false;
-        QTest::newRow("FDH report") << 3777 << "QLFDHMSR.txt" << false;
+        QTest::newRow("regression report") << 1011 << "Quilmor.txt";
+        QTest::newRow("regression residuals") << 1011 << "QLresid.dat";
+        QTest::newRow("FDH count file") << 3777 << "QLFDHDOF.dat";
+        QTest::newRow("FDH report") << 3777 << "QLFDHMSR.txt";
     }
 
     void failed_writes_are_reported()
     {
         QFETCH(int, number);
         QFETCH(QString, blocked);
-        QFETCH(bool, report_shown);
         write_bytes(path("a.dat"), "1\n2\n4\n3\n5\n");
         write_bytes(path("b.dat"), "2\n1\n3\n6\n4\n");
         QVERIFY(QDir(folder_->path()).mkdir(blocked));
@@ -699,8 +698,13 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QCOMPARE(dialogs_.messages.size(), std::size_t(1));
         QCOMPARE(dialogs_.messages[0].caption, QString(" "));
         QCOMPARE(dialogs_.messages[0].text, QString("Impossibile salvare il file"));
-        QCOMPARE(dialogs_.text_windows.size(), std::size_t(report_shown ? 1 : 0));
+        QVERIFY(dialogs_.text_windows.empty());
         QVERIFY(QFileInfo(path(blocked)).isDir());
+        QStringList left = QDir(folder_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        left.sort();
+        QStringList expected{"Quilmor.ini", "a.dat", "b.dat", blocked};
+        expected.sort();
+        QCOMPARE(left, expected);
         QVERIFY(workspace.progress.bar == nullptr);
     }
 };

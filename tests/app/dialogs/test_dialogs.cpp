@@ -764,6 +764,30 @@ class TestDialogs : public QObject {
         QCOMPARE(buttons, 1);
     }
 
+    // A file name with markup is shown as it is written, not as a heading in italics.
+    void real_message_box_shows_plain_text()
+    {
+        const QString name = QStringLiteral("Impossibile aprire il file <h1>BIG <i>x.dat");
+        int format = -1;
+        QString label_text;
+        int label_format = -1;
+        when_modal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            format = box->textFormat();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == name) {
+                    label_text = label->text();
+                    label_format = label->textFormat();
+                }
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::Exclamation);
+        QCOMPARE(format, int(Qt::PlainText));
+        QCOMPARE(label_text, name);
+        QCOMPARE(label_format, int(Qt::PlainText));
+    }
+
     void windows_1252_data()
     {
         QTest::addColumn<std::string>("bytes");

@@ -394,15 +394,8 @@ class TestFdh : public QObject {
             return !run.written && run.failed_file == fdh_input_file ? 0 : 1;
         });
         QCOMPARE(code, 0);
-        const std::string zeros = [] {
-            std::string s;
-            for (int i = 0; i < 300; ++i)
-                s += "0\r\n";
-            return s;
-        }();
-        QCOMPARE(read_bytes(dir.filePath(fdh_strong_file).toStdString()), zeros);
-        QCOMPARE(read_bytes(dir.filePath(fdh_weak_file).toStdString()), zeros);
-        for (int i = 2; i < 5; ++i)
+        // The files are replaced together: the count files that fitted are not put in place.
+        for (int i = 0; i < 5; ++i)
             QCOMPARE(read_bytes(dir.filePath(result_files[i]).toStdString()), old[i]);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 7);
 

@@ -394,7 +394,7 @@ class TestRegression : public QObject {
         QCOMPARE(r.outcome, RegressionOutcome::CorrelationOnly);
     }
 
-    void failed_write_is_reported_and_keeps_later_files()
+    void failed_write_is_reported_and_keeps_every_old_file()
     {
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString();
@@ -408,14 +408,15 @@ class TestRegression : public QObject {
         for (const char* name :
              {regression_report_name, regression_estimates_name, regression_residuals_name})
             QVERIFY(replace_file(folder + "/" + name, "old\r\n"));
-        // The report fits under the limit, the estimate file does not.
+        // The report fits under the limit, the estimate file does not: the disk fills between
+        // the files, and the report of this run does not stand beside the old estimates.
         const rlim_t limit = 8192;
         QVERIFY(format_regression_report(r).size() < limit);
         QVERIFY(in_child_with_file_limit(limit, [&] {
             const RegressionFilesWritten w = write_regression_files(r, folder);
             return !w.ok && w.failed_file == regression_estimates_name;
         }));
-        QCOMPARE(read_bytes(folder + "/" + regression_report_name), format_regression_report(r));
+        QCOMPARE(read_bytes(folder + "/" + regression_report_name), std::string("old\r\n"));
         QCOMPARE(read_bytes(folder + "/" + regression_estimates_name), std::string("old\r\n"));
         QCOMPARE(read_bytes(folder + "/" + regression_residuals_name), std::string("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
