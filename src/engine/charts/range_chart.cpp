@@ -1,0 +1,136 @@
+// The zoomed line chart, drawn column by column from the min/max pyramid.
+#include "charts/range_chart.h"
+
+#include "charts/chart_scales.h"
+#include "charts/plot_viewport.h"
+#include "charts/primitives.h"
+#include "files/c_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quilmor {
+
+namespace {
+
+constexpr Colour purple = palette[5];
+
+} // namespace
+
+std::string range_header(const IndexRange& range, std::int64_t total)
+{
+    return c_format("Indici %lld-%lld di %lld", static_cast<long long>(range.first),
+                    static_cast<long long>(range.first + range.count - 1),
+                    static_cast<long long>(total));
+}
+
+ValueBounds range_bounds(std::span<const double> values, const MinMaxPyramid& pyramid,
+                         const IndexRange& range)
+{
+    if (range.first < 0 || range.count <= 0)
+        return {};
+    const auto first = static_cast<std::size_t>(range.first);
+    return pyramid.bounds(values, first, first + static_cast<std::size_t>(range.count));
+}
+
+void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                      int& rotation_index, std::span<const double> values,
+                      const MinMaxPyramid& pyramid, const IndexRange& range)
+{
+    const auto total = static_cast<std::int64_t>(std::min(values.size(), pyramid.size()));
+    if (range.count <= 0 || range.first < 0 || range.first + range.count > total)
+        return;
+    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
+    Colour line_colour = settings.line_colour;
+    Colour header_colour = settings.text_colour;
+    if (settings.rotate_colours) {
+        line_colour =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        header_colour = line_colour;
+    }
+    draw_text(graph_area, 1, 2, range_header(range, total), header_colour);
+
+    const ValueBounds bounds = range_bounds(values, pyramid, range);
+    if (bounds.empty)
+        return;
+    const double lo = bounds.minimum;
+    const double range_of_values = bounds.maximum - bounds.minimum;
+    const int width = graph_area.width();
+    const int y0 = graph_area.height() - 5;
+    const int h = y0 - (settings.line_height + 5);
+    const auto y_of = [&](double v) {
+        if (range_of_values == 0)
+            return to_pixel(y0 - h * 0.5);
+        return to_pixel(y0 - ((v - lo) * h) / range_of_values);
+    };
+
+    if (lo < 0 && 0 < bounds.maximum) {
+        const int zero = to_pixel(y0 + (h * lo) / range_of_values);
+        draw_line(graph_area, 5, zero, width - 5, zero, purple, 0);
+    }
+
+    const std::vector<ColumnSpan> columns =
+        column_spans(values, pyramid, static_cast<std::size_t>(range.first),
+                     static_cast<std::size_t>(range.count), 5, width - 10);
+    std::vector<Point> run;
+    run.reserve(columns.size() * 4);
+    // A point repeated adds no segment; it is left out so no surface draws it as a dot.
+    const auto add = [&](Point p) {
+        if (run.empty() || run.back().x != p.x || run.back().y != p.y)
+            run.push_back(p);
+    };
+    const auto flush = [&] {
+        if (!run.empty())
+            graph_area.draw_polyline(run.data(), run.size(), line_colour, 0);
+        run.clear();
+    };
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const ColumnSpan& c = columns[k];
+        if (c.bounds.empty) {
+            flush();
+            continue;
+        }
+        const double first = values[c.first_index];
+        const double last = values[c.last_index];
+        if (c.first_index == c.last_index) {
+            add({c.x, y_of(first)});
+            continue;
+        }
+        // The last column of a run ends the polyline, whose end point is not painted: its
+        // extremes are those reached before the last value, so the last value's pixel is painted
+        // only where the full polyline paints it.
+        const bool ends_run = k + 1 == columns.size() || columns[k + 1].bounds.empty ||
+                              std::isnan(values[columns[k + 1].first_index]);
+        const ValueBounds extremes =
+            ends_run ? pyramid.bounds(values, c.first_index, c.last_index) : c.bounds;
+        // A break inside the column (a value that is not a number) is not shown at this scale.
+        if (!std::isnan(first))
+            add({c.x, y_of(first)});
+        if (!extremes.empty) {
+            add({c.x, y_of(extremes.minimum)});
+            add({c.x, y_of(extremes.maximum)});
+        }
+        if (!std::isnan(last))
+            add({c.x, y_of(last)});
+    }
+    // The polyline leaves its last point unpainted, as the full chart's does.
+    flush();
+}
+
+void draw_range_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
+                                  int& rotation_index, std::span<const double> values,
+                                  const MinMaxPyramid& pyramid, const IndexRange& range)
+{
+    const ValueBounds bounds = range_bounds(values, pyramid, range);
+    const double lo = bounds.empty ? 0 : bounds.minimum;
+    const double hi = bounds.empty ? 0 : bounds.maximum;
+    const PlotInsets insets = series_scale_insets(graph_area, settings, lo, hi);
+    PlotViewport plot(graph_area, insets, chart_header_rows(settings));
+    draw_range_chart(plot, settings, rotation_index, values, pyramid, range);
+    if (!bounds.empty)
+        draw_series_scales(graph_area, settings, insets, lo, hi, static_cast<double>(range.first),
+                           static_cast<double>(range.count));
+}
+
+} // namespace quilmor

@@ -1,0 +1,42 @@
+// The line chart of a zoomed index range of the series: the values of the range scaled between
+// their own minimum and maximum across the plot, each pixel column drawn from the bounds of the
+// values that fall on it, so a frame costs the same for any length of range.
+#pragma once
+
+#include "charts/chart_settings.h"
+#include "charts/drawing_surface.h"
+#include "charts/min_max_pyramid.h"
+#include "charts/zoom_range.h"
+
+#include <span>
+#include <string>
+
+namespace quilmor {
+
+// The header of a zoomed chart: "Indici %lld-%lld di %lld" with the first and last index shown
+// (0-based, as the scale and the readout count) and the series count.
+std::string range_header(const IndexRange& range, std::int64_t total);
+
+// The vertical bounds of the range: its values that are numbers. `empty` when it has none.
+ValueBounds range_bounds(std::span<const double> values, const MinMaxPyramid& pyramid,
+                         const IndexRange& range);
+
+// The zoomed chart of values[range.first .. range.first + range.count - 1], as draw_chart draws
+// the series chart of those values: clears the header strip (rows 0 to 14), the header
+// (range_header) at (1, 2), the zero line where zero lies strictly inside the bounds, and the
+// polyline in colour A (the line colour or, with rotate_colours, the palette rotation's next
+// colour; the header then takes it, else the text colour). Index i of the range lies at
+// x = trunc(i / count * (W - 10) + 5); the values of one pixel column are drawn as the vertical
+// line from their smallest to their largest, joined to the neighbouring columns through the
+// column's first and last value, which paints what the full polyline paints there. Values that
+// are not numbers are left out. `pyramid` is that of `values`.
+void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                      int& rotation_index, std::span<const double> values,
+                      const MinMaxPyramid& pyramid, const IndexRange& range);
+
+// The same with its scales ("&Assi"): the range's values on the left, its indices at the bottom.
+void draw_range_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
+                                  int& rotation_index, std::span<const double> values,
+                                  const MinMaxPyramid& pyramid, const IndexRange& range);
+
+} // namespace quilmor
