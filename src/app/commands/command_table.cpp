@@ -1,110 +1,240 @@
-// The command numbers, menu texts and keys of the main window, and the menu bar's layout.
+// The command table: one row per command number with everything about it, and the menu bar's
+// layout. Menus, accelerators, guards and dispatch all read these rows.
 #include "commands/command_table.h"
 
+#include "commands/chart_commands.h"
+#include "commands/chart_export.h"
+#include "commands/command_dispatch.h"
+#include "commands/cursor_commands.h"
+#include "commands/listing_commands.h"
+#include "commands/options_commands.h"
+#include "commands/regression_commands.h"
+#include "commands/save_commands.h"
+#include "commands/spectrum_commands.h"
+#include "commands/text_window_commands.h"
+#include "commands/transform_commands.h"
+#include "window/about_panel.h"
+#include "window/browser.h"
+#include "window/load_series.h"
+#include "window/repaint.h"
+#include "window/workspace.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+
 #include <algorithm>
-#include <array>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 namespace quilmor {
 
 namespace {
 
-constexpr Command commands[] = {
-    {1001, "&Cartelle", nullptr, true},
-    {1002, "&File", nullptr, true},
-    {1003, "&Seleziona\tIns", nullptr, false},
-    {1004, "&Deseleziona\tCanc", nullptr, false},
-    {6669, "Ed&ita serie\tCtrl+Q", "Ctrl+Q", false},
-    {1005, "&Serie\tCtrl+U", "Ctrl+U", false},
-    {6777, "&Autocorrelazione", nullptr, false},
-    {6888, "S&pettro", nullptr, false},
-    {1006, "&Onde", nullptr, false},
-    {1008, "&Grafico...", nullptr, false},
-    {6667, "Cancella Gra&fico\tCtrl+C", "Ctrl+C", false},
-    {1007, "Eli&mina serie\tAlt+Y", "Alt+Y", false},
-    {5000, "&Esci \tAlt+Q", "Alt+Q", false},
-    {1010, "&Istogramma\tCtrl+A", "Ctrl+A", false},
-    {1012, "&Autocorrelazione\tCtrl+S", "Ctrl+S", false},
-    {6664, "&Correlogramma\tCtrl+D", "Ctrl+D", false},
-    {1013, "&Spettro     \tCtrl+F", "Ctrl+F", false},
-    {6660, "Grafico ra&diale\tCtrl+G", "Ctrl+G", false},
-    {6665, "&GraficoXY\tCtrl+X", "Ctrl+X", false},
-    {6662, "&Correlazione incrociata\tCtrl+Z", "Ctrl+Z", false},
-    {2000, "S&tatistica\tCtrl+E", "Ctrl+E", false},
-    {6663, "Correla&zione\tCtrl+R", "Ctrl+R", false},
-    {1011, "&Regressione\tCtrl+T", "Ctrl+T", false},
-    {6668, "R&isultati regrs/corr\tCtrl+W", "Ctrl+W", false},
-    {3777, "&Debreu-Farrel e Dominanti", nullptr, false},
-    {3778, "&Riepilogo FDH", nullptr, false},
-    {1020, "&Vettore num. naturali", nullptr, false},
-    {1021, "Vettore num cas&uali", nullptr, false},
-    {1022, "&Reciproco", nullptr, false},
-    {1023, "&Esponenziale", nullptr, false},
-    {1024, "&Logaritmo", nullptr, false},
-    {1025, "&Coseno", nullptr, false},
-    {1026, "&Seno", nullptr, false},
-    {1027, "&Arcotangente", nullptr, false},
-    {1051, "&Somma", nullptr, false},
-    {1052, "&Moltiplica", nullptr, false},
-    {1053, "So&ttrai", nullptr, false},
-    {1054, "&Dividi", nullptr, false},
-    {1055, "&Eleva a potenza", nullptr, false},
-    {4501, "&Ordina", nullptr, false},
-    {1056, "&Somma", nullptr, false},
-    {1057, "&Moltiplica", nullptr, false},
-    {1058, "So&ttrai", nullptr, false},
-    {1059, "&Dividi", nullptr, false},
-    {1060, "&Accoda", nullptr, false},
-    {1028, "&Differenze prime\tCtrl+V", "Ctrl+V", false},
-    {4777, "Cu&mulata\tCtrl+H", "Ctrl+H", false},
-    {3001, "&Trend", nullptr, true},
-    {3002, "&Intercetta", nullptr, true},
-    {6659, "&Periodo grafico radiale", nullptr, false},
-    {3003, "&Griglia\tCtrl+B", "Ctrl+B", true},
-    {7777, "Co&nfronto\tCtrl+N", "Ctrl+N", true},
-    {7678, "&Muovi indice\t  <-/->", nullptr, false},
-    {2001, "&nero", nullptr, false},
-    {2002, "b&ianco", nullptr, false},
-    {2003, "&rosso", nullptr, false},
-    {2004, "&verde", nullptr, false},
-    {2005, "&blu", nullptr, false},
-    {2006, "&celeste", nullptr, false},
-    {2007, "&grigio", nullptr, false},
-    {2008, "gi&allo", nullptr, false},
-    {2009, "vio&la", nullptr, false},
-    {2021, "&nero", nullptr, false},
-    {2022, "b&ianco", nullptr, false},
-    {2023, "&rosso", nullptr, false},
-    {2024, "&verde", nullptr, false},
-    {2025, "&blu", nullptr, false},
-    {2026, "&celeste", nullptr, false},
-    {2027, "&grigio", nullptr, false},
-    {2028, "gi&allo", nullptr, false},
-    {2029, "vio&la", nullptr, false},
-    {2031, "&nero", nullptr, false},
-    {2032, "b&ianco", nullptr, false},
-    {2033, "&rosso", nullptr, false},
-    {2034, "&verde", nullptr, false},
-    {2035, "&blu", nullptr, false},
-    {2036, "&celeste", nullptr, false},
-    {2037, "&grigio", nullptr, false},
-    {2038, "gi&allo", nullptr, false},
-    {2039, "vio&la", nullptr, false},
-    {2999, "&Ruota colori", nullptr, true},
-    {3000, "Sal&va opzioni", nullptr, false},
-    {6666, "&Informazioni", nullptr, false},
-    {9, nullptr, "Tab", false},
-    {45, nullptr, "Ins", false},
-    {46, nullptr, "Del", false},
-    {7675, nullptr, "Right", false},
-    {7676, nullptr, "Left", false},
-    {7876, nullptr, "Space", false},
-    {103, nullptr, nullptr, false},
-    {104, nullptr, nullptr, false},
-    {110, nullptr, nullptr, false},
-    {112, nullptr, nullptr, false},
-    {116, nullptr, nullptr, false},
-    {118, nullptr, nullptr, false},
+// Handlers made from operations: run<f, a...> calls f(a...), numbered<f, a...> calls
+// f(number of the row, a...). Both answer what f answers, false when f answers nothing.
+template <auto Operation, auto... Arguments> bool run(const CommandCall&)
+{
+    if constexpr (std::is_void_v<decltype(Operation(Arguments...))>) {
+        Operation(Arguments...);
+        return false;
+    } else {
+        return Operation(Arguments...);
+    }
+}
+
+template <auto Operation, auto... Arguments> bool numbered(const CommandCall& call)
+{
+    if constexpr (std::is_void_v<decltype(Operation(call.number, Arguments...))>) {
+        Operation(call.number, Arguments...);
+        return false;
+    } else {
+        return Operation(call.number, Arguments...);
+    }
+}
+
+// "&Seleziona" and Ins, "&Deseleziona" and Delete: the click of their button, queued.
+void post_ins_button()
+{
+    post_command(make_command_word(cmd_ins_button, code_clicked), workspace.ins_button);
+}
+
+void post_del_button()
+{
+    post_command(make_command_word(cmd_del_button, code_clicked), workspace.del_button);
+}
+
+// The selection list: a new selection loads the series, a double-click takes the entry out.
+bool selection_list_notified(const CommandCall& call)
+{
+    if (call.code == code_selection_change)
+        load_current_series();
+    else if (call.code == code_double_click)
+        remove_selected_series();
+    return false;
+}
+
+void edit_selected_series()
+{
+    edit_series_file(
+        entry_name(workspace.selection_list, selected_entry(workspace.selection_list)));
+    refresh_file_list();
+}
+
+// "Correla&zione" is the regression with the correlation matrix: the flag, then 1011 queued.
+void correlation_command()
+{
+    workspace.correlation_matrix_flag = 1;
+    post_command(make_command_word(cmd_regression, code_menu));
+}
+
+// The correlation-matrix flag lasts for one run of the regression, even a silent one.
+void forget_correlation_matrix()
+{
+    workspace.correlation_matrix_flag = 0;
+}
+
+void close_main_window()
+{
+    if (workspace.main_window != nullptr)
+        workspace.main_window->close();
+}
+
+// The names the rows use.
+using enum ConstantOperator;
+using enum ElementFunction;
+using enum OptionSwitch;
+using enum SavedArray;
+using enum SeriesOperation;
+
+constexpr const char* none = nullptr;
+constexpr bool check = true;   // the menu item carries a check mark
+constexpr bool plain = false;  // it does not
+constexpr bool refresh = true; // a handler that changed the series ends in the common refresh
+constexpr bool keep = false;   // the handler does all there is to do
+
+constexpr std::uint16_t save_needs = needs_series | needs_view | needs_file_mode;
+constexpr std::uint16_t cursor_needs = needs_series | needs_line_view;
+constexpr std::uint16_t pair_needs = needs_selected | needs_selected_not_first;
+constexpr std::uint16_t file_selected = needs_file_mode | needs_selected;
+
+// One row per command. To add a command, add its row here (a menu item also goes into menu_bar
+// below); its menu text, key, guards and dispatch all follow from the row. Command 116 has no
+// guards: both of its codes run their own steps (they reset the cursor index before any test).
+// clang-format off
+constexpr Command rows[] = {
+    // no. label                         key       hint       mark   guards              after    handler
+    {1001, "&Cartelle",                  none,     none,      check, needs_nothing,      keep,    run<switch_to_folder_mode>},
+    {1002, "&File",                      none,     none,      check, needs_nothing,      keep,    run<switch_to_file_mode>},
+    {1003, "&Seleziona",                 none,     "Ins",     plain, needs_nothing,      keep,    run<post_ins_button>},
+    {1004, "&Deseleziona",               none,     "Canc",    plain, needs_nothing,      keep,    run<post_del_button>},
+    {6669, "Ed&ita serie",               "Ctrl+Q", none,      plain, needs_selected,     keep,    run<edit_selected_series>},
+    {1005, "&Serie",                     "Ctrl+U", none,      plain, save_needs,         keep,    run<save_series_command, series>},
+    {6777, "&Autocorrelazione",          none,     none,      plain, save_needs,         keep,    run<save_series_command, autocorrelation>},
+    {6888, "S&pettro",                   none,     none,      plain, save_needs,         keep,    run<save_series_command, spectrum>},
+    {1006, "&Onde",                      none,     none,      plain, save_needs,         keep,    run<save_waves_command>},
+    {1008, "&Grafico...",                none,     none,      plain, needs_nothing,      keep,    run<save_chart_command>},
+    {6667, "Cancella Gra&fico",          "Ctrl+C", none,      plain, needs_nothing,      keep,    run<clear_graph_command>},
+    {1007, "Eli&mina serie",             "Alt+Y",  none,      plain, file_selected,      keep,    run<delete_selected_series_file>},
+    {5000, "&Esci ",                     "Alt+Q",  none,      plain, needs_nothing,      keep,    run<close_main_window>},
+    {1010, "&Istogramma",                "Ctrl+A", none,      plain, needs_series,       keep,    run<show_histogram>},
+    {1012, "&Autocorrelazione",          "Ctrl+S", none,      plain, needs_two_values,   keep,    run<show_autocorrelation_chart>},
+    {6664, "&Correlogramma",             "Ctrl+D", none,      plain, needs_nothing,      keep,    run<show_correlogram>},
+    {1013, "&Spettro     ",              "Ctrl+F", none,      plain, needs_two_values,   keep,    run<show_spectrum_chart>},
+    {6660, "Grafico ra&diale",           "Ctrl+G", none,      plain, needs_series,       keep,    run<show_radial_chart>},
+    {6665, "&GraficoXY",                 "Ctrl+X", none,      plain, needs_nothing,      keep,    run<show_xy_chart>},
+    {6662, "&Correlazione incrociata",   "Ctrl+Z", none,      plain, needs_nothing,      keep,    run<show_cross_correlation>},
+    {2000, "S&tatistica",                "Ctrl+E", none,      plain, needs_nothing,      keep,    run<statistics_listing_command>},
+    {6663, "Correla&zione",              "Ctrl+R", none,      plain, needs_nothing,      keep,    run<correlation_command>},
+    {1011, "&Regressione",               "Ctrl+T", none,      plain, file_selected,      keep,    run<run_regression>, run<forget_correlation_matrix>},
+    {6668, "R&isultati regrs/corr",      "Ctrl+W", none,      plain, needs_nothing,      keep,    run<show_regression_report>},
+    {3777, "&Debreu-Farrel e Dominanti", none,     none,      plain, file_selected,      keep,    run<run_fdh_analysis>},
+    {3778, "&Riepilogo FDH",             none,     none,      plain, needs_nothing,      keep,    run<show_fdh_report>},
+    {1020, "&Vettore num. naturali",     none,     none,      plain, needs_nothing,      refresh, run<natural_numbers_command>},
+    {1021, "Vettore num cas&uali",       none,     none,      plain, needs_series,       refresh, run<random_values_command>},
+    {1022, "&Reciproco",                 none,     none,      plain, needs_series,       refresh, run<element_function_command, reciprocal>},
+    {1023, "&Esponenziale",              none,     none,      plain, needs_series,       refresh, run<element_function_command, exponential>},
+    {1024, "&Logaritmo",                 none,     none,      plain, needs_series,       refresh, run<element_function_command, logarithm>},
+    {1025, "&Coseno",                    none,     none,      plain, needs_series,       refresh, run<element_function_command, cosine>},
+    {1026, "&Seno",                      none,     none,      plain, needs_series,       refresh, run<element_function_command, sine>},
+    {1027, "&Arcotangente",              none,     none,      plain, needs_series,       refresh, run<element_function_command, arctangent>},
+    {1051, "&Somma",                     none,     none,      plain, needs_series,       refresh, run<constant_operator_command, add>},
+    {1052, "&Moltiplica",                none,     none,      plain, needs_series,       refresh, run<constant_operator_command, multiply>},
+    {1053, "So&ttrai",                   none,     none,      plain, needs_series,       refresh, run<constant_operator_command, subtract>},
+    {1054, "&Dividi",                    none,     none,      plain, needs_series,       refresh, run<constant_operator_command, divide>},
+    {1055, "&Eleva a potenza",           none,     none,      plain, needs_series,       refresh, run<constant_operator_command, power>},
+    {4501, "&Ordina",                    none,     none,      plain, needs_two_values,   refresh, run<sort_command>},
+    {1056, "&Somma",                     none,     none,      plain, pair_needs,         refresh, run<series_operation_command, sum>},
+    {1057, "&Moltiplica",                none,     none,      plain, pair_needs,         refresh, run<series_operation_command, product>},
+    {1058, "So&ttrai",                   none,     none,      plain, pair_needs,         refresh, run<series_operation_command, difference>},
+    {1059, "&Dividi",                    none,     none,      plain, pair_needs,         refresh, run<series_operation_command, quotient>},
+    {1060, "&Accoda",                    none,     none,      plain, pair_needs,         refresh, run<series_operation_command, append>},
+    {1028, "&Differenze prime",          "Ctrl+V", none,      plain, needs_three_values, refresh, run<first_differences_command>},
+    {4777, "Cu&mulata",                  "Ctrl+H", none,      plain, needs_two_values,   refresh, run<cumulate_command>},
+    {3001, "&Trend",                     none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, trend>},
+    {3002, "&Intercetta",                none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, intercept>},
+    {6659, "&Periodo grafico radiale",   none,     none,      plain, needs_nothing,      keep,    run<radial_period_command>},
+    {3003, "&Griglia",                   "Ctrl+B", none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, grid>},
+    {7777, "Co&nfronto",                 "Ctrl+N", none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, comparison>},
+    {7678, "&Muovi indice",              none,     "  <-/->", plain, cursor_needs,       keep,    run<move_cursor_command>},
+    {2001, "&nero",                      none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2002, "b&ianco",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2003, "&rosso",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2004, "&verde",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2005, "&blu",                       none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2006, "&celeste",                   none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2007, "&grigio",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2008, "gi&allo",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2009, "vio&la",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2021, "&nero",                      none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2022, "b&ianco",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2023, "&rosso",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2024, "&verde",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2025, "&blu",                       none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2026, "&celeste",                   none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2027, "&grigio",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2028, "gi&allo",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2029, "vio&la",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2031, "&nero",                      none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2032, "b&ianco",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2033, "&rosso",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2034, "&verde",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2035, "&blu",                       none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2036, "&celeste",                   none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2037, "&grigio",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2038, "gi&allo",                    none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2039, "vio&la",                     none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
+    {2999, "&Ruota colori",              none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, rotate_colours>},
+    {3000, "Sal&va opzioni",             none,     none,      plain, needs_nothing,      keep,    run<save_settings>},
+    {6666, "&Informazioni",              none,     none,      plain, needs_nothing,      keep,    run<show_about_panel>},
+    {9,    none,                         "Tab",    none,      plain, needs_nothing,      keep,    run<cycle_list_focus>},
+    {45,   none,                         "Ins",    none,      plain, needs_nothing,      keep,    run<post_ins_button>},
+    {46,   none,                         "Del",    none,      plain, needs_nothing,      keep,    run<post_del_button>},
+    {7675, none,                         "Right",  none,      plain, cursor_needs,       keep,    run<step_cursor_command, 1>},
+    {7676, none,                         "Left",   none,      plain, cursor_needs,       keep,    run<step_cursor_command, -1>},
+    {7876, none,                         "Space",  none,      plain, needs_nothing,      keep,    run<next_text_colour_command>},
+    {103,  none,                         none,     none,      plain, needs_nothing,      keep,    run<press_ins_button>},
+    {104,  none,                         none,     none,      plain, needs_nothing,      keep,    run<press_del_button>},
+    {110,  none,                         none,     none,      plain, needs_double_click, keep,    run<enter_selected_folder>},
+    {112,  none,                         none,     none,      plain, needs_double_click, keep,    run<add_selected_file>},
+    {116,  none,                         none,     none,      plain, needs_nothing,      keep,    selection_list_notified},
+    {118,  none,                         none,     none,      plain, needs_graph_click,  keep,    run<graph_area_double_click>},
 };
+// clang-format on
+
+// Each number has one row, and each row a handler.
+constexpr bool rows_are_sound()
+{
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (rows[i].handler == nullptr)
+            return false;
+        for (std::size_t j = i + 1; j < std::size(rows); ++j)
+            if (rows[i].number == rows[j].number)
+                return false;
+    }
+    return true;
+}
+static_assert(rows_are_sound(), "a command number with two rows, or a row without a handler");
 
 using E = MenuEntry;
 constexpr E menu(const char* text)
@@ -167,31 +297,49 @@ constexpr MenuEntry menu_bar[] = {
 };
 // clang-format on
 
-// clang-format off
-constexpr Accelerator accelerators[] = {
-    {"Ins", 45},      {"Tab", 9},        {"Del", 46},       {"Ctrl+C", 6667}, {"Ctrl+S", 1012},
-    {"Ctrl+F", 1013}, {"Alt+Q", 5000},   {"Ctrl+V", 1028},  {"Alt+Y", 1007},  {"Ctrl+A", 1010},
-    {"Ctrl+T", 1011}, {"Ctrl+E", 2000},  {"Ctrl+W", 6668},  {"Ctrl+X", 6665}, {"Ctrl+D", 6664},
-    {"Ctrl+Z", 6662}, {"Ctrl+G", 6660},  {"Ctrl+Q", 6669},  {"Ctrl+B", 3003}, {"Ctrl+R", 6663},
-    {"Ctrl+N", 7777}, {"Ctrl+H", 4777},  {"Ctrl+U", 1005},  {"Left", 7676},   {"Right", 7675},
-    {"Space", 7876},
+// The rows with their whole menu text, and the accelerator table, made once from `rows`.
+struct Table {
+    std::vector<std::string> menu_texts;
+    std::vector<Command> commands;
+    std::vector<Accelerator> accelerators;
 };
-// clang-format on
 
-static_assert(std::size(accelerators) == 26);
+const Table& table()
+{
+    static const Table made = [] {
+        Table t;
+        t.menu_texts.reserve(std::size(rows));
+        for (const Command& row : rows) {
+            Command command = row;
+            if (row.label != nullptr) {
+                std::string text = row.label;
+                if (const char* hint = row.hint != nullptr ? row.hint : row.key)
+                    text.append("\t").append(hint);
+                t.menu_texts.push_back(std::move(text));
+                command.menu_text = t.menu_texts.back().c_str();
+            }
+            t.commands.push_back(command);
+            if (row.key != nullptr)
+                t.accelerators.push_back({row.key, row.number});
+        }
+        return t;
+    }();
+    return made;
+}
 
 } // namespace
 
 std::span<const Command> command_table()
 {
-    return commands;
+    return table().commands;
 }
 
 const Command* find_command(int number)
 {
-    const auto* it = std::find_if(std::begin(commands), std::end(commands),
-                                  [number](const Command& c) { return c.number == number; });
-    return it == std::end(commands) ? nullptr : it;
+    const std::vector<Command>& commands = table().commands;
+    const auto it = std::find_if(commands.begin(), commands.end(),
+                                 [number](const Command& c) { return c.number == number; });
+    return it == commands.end() ? nullptr : &*it;
 }
 
 std::span<const MenuEntry> menu_layout()
@@ -201,7 +349,7 @@ std::span<const MenuEntry> menu_layout()
 
 std::span<const Accelerator> accelerator_table()
 {
-    return accelerators;
+    return table().accelerators;
 }
 
 } // namespace quilmor

@@ -1,5 +1,5 @@
-// The command table as data: every command number with its menu text and key, the layout of the
-// menu bar, and the notification codes that travel with a command number.
+// The command table: one row per command number with its menu text, key, guards and handler,
+// the layout of the menu bar, and the notification codes that travel with a command number.
 #pragma once
 
 #include <cstdint>
@@ -113,17 +113,55 @@ enum CommandNumber : int {
     cmd_next_text_colour = 7876,
 };
 
-// One command: its number, its menu text (null for keys and control notifications; the text
-// after "\t" is only the key hint shown in the menu), its accelerator key in the portable text
-// form of a key sequence (null for none), and whether its menu item carries a check mark.
-struct Command {
-    int number;
-    const char* menu_text;
-    const char* key;
-    bool checkable;
+// What a command needs before it may act; a command that lacks any of it does nothing at all.
+enum Need : std::uint16_t {
+    needs_nothing = 0,
+    needs_series = 1 << 0,             // series count > 0
+    needs_two_values = 1 << 1,         // series count >= 2
+    needs_three_values = 1 << 2,       // series count >= 3
+    needs_view = 1 << 3,               // view mode != 0
+    needs_line_view = 1 << 4,          // view mode = 1
+    needs_file_mode = 1 << 5,          // not in folder mode
+    needs_selected = 1 << 6,           // a selected entry in the selection list
+    needs_selected_not_first = 1 << 7, // ... and it is not the first entry
+    needs_double_click = 1 << 8,       // the list's double-click code, 2
+    needs_graph_click = 1 << 9,        // the graph area's double-click code, 1
 };
 
-// Every command that handle_command acts on; any other number is ignored.
+// What a handler is given: the number of its row and the notification code that came with it.
+struct CommandCall {
+    int number;
+    int code;
+};
+
+// A command's operation, run once its guards have passed. It answers whether it changed the
+// current series; a row marked `refresh` then ends in the common refresh (statistics,
+// autocorrelation, spectrum and the line chart). Other rows' answers are not read.
+using CommandHandler = bool (*)(const CommandCall&);
+
+// One command, everything about it in one row of the table in command_table.cpp: its number,
+// the text of its menu item before the key hint (null for keys and control notifications), its
+// accelerator key in the portable text form of a key sequence (null for none), the key hint when
+// the menu shows one that is not its own key, whether the item carries a check mark, its guards,
+// whether it ends in the common refresh, its handler, and what it does when a guard fails (null:
+// nothing).
+struct Command {
+    int number;
+    const char* label;
+    const char* key;
+    const char* hint;
+    bool checkable;
+    std::uint16_t needs;
+    bool refresh;
+    CommandHandler handler;
+    CommandHandler silenced = nullptr;
+    // Derived from the row by command_table(): the item's whole text, the label followed by
+    // "\t" and the hint (or the key) when there is one; null when the label is.
+    const char* menu_text = nullptr;
+};
+
+// Every command that handle_command acts on, in the order of the table; any other number is
+// ignored.
 std::span<const Command> command_table();
 
 // The command of `number`, or null when the table has none.
@@ -140,7 +178,8 @@ struct MenuEntry {
 
 std::span<const MenuEntry> menu_layout();
 
-// The 26 accelerator keys, in the order of the accelerator table, each with its command.
+// The accelerator keys, each with its command, in the order of the command table (the rows
+// that have a key).
 struct Accelerator {
     const char* key;
     int number;

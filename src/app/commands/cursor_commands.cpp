@@ -61,11 +61,8 @@ void move_cursor_command()
                  workspace.saved_pixels);
     workspace.graph_area->show_image();
 
-    workspace.prompt_caption = "Indice posizione";
-    workspace.prompt_value = c_format("%i", workspace.cursor_index + 1);
-    ask_value();
-    const int number = leading_integer(workspace.prompt_value);
-    workspace.prompt_value.clear();
+    const int number =
+        leading_integer(ask_value("Indice posizione", c_format("%i", workspace.cursor_index + 1)));
 
     // Repaints run in the prompt's nested loop; the jump reads the Workspace afresh.
     if (!cursor_allowed())

@@ -75,10 +75,8 @@ void save_waves_command()
     const int n = workspace.series_count;
     if (!series_arrays_present(n))
         return;
-    workspace.prompt_caption = "Numero componenti [max 12]";
-    workspace.prompt_value = std::string("6");
-    ask_value();
-    const long long pairs = parse_integer_prefix(workspace.prompt_value).value_or(0);
+    const std::string answer = ask_value("Numero componenti [max 12]", "6");
+    const long long pairs = parse_integer_prefix(answer).value_or(0);
     if (pairs < 1 || pairs > max_wave_pairs)
         return;
     const WaveFilesResult written =

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace quilmor {
 
@@ -25,11 +26,6 @@ namespace {
 // celeste, grigio, giallo, viola.
 constexpr std::array<int, 9> bright_colours = {0, 15, 11, 10, 9, 12, 7, 14, 13};
 constexpr std::array<int, 9> dark_colours = {0, 15, 3, 2, 1, 4, 7, 6, 5};
-
-char switch_byte(std::uint8_t flag)
-{
-    return flag != 0 ? 'S' : 'N';
-}
 
 } // namespace
 
@@ -73,46 +69,43 @@ void next_text_colour_command()
     workspace.text_colour = palette[static_cast<std::size_t>(index)];
 }
 
-void toggle_switch_command(int number)
+void toggle_switch_command(int number, OptionSwitch which)
 {
     std::uint8_t* flag = nullptr;
-    int record_byte = -1;
-    switch (number) {
-    case cmd_rotate_colours:
+    std::optional<SettingsSwitch> saved;
+    switch (which) {
+    case OptionSwitch::rotate_colours:
         flag = &workspace.rotate_colours_flag;
-        record_byte = 12;
+        saved = SettingsSwitch::rotate_colours;
         break;
-    case cmd_trend:
+    case OptionSwitch::trend:
         flag = &workspace.trend_flag;
-        record_byte = 15;
+        saved = SettingsSwitch::trend;
         break;
-    case cmd_intercept:
+    case OptionSwitch::intercept:
         flag = &workspace.intercept_flag;
-        record_byte = 18;
+        saved = SettingsSwitch::intercept;
         break;
-    case cmd_grid:
+    case OptionSwitch::grid:
         flag = &workspace.grid_flag;
         break;
-    case cmd_comparison:
+    case OptionSwitch::comparison:
         flag = &workspace.comparison_flag;
         break;
-    default:
-        return;
     }
     *flag = *flag != 0 ? 0 : 1;
     set_menu_check(number, *flag != 0);
-    if (record_byte >= 0)
-        workspace.settings_record[static_cast<std::size_t>(record_byte)] = switch_byte(*flag);
-    if (number == cmd_grid)
+    if (saved)
+        set_record_switch(workspace.settings_record, *saved, *flag != 0);
+    if (which == OptionSwitch::grid)
         clear_graph_area();
 }
 
 void radial_period_command()
 {
-    workspace.prompt_caption = "Lunghezza periodo";
-    workspace.prompt_value = c_format("%i", static_cast<int>(workspace.radial_period));
-    ask_value();
-    const long long period = parse_integer_prefix(workspace.prompt_value).value_or(0);
+    const std::string answer =
+        ask_value("Lunghezza periodo", c_format("%i", static_cast<int>(workspace.radial_period)));
+    const long long period = parse_integer_prefix(answer).value_or(0);
     if (period >= 1 && period <= static_cast<long long>(workspace.series_count) - 1)
         workspace.radial_period = static_cast<std::int32_t>(period);
 }
@@ -128,9 +121,10 @@ void save_settings()
     settings.background_colour = workspace.background_colour;
     settings.line_colour = workspace.line_colour;
     settings.text_colour = workspace.text_colour;
-    settings.rotate_colours = workspace.settings_record[12] != 'N';
-    settings.trend = workspace.settings_record[15] != 'N';
-    settings.intercept = workspace.settings_record[18] != 'N';
+    const SettingsRecord& record = workspace.settings_record;
+    settings.rotate_colours = record_switch(record, SettingsSwitch::rotate_colours);
+    settings.trend = record_switch(record, SettingsSwitch::trend);
+    settings.intercept = record_switch(record, SettingsSwitch::intercept);
     workspace.settings_record = make_settings_record(settings);
     if (workspace.settings_path.empty() || !write_settings_file(workspace.settings_path, settings))
         show_file_warning(settings_not_saved_message(workspace.settings_path));

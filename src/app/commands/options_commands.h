@@ -18,10 +18,13 @@ void colour_command(int number);
 // 7876, Space: the text colour becomes the next colour of the palette rotation.
 void next_text_colour_command();
 
-// 2999, 3001, 3002, 3003, 7777: toggles the flag and sets the item's check mark; the three saved
-// switches also set their byte of the settings record ("S" or "N"); the grid clears the graph
-// area with the new setting.
-void toggle_switch_command(int number);
+// The switches of "&Opzioni" that carry a check mark: 2999, 3001, 3002, 3003 and 7777.
+enum class OptionSwitch { rotate_colours, trend, intercept, grid, comparison };
+
+// Toggles the flag of `which` and sets the check mark of item `number`; rotate colours, trend
+// and intercept also set their switch in the settings record; the grid clears the graph area
+// with the new setting.
+void toggle_switch_command(int number, OptionSwitch which);
 
 // 6659: asks for the radial period; an answer v with 1 <= v <= series count - 1 becomes it,
 // anything else leaves it as it was, silently.

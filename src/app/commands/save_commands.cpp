@@ -2,7 +2,6 @@
 #include "commands/save_commands.h"
 
 #include "window/browser.h"
-#include "commands/command_table.h"
 #include "window/messages.h"
 #include "window/status_label.h"
 #include "window/workspace.h"
@@ -28,22 +27,18 @@ struct SaveTarget {
     int count;
 };
 
-bool target_of(int number, SaveTarget& target)
+SaveTarget target_of(SavedArray array)
 {
     const int n = workspace.series_count;
-    switch (number) {
-    case cmd_save_series:
-        target = {"Nome della serie di dati", &workspace.series_values, n};
-        return true;
-    case cmd_save_autocorrelation:
-        target = {"Nome Autocorrelazione", &workspace.autocorrelation, n};
-        return true;
-    case cmd_save_spectrum:
-        target = {"Nome dello spettro", &workspace.spectrum, n / 2};
-        return true;
-    default:
-        return false;
+    switch (array) {
+    case SavedArray::series:
+        return {"Nome della serie di dati", &workspace.series_values, n};
+    case SavedArray::autocorrelation:
+        return {"Nome Autocorrelazione", &workspace.autocorrelation, n};
+    case SavedArray::spectrum:
+        break;
     }
+    return {"Nome dello spettro", &workspace.spectrum, n / 2};
 }
 
 } // namespace
@@ -60,26 +55,22 @@ QString proposed_series_name(const QString& label_text)
     return name;
 }
 
-void save_series_command(int number)
+void save_series_command(SavedArray array)
 {
-    SaveTarget target{};
-    if (!target_of(number, target))
-        return;
-    if (number == cmd_save_series) {
+    const SaveTarget target = target_of(array);
+    std::string proposed;
+    if (array == SavedArray::series) {
         const QString label =
             workspace.series_label != nullptr ? workspace.series_label->text() : QString();
         if (label.isEmpty())
             return;
         workspace.name_buffer = prompt_bytes(label.left(label_read_limit));
-        workspace.prompt_value = prompt_bytes(proposed_series_name(label));
-    } else {
-        workspace.prompt_value.clear();
+        proposed = prompt_bytes(proposed_series_name(label));
     }
-    workspace.prompt_caption = target.caption;
-    ask_value();
-    if (workspace.prompt_value.empty())
+    const std::string name = ask_value(target.caption, proposed);
+    if (name.empty())
         return;
-    workspace.output_file_name = workspace.prompt_value + ".dat";
+    workspace.output_file_name = name + ".dat";
 
     // The arrays hold at least the values of the current series; a shorter one is never read.
     int count = target.count;

@@ -12,10 +12,14 @@ namespace quilmor {
 // 95 characters), empty when that is "<serie>", the label before any load.
 QString proposed_series_name(const QString& label_text);
 
+// What each command of "S&alva" writes: 1005 the series values, 6777 the autocorrelation, 6888
+// the spectrum.
+enum class SavedArray { series, autocorrelation, spectrum };
+
 // Commands 1005, 6777 and 6888 (the dispatch has tested their guards): asks for a name, writes
 // "<name>.dat" in the current folder (a file of that name is replaced), says "Impossibile
 // salvare il file" (caption " ") when it cannot be written, and refreshes the file list. Cancel
 // or an empty name does nothing.
-void save_series_command(int number);
+void save_series_command(SavedArray array);
 
 } // namespace quilmor

@@ -4,7 +4,6 @@
 
 #include "charts/primitives.h"
 #include "window/browser.h"
-#include "commands/command_table.h"
 #include "window/graph_area.h"
 #include "window/load_series.h"
 #include "window/messages.h"
@@ -45,13 +44,10 @@ std::span<const double> current_values()
     return {workspace.series_values.data(), static_cast<std::size_t>(n)};
 }
 
-// The prompt protocol: the question and the proposed "0", the answer (empty: cancelled).
+// The question with the proposed "0"; the answer, empty when cancelled.
 std::string ask_number(const char* caption)
 {
-    workspace.prompt_caption = caption;
-    workspace.prompt_value = std::string(proposed_answer);
-    ask_value();
-    return workspace.prompt_value;
+    return ask_value(caption, std::string(proposed_answer));
 }
 
 void show_box(QWidget* owner, const char* caption, const char* text, MessageIcon icon)
@@ -101,26 +97,27 @@ void draw_transformation_label(const std::string& text)
     workspace.graph_area->show_image();
 }
 
-// What a transformation answered, carried out on the Workspace. With a `label`, the graph area
-// is cleared and the label drawn before the new line chart.
-void finish(TransformResult&& result, const std::optional<std::string>& label = std::nullopt)
+// What a transformation answered, carried out on the Workspace; answers whether the series
+// changed (the common refresh is then still to come). With a `label`, the graph area is cleared
+// and the label drawn, before the new line chart.
+bool finish(TransformResult&& result, const std::optional<std::string>& label = std::nullopt)
 {
     switch (result.outcome) {
     case TransformOutcome::unchanged:
-        return;
+        return false;
     case TransformOutcome::refused:
         show_box(refusal_has_owner_window(result.refusal) ? workspace.main_window : nullptr,
                  refusal_caption, refusal_message(result.refusal), MessageIcon::Exclamation);
-        return;
+        return false;
     case TransformOutcome::out_of_memory:
         show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::None);
-        return;
+        return false;
     case TransformOutcome::changed:
         break;
     }
     if (!install_series(std::move(result.values))) {
         show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::None);
-        return;
+        return false;
     }
     if (result.difference_order)
         workspace.difference_order = static_cast<std::int32_t>(*result.difference_order);
@@ -128,65 +125,11 @@ void finish(TransformResult&& result, const std::optional<std::string>& label = 
         clear_graph_area();
         draw_transformation_label(*label);
     }
-    refresh_series_views();
-}
-
-std::optional<ConstantOperator> constant_operator_of(int number)
-{
-    switch (number) {
-    case cmd_add_constant:
-        return ConstantOperator::add;
-    case cmd_multiply_constant:
-        return ConstantOperator::multiply;
-    case cmd_subtract_constant:
-        return ConstantOperator::subtract;
-    case cmd_divide_constant:
-        return ConstantOperator::divide;
-    case cmd_power_constant:
-        return ConstantOperator::power;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<ElementFunction> element_function_of(int number)
-{
-    switch (number) {
-    case cmd_reciprocal:
-        return ElementFunction::reciprocal;
-    case cmd_exponential:
-        return ElementFunction::exponential;
-    case cmd_logarithm:
-        return ElementFunction::logarithm;
-    case cmd_cosine:
-        return ElementFunction::cosine;
-    case cmd_sine:
-        return ElementFunction::sine;
-    case cmd_arc_tangent:
-        return ElementFunction::arctangent;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<SeriesOperation> series_operation_of(int number)
-{
-    if (number < cmd_add_series || number > cmd_append_series)
-        return std::nullopt;
-    return static_cast<SeriesOperation>(number - cmd_add_series + 1);
+    return true;
 }
 
 // Operations between series: the selected entry and the first entry of the selection list, read
 // afresh from their files.
-void combine_selection(SeriesOperation operation)
-{
-    const int selected = selected_entry(workspace.selection_list);
-    if (selected <= 0)
-        return;
-    SeriesWarningBoxes warnings;
-    finish(combine_series_files(entry_name(workspace.selection_list, selected),
-                                entry_name(workspace.selection_list, 0), operation, &warnings));
-}
 
 std::uint64_t tick_count_ms()
 {
@@ -202,50 +145,59 @@ int transformation_label_y(int area_height, int line_height)
     return area_height - line_height - 1;
 }
 
-void run_transformation(int number)
+bool element_function_command(ElementFunction function)
 {
-    if (const auto function = element_function_of(number)) {
-        finish(apply_element_function(current_values(), *function));
-        return;
-    }
-    if (const auto op = constant_operator_of(number)) {
-        if (current_values().empty())
-            return;
-        const std::string answer = ask_number(constant_operator_caption(*op));
-        finish(apply_constant_operator(current_values(), *op, answer));
-        return;
-    }
-    if (const auto operation = series_operation_of(number)) {
-        combine_selection(*operation);
-        return;
-    }
-    switch (number) {
-    case cmd_natural_numbers:
-        finish(generate_natural_numbers(ask_number(natural_numbers_caption)));
-        break;
-    case cmd_random: {
-        const int n = static_cast<int>(current_values().size());
-        if (n == 0)
-            return;
-        const std::string answer = ask_number(random_radius_caption);
-        finish(generate_random_values(n, answer, random_seed_from_ticks(tick_count_ms())));
-        break;
-    }
-    case cmd_first_differences: {
-        const auto order = static_cast<std::uint32_t>(workspace.difference_order);
-        finish(take_first_differences(current_values(), order),
-               c_format("Differenza %u°", static_cast<unsigned>(order + 1)));
-        break;
-    }
-    case cmd_cumulate:
-        finish(take_cumulation(current_values()), std::string("Valori Cumulati"));
-        break;
-    case cmd_sort:
-        finish(sort_series(current_values()));
-        break;
-    default:
-        break;
-    }
+    return finish(apply_element_function(current_values(), function));
+}
+
+bool constant_operator_command(ConstantOperator op)
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_number(constant_operator_caption(op));
+    return finish(apply_constant_operator(current_values(), op, answer));
+}
+
+bool series_operation_command(SeriesOperation operation)
+{
+    const int selected = selected_entry(workspace.selection_list);
+    if (selected <= 0)
+        return false;
+    SeriesWarningBoxes warnings;
+    return finish(combine_series_files(entry_name(workspace.selection_list, selected),
+                                       entry_name(workspace.selection_list, 0), operation,
+                                       &warnings));
+}
+
+bool natural_numbers_command()
+{
+    return finish(generate_natural_numbers(ask_number(natural_numbers_caption)));
+}
+
+bool random_values_command()
+{
+    const int n = static_cast<int>(current_values().size());
+    if (n == 0)
+        return false;
+    const std::string answer = ask_number(random_radius_caption);
+    return finish(generate_random_values(n, answer, random_seed_from_ticks(tick_count_ms())));
+}
+
+bool first_differences_command()
+{
+    const auto order = static_cast<std::uint32_t>(workspace.difference_order);
+    return finish(take_first_differences(current_values(), order),
+                  c_format("Differenza %u°", static_cast<unsigned>(order + 1)));
+}
+
+bool cumulate_command()
+{
+    return finish(take_cumulation(current_values()), std::string("Valori Cumulati"));
+}
+
+bool sort_command()
+{
+    return finish(sort_series(current_values()));
 }
 
 } // namespace quilmor

@@ -1,5 +1,5 @@
-// The prompt dialog and ask_value, the protocol by which every command asks for a number or a
-// name through the Workspace's prompt caption and prompt value.
+// The prompt dialog and ask_value, the call by which every command asks for a number or a name
+// and gets the answer back.
 #include "dialogs/prompt_dialog.h"
 
 #include "window/workspace.h"
@@ -91,15 +91,12 @@ std::string prompt_bytes(const QString& text)
     return QFile::encodeName(text).toStdString();
 }
 
-void ask_value(QWidget* owner)
+std::string ask_value(const std::string& caption, const std::string& proposed, QWidget* owner)
 {
     const std::optional<QString> answer = user_dialogs().ask_prompt(
-        owner ? owner : workspace.main_window, prompt_text(workspace.prompt_caption),
-        prompt_text(workspace.prompt_value));
-    if (!answer) {
-        workspace.prompt_value.clear();
-        return;
-    }
+        owner ? owner : workspace.main_window, prompt_text(caption), prompt_text(proposed));
+    if (!answer)
+        return {};
     // Whole characters only, within both the answer's length and the field's size in bytes.
     QString text = answer->left(prompt_answer_limit);
     std::string bytes = prompt_bytes(text);
@@ -107,7 +104,12 @@ void ask_value(QWidget* owner)
         text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
         bytes = prompt_bytes(text);
     }
-    workspace.prompt_value = std::move(bytes);
+    return bytes;
+}
+
+void ask_value(QWidget* owner)
+{
+    workspace.prompt_value = ask_value(workspace.prompt_caption, workspace.prompt_value, owner);
 }
 
 } // namespace quilmor

@@ -44,9 +44,15 @@ class PromptDialog final : public QDialog {
     QString answer_;
 };
 
-// Asks the question in the Workspace's prompt caption with its prompt value as proposed answer,
-// through the dialogs in use, over `owner` (null: the main window), and leaves the answer in the
-// prompt value: at most prompt_answer_limit characters, empty when the user cancelled.
+// Asks `caption` with `proposed` as the proposed answer, through the dialogs in use, over
+// `owner` (null: the main window), and answers what the user gave: at most prompt_answer_limit
+// characters and prompt_value_limit bytes, cut at a whole character, empty when the user
+// cancelled. Both texts are bytes in the file system's encoding, as file names are.
+std::string ask_value(const std::string& caption, const std::string& proposed,
+                      QWidget* owner = nullptr);
+
+// The same question in the Workspace's form: the caption in its prompt caption, the proposed
+// answer in its prompt value, where the answer is left.
 void ask_value(QWidget* owner = nullptr);
 
 // The prompt texts are bytes in the Workspace, in the file system's encoding as file names are.

@@ -265,9 +265,10 @@ void MainWindow::load_settings()
     workspace.background_colour = settings.background_colour;
     workspace.line_colour = settings.line_colour;
     workspace.text_colour = settings.text_colour;
-    workspace.settings_record[12] = settings.rotate_colours ? 'S' : 'N';
-    workspace.settings_record[15] = settings.trend ? 'S' : 'N';
-    workspace.settings_record[18] = settings.intercept ? 'S' : 'N';
+    SettingsRecord& record = workspace.settings_record;
+    set_record_switch(record, SettingsSwitch::rotate_colours, settings.rotate_colours);
+    set_record_switch(record, SettingsSwitch::trend, settings.trend);
+    set_record_switch(record, SettingsSwitch::intercept, settings.intercept);
     workspace.rotate_colours_flag = settings.rotate_colours ? 1 : 0;
     workspace.trend_flag = settings.trend ? 1 : 0;
     workspace.intercept_flag = settings.intercept ? 1 : 0;

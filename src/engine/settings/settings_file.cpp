@@ -69,7 +69,25 @@ bool read_start(const std::string& path, std::string& bytes)
     return ok;
 }
 
+// Where each switch's byte lies in the record, in the order of SettingsSwitch.
+constexpr std::size_t switch_offsets[3] = {12, 15, 18};
+
+std::size_t switch_offset(SettingsSwitch which)
+{
+    return switch_offsets[static_cast<std::size_t>(which)];
+}
+
 } // namespace
+
+bool record_switch(const SettingsRecord& record, SettingsSwitch which)
+{
+    return record[switch_offset(which)] != 'N';
+}
+
+void set_record_switch(SettingsRecord& record, SettingsSwitch which, bool on)
+{
+    record[switch_offset(which)] = on ? 'S' : 'N';
+}
 
 SettingsRecord make_settings_record(const Settings& settings)
 {
@@ -81,9 +99,9 @@ SettingsRecord make_settings_record(const Settings& settings)
         record[offset] = '\r';
         record[offset + 1] = '\n';
     }
-    record[12] = settings.rotate_colours ? 'S' : 'N';
-    record[15] = settings.trend ? 'S' : 'N';
-    record[18] = settings.intercept ? 'S' : 'N';
+    set_record_switch(record, SettingsSwitch::rotate_colours, settings.rotate_colours);
+    set_record_switch(record, SettingsSwitch::trend, settings.trend);
+    set_record_switch(record, SettingsSwitch::intercept, settings.intercept);
     return record;
 }
 

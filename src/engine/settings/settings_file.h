@@ -27,6 +27,15 @@ struct Settings {
 inline constexpr std::size_t settings_record_size = 19;
 using SettingsRecord = std::array<char, settings_record_size>;
 
+// The three switches of the record, each a byte "S" (on) or "N" (off).
+enum class SettingsSwitch { rotate_colours, trend, intercept };
+
+// Whether `which` is on in `record`: anything but "N" counts as on.
+bool record_switch(const SettingsRecord& record, SettingsSwitch which);
+
+// Sets the byte of `which` in `record` to "S" or "N".
+void set_record_switch(SettingsRecord& record, SettingsSwitch which, bool on);
+
 // What the first start writes: palette 7, 0 and 1 and three switches on, with CR LF line ends.
 inline constexpr std::string_view default_settings_text{"7\r\n0\r\n1\r\nS\r\nS\r\nS", 16};
 
