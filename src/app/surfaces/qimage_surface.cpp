@@ -1,8 +1,11 @@
 // The drawing surface on a QImage. QPainter paints with antialiasing off; the pixel rules of the
-// surface interface (rectangle extents, lines without their end point) are enforced here, since
-// Qt's own rasterisation paints the end point of a line drawn right to left or bottom to top and
-// paints one pixel for a line of no length.
+// surface interface (rectangle extents, lines without their end point) are enforced here. The
+// one-pixel lines and polylines are set pixel by pixel by the line rule of the primitives: Qt's
+// own rasterisation paints the end point of a line drawn right to left or bottom to top, one
+// pixel for a line of no length, and a polyline's joins past a sharp vertex.
 #include "surfaces/qimage_surface.h"
+
+#include "charts/primitives.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace quilmor {
 
@@ -37,18 +39,6 @@ void begin_painter(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-}
-
-// A one-pixel cosmetic pen with square caps: it paints both end points, and draw_line then puts
-// the end point back.
-QPen thin_pen(Colour colour)
-{
-    QPen pen(to_qcolor(colour));
-    pen.setWidth(0);
-    pen.setCosmetic(true);
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
 }
 
 } // namespace
@@ -155,9 +145,13 @@ void QImageSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int
 {
     if ((x1 == x2 && y1 == y2) || image_.isNull())
         return;
+    if (width <= 1) {
+        paint_thin_line(x1, y1, x2, y2, colour);
+        return;
+    }
     QPainter painter(&image_);
     begin_painter(painter);
-    if (width > 1 && (x1 == x2 || y1 == y2)) {
+    if (x1 == x2 || y1 == y2) {
         // A wide horizontal or vertical line: `width` pixels across, centred on the thin line,
         // from the start up to the pixel before the end.
         const int across = -(width / 2);
@@ -169,42 +163,33 @@ void QImageSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int
         painter.fillRect(band, to_qcolor(colour));
         return;
     }
-    if (width > 1) {
-        QPen pen(to_qcolor(colour));
-        pen.setWidth(width);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
-        painter.drawLine(x1, y1, x2, y2);
-        return;
-    }
-    const Colour kept = pixel(x2, y2);
-    painter.setPen(thin_pen(colour));
+    QPen pen(to_qcolor(colour));
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
     painter.drawLine(x1, y1, x2, y2);
-    painter.end();
-    if (kept != invalid_colour)
-        set_pixel(x2, y2, kept);
+}
+
+void QImageSurface::paint_thin_line(int x1, int y1, int x2, int y2, Colour colour)
+{
+    const QRgb rgb = to_qrgb(colour);
+    for_each_line_run(x1, y1, x2, y2, image_.width(), image_.height(), [&](const PixelRun& run) {
+        if (run.along_x) {
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(run.y));
+            std::fill(line + run.x, line + run.x + run.length, rgb);
+        } else {
+            for (int y = run.y; y < run.y + run.length; ++y)
+                reinterpret_cast<QRgb*>(image_.scanLine(y))[run.x] = rgb;
+        }
+    });
 }
 
 void QImageSurface::draw_polyline(const Point* points, std::size_t count, Colour colour, int width)
 {
-    if (count < 2 || image_.isNull())
+    if (image_.isNull())
         return;
-    if (count > 2 && width <= 1) {
-        // Every vertex but the last is painted: one polyline up to the last but one point, then
-        // the last segment, which leaves its end point unpainted.
-        std::vector<QPoint> head;
-        head.reserve(count - 1);
-        for (std::size_t i = 0; i + 1 < count; ++i)
-            head.emplace_back(points[i].x, points[i].y);
-        QPainter painter(&image_);
-        begin_painter(painter);
-        painter.setPen(thin_pen(colour));
-        painter.drawPolyline(head.data(), static_cast<int>(head.size()));
-        painter.end();
-        draw_line(points[count - 2].x, points[count - 2].y, points[count - 1].x,
-                  points[count - 1].y, colour, width);
-        return;
-    }
+    // Each segment from its first point up to the pixel before its end, which the next segment
+    // starts on: every vertex but the last painted, nothing beyond the segments.
     for (std::size_t i = 0; i + 1 < count; ++i)
         draw_line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour, width);
 }

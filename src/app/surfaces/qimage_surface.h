@@ -36,6 +36,7 @@ class QImageSurface final : public DrawingSurface {
 
   private:
     void paint_outline(int x1, int y1, int x2, int y2, Colour outline);
+    void paint_thin_line(int x1, int y1, int x2, int y2, Colour colour);
 
     QImage& image_;
     QFont font_;

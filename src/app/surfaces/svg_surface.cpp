@@ -1,15 +1,16 @@
-// The vector drawing surface. Rectangles and vertical lines are painted as the whole pixels they
-// cover, other lines as strokes between pixel centres; a pattern fill, which has no vector form
-// here, is painted as the image of its pixels.
+// The vector drawing surface. Rectangles and one-pixel lines are painted as the whole pixels
+// they cover on the screen (the lines by the primitives' line rule, run by run), wide slanted
+// lines as strokes between pixel centres; a pattern fill, which has no vector form here, is
+// painted as the image of its pixels.
 #include "surfaces/svg_surface.h"
 
+#include "charts/primitives.h"
 #include "surfaces/qimage_surface.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QPolygonF>
 #include <QString>
 
 #include <algorithm>
@@ -153,16 +154,20 @@ void SvgSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int wi
 {
     if (x1 == x2 && y1 == y2)
         return;
-    if (width <= 1 && x1 == x2) {
-        // The rows from the start up to the one before the end.
-        if (y1 < y2)
-            hold_column(x1, y1, y2, colour);
-        else
-            hold_column(x1, y2 + 1, y1 + 1, colour);
+    if (width <= 1) {
+        // The screen's pixels of the line; a column of them is held back like a vertical line.
+        for_each_line_run(x1, y1, x2, y2, this->width(), height(), [&](const PixelRun& run) {
+            if (run.along_x && run.length > 1) {
+                finish();
+                fill(run.x, run.y, run.length, 1, colour);
+            } else {
+                hold_column(run.x, run.y, run.y + run.length, colour);
+            }
+        });
         return;
     }
     finish();
-    if (width > 1 && (x1 == x2 || y1 == y2)) {
+    if (x1 == x2 || y1 == y2) {
         // The same band of whole pixels as on the screen: `width` across, centred on the thin
         // line, from the start up to the pixel before the end.
         const int across = -(width / 2);
@@ -179,20 +184,9 @@ void SvgSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int wi
 void SvgSurface::draw_polyline(const Point* points, std::size_t count, Colour colour, int width)
 {
     finish();
-    if (count < 2)
-        return;
-    if (width > 1) {
-        for (std::size_t i = 0; i + 1 < count; ++i)
-            draw_line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour, width);
-        return;
-    }
-    QPolygonF line;
-    line.reserve(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i)
-        line << centre(points[i].x, points[i].y);
-    painter_.setPen(stroke(colour, width));
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawPolyline(line);
+    // Segment by segment, as on the screen: every vertex but the last, nothing beyond them.
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        draw_line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, colour, width);
 }
 
 void SvgSurface::draw_text(int x, int y, std::string_view text, Colour colour, bool right_aligned)

@@ -14,7 +14,7 @@ namespace quilmor {
 // surface's lifetime. The size and text metrics are those of `screen`, and `pixel` answers what
 // `screen` shows, so a chart that reads pixels back (the palette rotation, the cursor marker)
 // decides exactly as it would on the screen. Coordinates are the screen's pixels: a pixel is the
-// unit square at (x, y), and one-pixel lines run through the pixels' centres.
+// unit square at (x, y); a one-pixel line is the squares of the pixels the screen paints for it.
 class SvgSurface final : public DrawingSurface {
   public:
     SvgSurface(QPainter& painter, const DrawingSurface& screen, const QFont& font);
@@ -39,7 +39,7 @@ class SvgSurface final : public DrawingSurface {
     void set_pixel(int x, int y, Colour colour) override;
 
   private:
-    // One-pixel vertical lines that follow each other in the same column and colour and touch
+    // One-pixel vertical runs that follow each other in the same column and colour and touch
     // are held back and painted as one: a chart of many values draws thousands of stems in each
     // pixel column. Any other drawing paints them first, so the order of the picture stays.
     struct HeldColumn {

@@ -28,10 +28,12 @@ inline constexpr Colour invalid_colour = 0xFFFFFFFFu;
 // - Rectangles cover x1 <= x < x2 and y1 <= y < y2; the outline is the one-pixel border of that
 //   region, the interior the rest. An empty region (x2 <= x1 or y2 <= y1) paints nothing.
 // - Lines run from (x1, y1) towards (x2, y2) and never paint the end point itself; width 0 and 1
-//   both give the one-pixel line. A wider line is centred on the one-pixel line and spans `width`
+//   both give the one-pixel line, whose pixels are those of the line rule (for_each_line_run in
+//   charts/primitives.h). A wider line is centred on the one-pixel line and spans `width`
 //   pixels across it (a vertical line of width 3 at x = 4 covers x = 3, 4, 5), with flat ends:
 //   the rows (or columns) it covers along its length are those of the one-pixel line.
-// - A polyline joins its points in order; only its last point is left unpainted.
+// - A polyline paints its segments, each as the line from its point to the next: every point
+//   but the last (unless a segment runs through it), nothing beyond the segments.
 // - Everything outside the surface is clipped away without error.
 class DrawingSurface {
   public:

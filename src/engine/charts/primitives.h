@@ -4,6 +4,7 @@
 
 #include "charts/drawing_surface.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace quilmor {
@@ -37,6 +38,63 @@ void draw_text(DrawingSurface& surface, int x, int y, std::string_view text, Col
 // (x2, y2); the end point itself is not painted.
 void draw_line(DrawingSurface& surface, int x1, int y1, int x2, int y2, Colour colour,
                int width = 0);
+
+// The one-pixel line rule, which every surface keeps. The line from (x1, y1) towards (x2, y2)
+// steps along its longer axis (x when |x2 - x1| >= |y2 - y1|) one pixel at a time, from the start
+// point, which is painted, up to the pixel before the end point, which is not. At each step the
+// other coordinate is that of the pixel whose centre lies nearest to the exact line, the smaller
+// of two equally near ones, so a line paints the same pixels in either direction (but for its
+// ends). A line of no length paints nothing. A polyline paints the union of its segments: every
+// vertex but the last (the start of the next segment), nothing beyond them.
+
+// Pixels of a one-pixel line next to each other in one row (`along_x`) or one column, from
+// (x, y) to the right or downwards.
+struct PixelRun {
+    int x = 0;
+    int y = 0;
+    int length = 0;
+    bool along_x = true;
+};
+
+// The steps of one line that fall inside a width x height surface: step t (0 for the start
+// point) is painted for first <= t < last.
+struct LineSteps {
+    bool along_x = true;       // the longer axis is x
+    int major_start = 0;       // start coordinate along the longer axis
+    int major_sign = 1;        // +1 or -1, the direction of the steps
+    int minor_start = 0;       // start coordinate along the other axis
+    long long minor_delta = 0; // end minus start along the other axis
+    long long steps = 0;       // the line's length along the longer axis
+    long long first = 0;
+    long long last = 0;
+
+    int major_at(long long t) const { return static_cast<int>(major_start + major_sign * t); }
+    int minor_at(long long t) const;
+};
+
+LineSteps line_steps(int x1, int y1, int x2, int y2, int width, int height);
+
+// Calls visit(PixelRun) for the pixels of the one-pixel line from (x1, y1) towards (x2, y2)
+// inside a width x height surface, run by run from the start.
+template <class Visit>
+void for_each_line_run(int x1, int y1, int x2, int y2, int width, int height, Visit&& visit)
+{
+    const LineSteps line = line_steps(x1, y1, x2, y2, width, height);
+    long long t = line.first;
+    while (t < line.last) {
+        const int minor = line.minor_at(t);
+        long long end = t + 1;
+        while (end < line.last && line.minor_at(end) == minor)
+            ++end;
+        const int low = std::min(line.major_at(t), line.major_at(end - 1));
+        const int length = static_cast<int>(end - t);
+        if (line.along_x)
+            visit(PixelRun{low, minor, length, true});
+        else
+            visit(PixelRun{minor, low, length, false});
+        t = end;
+    }
+}
 
 // Advances `rotation_index` through the palette and answers it (0 to 15): 1, 2, ... 15, 0, 1, ...
 // stepping once over the colour found at pixel (1, 1) of the graph area, so a rotated colour is

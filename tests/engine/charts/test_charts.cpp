@@ -5,13 +5,19 @@
 #include "charts/line_chart.h"
 #include "charts/pair_chart.h"
 #include "charts/primitives.h"
-#include "surfaces/qimage_surface.h"
 #include "charts/radial_chart.h"
+#include "surfaces/qimage_surface.h"
+#include "surfaces/svg_surface.h"
 
+#include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QtTest>
 
 #include <clocale>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace quilmor;
@@ -91,6 +97,86 @@ struct Plot {
     }
 };
 
+// The line rule, written out on its own: a segment steps along its longer axis from its first
+// point up to the pixel before its last; at each step the other coordinate is the integer
+// nearest to the exact line, the smaller of two equally near ones. A polyline is the union of
+// its segments. Paints `colour` into `image` (clipped to it).
+void reference_segment(QImage& image, Point a, Point b, Colour colour)
+{
+    const long long dx = b.x - a.x, dy = b.y - a.y;
+    const bool along_x = std::llabs(dx) >= std::llabs(dy);
+    const long long n = along_x ? std::llabs(dx) : std::llabs(dy);
+    const auto nearest = [n](long long numerator) { // numerator / n, rounded as the rule says
+        long long c = numerator / n;
+        if (numerator % n != 0 && numerator < 0)
+            --c;
+        return 2 * (numerator - c * n) > n ? c + 1 : c;
+    };
+    for (long long t = 0; t < n; ++t) {
+        long long x, y;
+        if (along_x) {
+            x = a.x + (dx > 0 ? t : -t);
+            y = nearest(a.y * n + dy * t);
+        } else {
+            y = a.y + (dy > 0 ? t : -t);
+            x = nearest(a.x * n + dx * t);
+        }
+        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
+            image.setPixel(int(x), int(y), to_qrgb(colour));
+    }
+}
+
+QImage reference_polyline(int width, int height, Colour fill, const std::vector<Point>& points,
+                          Colour colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(to_qrgb(fill));
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        reference_segment(image, points[i], points[i + 1], colour);
+    return image;
+}
+
+// Where two images differ, for a failure message.
+QString first_difference(const QImage& got, const QImage& expected)
+{
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != expected.pixel(x, y))
+                return QString("first difference at (%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'));
+    return {};
+}
+
+// What `draw` paints on the vector surface, rendered back at one pixel per unit over `fill`.
+template <class Draw> QImage rendered_svg(int width, int height, Colour fill, Draw draw)
+{
+    QImage screen(width, height, QImage::Format_RGB32);
+    screen.fill(to_qrgb(fill));
+    QImageSurface screen_surface(screen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(screen.size());
+    generator.setViewBox(QRect(QPoint(0, 0), screen.size()));
+    {
+        QPainter painter(&generator);
+        SvgSurface svg(painter, screen_surface, QGuiApplication::font());
+        draw(static_cast<DrawingSurface&>(svg));
+        svg.finish();
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(to_qrgb(fill));
+    QSvgRenderer renderer(bytes);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, width, height));
+    return image;
+}
+
 } // namespace
 
 class TestCharts : public QObject {
@@ -103,6 +189,8 @@ class TestCharts : public QObject {
     void wide_line_data();
     void wide_line();
     void polyline_paints_all_vertices_but_the_last();
+    void polyline_follows_the_line_rule_data();
+    void polyline_follows_the_line_rule();
     void rectangle_covers_half_open_extent_data();
     void rectangle_covers_half_open_extent();
     void pattern_and_hatch_interiors();
@@ -122,6 +210,8 @@ class TestCharts : public QObject {
     void header_statistics_line();
     void header_strip_cleared_and_title_exact();
     void series_polyline_vertices();
+    void line_chart_follows_the_line_rule_data();
+    void line_chart_follows_the_line_rule();
     void zero_line_and_stems();
     void equal_values_flat_middle_line();
     void long_series_paints_every_segment();
@@ -242,6 +332,63 @@ void TestCharts::polyline_paints_all_vertices_but_the_last()
         QCOMPARE(a.at(points[i].x, points[i].y), black);
     QCOMPARE(a.at(55, 5), white);
     QCOMPARE(a.at(39, 40), black); // the horizontal segment between the vertices
+}
+
+void TestCharts::polyline_follows_the_line_rule_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("length");  // points
+    QTest::addColumn<int>("spread");  // how far past the image's edges points may lie
+    QTest::addColumn<bool>("zigzag"); // alternate top and bottom: sharp vertices everywhere
+    QTest::newRow("two points") << 1 << 2 << 0 << false;
+    QTest::newRow("three points") << 2 << 3 << 0 << false;
+    QTest::newRow("ten points") << 3 << 10 << 0 << false;
+    QTest::newRow("fifty points") << 4 << 50 << 0 << false;
+    QTest::newRow("two hundred points") << 5 << 200 << 0 << false;
+    QTest::newRow("ten points past the edges") << 6 << 10 << 60 << false;
+    QTest::newRow("fifty points far past the edges") << 7 << 50 << 3000 << false;
+    QTest::newRow("zigzag of twenty") << 8 << 20 << 0 << true;
+    QTest::newRow("zigzag of two hundred") << 9 << 200 << 0 << true;
+    QTest::newRow("zigzag past the edges") << 10 << 40 << 30 << true;
+    for (int seed = 11; seed < 31; ++seed)
+        QTest::newRow(qPrintable(QString("random %1").arg(seed)))
+            << seed << 2 + seed % 9 << 0 << (seed % 3 == 0);
+}
+
+void TestCharts::polyline_follows_the_line_rule()
+{
+    QFETCH(int, seed);
+    QFETCH(int, length);
+    QFETCH(int, spread);
+    QFETCH(bool, zigzag);
+    const int width = 120, height = 90;
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::uniform_int_distribution<int> across(-spread, width - 1 + spread);
+    std::uniform_int_distribution<int> down(-spread, height - 1 + spread);
+    std::uniform_int_distribution<int> band(0, height / 6);
+    std::vector<Point> points;
+    for (int i = 0; i < length; ++i) {
+        Point p{across(random), down(random)};
+        if (zigzag) // x forward, y alternately near the top and near the bottom
+            p = {i * (width - 1) / std::max(length - 1, 1) + across(random) % 3,
+                 i % 2 == 0 ? band(random) : height - 1 - band(random)};
+        points.push_back(p);
+    }
+    const QImage expected = reference_polyline(width, height, white, points, black);
+
+    Area a(width, height);
+    a.surface.draw_polyline(points.data(), points.size(), black, 0);
+    QVERIFY2(a.image == expected, qPrintable(first_difference(a.image, expected)));
+    // The same pixels one segment at a time through the primitive.
+    Area b(width, height);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        draw_line(b.surface, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, black);
+    QVERIFY2(b.image == expected, qPrintable(first_difference(b.image, expected)));
+    // And as vector graphics: the squares of the same pixels.
+    const QImage svg = rendered_svg(width, height, white, [&](DrawingSurface& surface) {
+        surface.draw_polyline(points.data(), points.size(), black, 0);
+    });
+    QVERIFY2(svg == expected, qPrintable(first_difference(svg, expected)));
 }
 
 void TestCharts::rectangle_covers_half_open_extent_data()
@@ -507,6 +654,54 @@ void TestCharts::series_polyline_vertices()
     QCOMPARE(a.count(purple), 0);
     QCOMPARE(a.count_rows(black, 0, s.line_height + 5), 0);
     QCOMPARE(a.count_rows(black, 258 - 4, 258), 0);
+}
+
+void TestCharts::line_chart_follows_the_line_rule_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    // Sharp V-shaped vertices down to the bottom line and up to the top.
+    QTest::newRow("sharp vertices") << QList<double>{0, 10, 3, 10, 0, 7, 10, 0, 5, 10, 0};
+    for (const int n : {50, 200, 5000}) {
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> value(-3, 8);
+            QList<double> values;
+            for (int i = 0; i < n; ++i)
+                values.push_back(value(random));
+            QTest::newRow(qPrintable(QString("%1 random values, seed %2").arg(n).arg(seed)))
+                << values;
+        }
+    }
+}
+
+void TestCharts::line_chart_follows_the_line_rule()
+{
+    // The graph area's inside at the start: 396 x 254.
+    QFETCH(QList<double>, values);
+    const std::vector<double> v(values.begin(), values.end());
+    const int n = int(v.size());
+    Area a(396, 254, silver);
+    ChartSettings s = settings_for(a.surface);
+    const Plot p(a.surface, s.line_height);
+    const SeriesStatistics st = statistics_of(v);
+    plot_series(a.surface, s, v, n, black, black, false, 0, false, 0);
+
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i)
+        points.push_back({p.x_of(i, n), p.y_of(v[std::size_t(i)], st.minimum, st.range)});
+    QImage expected(396, 254, QImage::Format_RGB32);
+    expected.fill(to_qrgb(silver));
+    if (st.minimum < 0 && 0 < st.maximum) {
+        const int zero = int(std::trunc(p.y0 + (p.h * st.minimum) / st.range));
+        reference_segment(expected, {5, zero}, {396 - 5, zero}, purple);
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        reference_segment(expected, points[std::size_t(i)], points[std::size_t(i) + 1], black);
+    QVERIFY2(a.image == expected, qPrintable(first_difference(a.image, expected)));
+    for (int i = 0; i + 1 < n; ++i)
+        QCOMPARE(a.at(points[std::size_t(i)].x, points[std::size_t(i)].y), black);
+    // Nothing below the bottom line y0 = H - 5.
+    QCOMPARE(a.count_rows(black, p.y0 + 1, 254), 0);
 }
 
 void TestCharts::zero_line_and_stems()
