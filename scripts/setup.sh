@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libfftw3-dev libbenchmark-dev
   locales xvfb xauth imagemagick
-  python3-numpy
+  python3-numpy python3-pandas
   desktop-file-utils appstream dpkg-dev groff-base man-db
 )
 

@@ -1,0 +1,297 @@
+// Tests of the delimited-text import: a table of files as spreadsheets and statistics packages
+// write them, each with the series files it must give byte for byte and the message it must say.
+#include "files/csv_import.h"
+#include "files/series_file.h"
+
+#include "support/file_checks.h"
+
+#include <QtTest>
+
+#include <clocale>
+
+using namespace quilmor;
+
+namespace {
+
+// "NAME=v1 v2;NAME2=..." in the file form of the values: the expected series files.
+using Listing = QString;
+
+// The listing of what an import gives, each value as the series writer writes it.
+Listing listing_of(const CsvImport& import, const QString& folder)
+{
+    QStringList files;
+    for (const ImportedColumn& column : import.columns) {
+        const std::string path = (folder + '/').toStdString() + column.file_name;
+        if (!write_series_file(path, column.values.data(), static_cast<int>(column.values.size())))
+            return "cannot write " + QString::fromStdString(column.file_name);
+        QString bytes = QString::fromStdString(read_bytes(path));
+        if (!bytes.endsWith("\r\n"))
+            return "no CR LF at the end of " + QString::fromStdString(column.file_name);
+        bytes.chop(2);
+        files << QString::fromStdString(column.file_name) + '=' + bytes.replace("\r\n", " ");
+    }
+    return files.join(';');
+}
+
+std::vector<std::string> file_names(const CsvImport& import)
+{
+    std::vector<std::string> names;
+    for (const ImportedColumn& column : import.columns)
+        names.push_back(column.file_name);
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MissingPolicy)
+Q_DECLARE_METATYPE(ImportStatus)
+
+class TestCsvImport : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void imports_the_table_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<char>("decimal");
+        QTest::addColumn<MissingPolicy>("policy");
+        QTest::addColumn<ImportStatus>("status");
+        QTest::addColumn<Listing>("files");
+        QTest::addColumn<QString>("message"); // the closing message, or the failure
+
+        const MissingPolicy out = MissingPolicy::LeaveOutRows;
+        const MissingPolicy inter = MissingPolicy::Interpolate;
+        const ImportStatus ok = ImportStatus::Imported;
+        const ImportStatus failed = ImportStatus::Failed;
+        const ImportStatus ask = ImportStatus::DecimalAmbiguous;
+
+        QTest::newRow("comma and point, header")
+            << QByteArray("Anno,Prezzo,Quantità\n2020,1.5,3\n2021,2.25,-4\n") << '\0' << out << ok
+            << Listing("ANNO.DAT=2020.000000 2021.000000;PREZZO.DAT=1.500000 2.250000;"
+                       "QUANTITA.DAT=3.000000 -4.000000")
+            << "Da dati.csv: ANNO.DAT, PREZZO.DAT, QUANTITA.DAT (2 valori ciascuno).";
+        QTest::newRow("semicolon and decimal comma, CR LF")
+            << QByteArray("Prezzo;Quantit\xE0\r\n1,5;3\r\n2,25;4\r\n-0,125;5\r\n") << '\0' << out
+            << ok
+            << Listing("PREZZO.DAT=1.500000 2.250000 -0.125000;"
+                       "QUANTITA.DAT=3.000000 4.000000 5.000000")
+            << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).";
+        QTest::newRow("tab, exponents and signs")
+            << QByteArray("x\ty\n1.5\t-2e3\n+3\t.5\n") << '\0' << out << ok
+            << Listing("X.DAT=1.500000 3.000000;Y.DAT=-2000.000000 0.500000")
+            << "Da dati.csv: X.DAT, Y.DAT (2 valori ciascuno).";
+        QTest::newRow("no header")
+            << QByteArray("1;2\n3;4\n5;6\n") << '\0' << out << ok
+            << Listing("COL1.DAT=1.000000 3.000000 5.000000;COL2.DAT=2.000000 4.000000 6.000000")
+            << "Da dati.csv: COL1.DAT, COL2.DAT (3 valori ciascuno).";
+        QTest::newRow("one column, no header, one value")
+            << QByteArray("42\n") << '\0' << out << ok << Listing("COL1.DAT=42.000000")
+            << "Da dati.csv: COL1.DAT (1 valore).";
+        QTest::newRow("blanks as separator")
+            << QByteArray("  1.5   2\n 3\t4 \n") << '\0' << out << ok
+            << Listing("COL1.DAT=1.500000 3.000000;COL2.DAT=2.000000 4.000000")
+            << "Da dati.csv: COL1.DAT, COL2.DAT (2 valori ciascuno).";
+        QTest::newRow("quoted fields with separators and quotes inside")
+            << QByteArray("\"Nome, cognome\",\"Valore \"\"netto\"\"\"\n"
+                          "\"Rossi, Mario\",\"1,5\"\n\"Bianchi\",2\n")
+            << '\0' << out << ok << Listing("VALORE_NETTO.DAT=1.500000 2.000000")
+            << "Da dati.csv: VALORE_NETTO.DAT (2 valori).\n"
+               "Colonna non numerica tralasciata: Nome, cognome.";
+        QTest::newRow("quoted line end counts as a line")
+            << QByteArray("\"a\nb\",c\n1,2\n3,4,5\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv, riga 4: 3 campi invece di 2";
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBFValore\n1\n2\n") << '\0' << out << ok
+            << Listing("VALORE.DAT=1.000000 2.000000") << "Da dati.csv: VALORE.DAT (2 valori).";
+        QTest::newRow("CR alone ends lines")
+            << QByteArray("a;b\r1;2\r3;4\r") << '\0' << out << ok
+            << Listing("A.DAT=1.000000 3.000000;B.DAT=2.000000 4.000000")
+            << "Da dati.csv: A.DAT, B.DAT (2 valori ciascuno).";
+        QTest::newRow("missing values, rows left out")
+            << QByteArray("a;b\n1;NA\n2;3\n;4\n5;6\n7;nan\n") << '\0' << out << ok
+            << Listing("A.DAT=2.000000 5.000000;B.DAT=3.000000 6.000000")
+            << "Da dati.csv: A.DAT, B.DAT (2 valori ciascuno).\n"
+               "Valori mancanti: 3; righe tralasciate in ogni colonna: 3.";
+        QTest::newRow("missing values, interpolated, ends left out")
+            << QByteArray("a;b\n1;#N/D\n2;3\n;4\n5;6\n") << '\0' << inter << ok
+            << Listing("A.DAT=2.000000 3.500000 5.000000;B.DAT=3.000000 4.000000 6.000000")
+            << "Da dati.csv: A.DAT, B.DAT (3 valori ciascuno).\n"
+               "Valori mancanti: 2, di cui 1 interpolato; righe tralasciate all'inizio o alla "
+               "fine: 1.";
+        QTest::newRow("missing values, interpolated over a long gap")
+            << QByteArray("v\n0\nNA\n\"\"\n\nN/A\n6\n") << '\0' << inter << ok
+            << Listing("V.DAT=0.000000 1.500000 3.000000 4.500000 6.000000")
+            << "Da dati.csv: V.DAT (5 valori).\nValori mancanti: 3, di cui 3 interpolati.";
+        QTest::newRow("missing in every row")
+            << QByteArray("a;b\n1;\n;2\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv non ha righe con un valore in ogni colonna numerica";
+        QTest::newRow("date and label columns skipped")
+            << QByteArray("Data,Valore,Note\n2024-01-31,10,alto\n2024-02-29,11,\n") << '\0' << out
+            << ok << Listing("VALORE.DAT=10.000000 11.000000")
+            << "Da dati.csv: VALORE.DAT (2 valori).\n"
+               "Colonne non numeriche tralasciate: Data, Note.";
+        QTest::newRow("a word among numbers named with its line")
+            << QByteArray("v;w\n1;1\n2;2\nx;3\n4;4\n") << '\0' << out << ok
+            << Listing("W.DAT=1.000000 2.000000 3.000000 4.000000")
+            << "Da dati.csv: W.DAT (4 valori).\n"
+               "Colonna non numerica tralasciata: v (riga 4).";
+        QTest::newRow("no numeric column")
+            << QByteArray("v\n1\n2\nx\n4\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv non ha colonne numeriche: nella colonna v, riga 4, un valore non "
+               "è un numero";
+        QTest::newRow("labels only")
+            << QByteArray("nome;città\nRossi;Roma\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv non ha colonne numeriche";
+        QTest::newRow("ragged rows")
+            << QByteArray("a,b,c\n1,2,3\n4,5\n6,7,8\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv, riga 3: 2 campi invece di 3";
+        QTest::newRow("a title line over the table")
+            << QByteArray("Dati mensili\na;b\n1;2\n3;4\n5;6\n") << '\0' << out << failed
+            << Listing() << "Il file dati.csv, riga 1: 1 campo invece di 2";
+        QTest::newRow("empty file")
+            << QByteArray() << '\0' << out << failed << Listing() << "Il file dati.csv è vuoto";
+        QTest::newRow("blank lines only") << QByteArray("\r\n  \n \n") << '\0' << out << failed
+                                          << Listing() << "Il file dati.csv è vuoto";
+        QTest::newRow("quote left open")
+            << QByteArray("a,b\n1,2\n\"3,4\n5,6\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv, riga 3: virgolette aperte e mai chiuse";
+        QTest::newRow("not text") << QByteArray("a\n1\n2\0\n", 8) << '\0' << out << failed
+                                  << Listing()
+                                  << "Il file dati.csv non è un file di testo (riga 3)";
+        QTest::newRow("both decimal marks: asked")
+            << QByteArray("a;b\n1.5;2,5\n") << '\0' << out << ask << Listing() << QString();
+        QTest::newRow("both decimal marks: comma answered")
+            << QByteArray("a;b\n1.5;2,5\n3.5;4\n") << ',' << out << ok
+            << Listing("B.DAT=2.500000 4.000000")
+            << "Da dati.csv: B.DAT (2 valori).\nColonna non numerica tralasciata: a.";
+        QTest::newRow("comma for decimals or columns: asked")
+            << QByteArray("1,5\n2,5\n") << '\0' << out << ask << Listing() << QString();
+        QTest::newRow("comma for decimals or columns: comma answered")
+            << QByteArray("1,5\n2,5\n") << ',' << out << ok << Listing("COL1.DAT=1.500000 2.500000")
+            << "Da dati.csv: COL1.DAT (2 valori).";
+        QTest::newRow("comma for decimals or columns: point answered")
+            << QByteArray("1,5\n2,5\n") << '.' << out << ok
+            << Listing("COL1.DAT=1.000000 2.000000;COL2.DAT=5.000000 5.000000")
+            << "Da dati.csv: COL1.DAT, COL2.DAT (2 valori ciascuno).";
+        QTest::newRow("one column with a decimal comma and a header")
+            << QByteArray("Prezzo\n1,5\n2\n") << '\0' << out << ok
+            << Listing("PREZZO.DAT=1.500000 2.000000") << "Da dati.csv: PREZZO.DAT (2 valori).";
+        QTest::newRow("digit grouping is not a number")
+            << QByteArray("a;b\n1.234,5;1\n2;2\n") << '\0' << out << ok
+            << Listing("B.DAT=1.000000 2.000000")
+            << "Da dati.csv: B.DAT (2 valori).\nColonna non numerica tralasciata: a.";
+        QTest::newRow("names made safe, taken twice, missing")
+            << QByteArray("  Prezzo (\xE2\x82\xAC/kg) ;../../etc;\xC3\x9cn\xC3\xAF;prezzo €/kg;;\n"
+                          "1;2;3;4;5;\n")
+            << '\0' << out << ok
+            << Listing("PREZZO_KG.DAT=1.000000;ETC.DAT=2.000000;UNI.DAT=3.000000;"
+                       "PREZZO_KG_2.DAT=4.000000;COL5.DAT=5.000000")
+            << "Da dati.csv: PREZZO_KG.DAT, ETC.DAT, UNI.DAT, PREZZO_KG_2.DAT, COL5.DAT (1 "
+               "valore ciascuno).";
+        QTest::newRow("a number beyond the range of a double")
+            << QByteArray("a;b\n1e999;1\n2;2\n") << '\0' << out << ok
+            << Listing("B.DAT=1.000000 2.000000")
+            << "Da dati.csv: B.DAT (2 valori).\nColonna non numerica tralasciata: a (riga 2).";
+    }
+
+    void imports_the_table()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(char, decimal);
+        QFETCH(MissingPolicy, policy);
+        QFETCH(ImportStatus, status);
+        QFETCH(Listing, files);
+        QFETCH(QString, message);
+
+        ImportOptions options;
+        options.decimal_mark = decimal;
+        options.missing = policy;
+        const CsvImport import = import_delimited_text(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())), "dati.csv",
+            options);
+        QCOMPARE(import.status, status);
+        QTemporaryDir dir;
+        QCOMPARE(listing_of(import, dir.path()), files);
+        if (status == ImportStatus::Failed) {
+            QCOMPARE(QString::fromStdString(import.problem), message);
+            QVERIFY(import.columns.empty());
+        } else if (status == ImportStatus::Imported) {
+            QCOMPARE(QString::fromStdString(import_summary(import, "dati.csv", file_names(import))),
+                     message);
+        }
+    }
+
+    // What the program is told besides the series: the separator, the mark, the header.
+    void reports_what_it_found_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<char>("mark");
+        QTest::addColumn<bool>("header");
+        QTest::newRow("comma") << QByteArray("a,b\n1.5,2\n") << ',' << '.' << true;
+        QTest::newRow("semicolon") << QByteArray("1,5;2\n") << ';' << ',' << false;
+        QTest::newRow("tab") << QByteArray("1,5\t2,5\n3\t4\n") << '\t' << ',' << false;
+        QTest::newRow("blanks with decimal commas")
+            << QByteArray("1,5 2,5\n3 4\n") << ' ' << ',' << false;
+        QTest::newRow("one column") << QByteArray("x\n1.5\n") << '\0' << '.' << true;
+        QTest::newRow("integers only") << QByteArray("1;2\n") << ';' << '.' << false;
+    }
+
+    void reports_what_it_found()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(char, separator);
+        QFETCH(char, mark);
+        QFETCH(bool, header);
+        const CsvImport import = import_delimited_text(text.toStdString(), "dati.csv", {});
+        QCOMPARE(import.status, ImportStatus::Imported);
+        QCOMPARE(import.separator, separator);
+        QCOMPARE(import.decimal_mark, mark);
+        QCOMPARE(import.header, header);
+    }
+
+    void reads_files_and_refuses_what_is_not_one()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("dati.csv").toStdString();
+        write_bytes(path, "a;b\r\n1,5;2\r\n");
+        const CsvImport import = import_delimited_file(path, {});
+        QCOMPARE(import.status, ImportStatus::Imported);
+        QCOMPARE(import.columns.size(), std::size_t(2));
+        QCOMPARE(import.columns[0].values, std::vector<double>{1.5});
+
+        const std::string missing = dir.filePath("nessuno.csv").toStdString();
+        QCOMPARE(import_delimited_file(missing, {}).problem,
+                 "Impossibile aprire il file " + missing);
+        const std::string folder = dir.path().toStdString();
+        QCOMPARE(import_delimited_file(folder, {}).problem, "Impossibile aprire il file " + folder);
+    }
+
+    // Numbers are read the same whatever the process locale.
+    void reads_alike_under_an_italian_locale()
+    {
+        const std::string old = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "it_IT.UTF-8"))
+            QSKIP("the it_IT.UTF-8 locale is not installed (scripts/setup.sh makes it)");
+        const CsvImport comma = import_delimited_text("a;b\n1,5;2,25\n", "x.csv", {});
+        const CsvImport point = import_delimited_text("a,b\n1.5,2.25\n", "x.csv", {});
+        const std::string summary = import_summary(comma, "x.csv", file_names(comma));
+        std::setlocale(LC_ALL, old.c_str());
+        QCOMPARE(comma.columns.at(1).values, std::vector<double>{2.25});
+        QCOMPARE(point.columns.at(1).values, std::vector<double>{2.25});
+        QCOMPARE(summary, std::string("Da x.csv: A.DAT, B.DAT (1 valore ciascuno)."));
+    }
+
+    void knows_delimited_names()
+    {
+        QVERIFY(is_delimited_text_name("dati.csv"));
+        QVERIFY(is_delimited_text_name("/tmp/DATI.CSV"));
+        QVERIFY(is_delimited_text_name("x.Tsv"));
+        QVERIFY(!is_delimited_text_name("csv"));
+        QVERIFY(!is_delimited_text_name("dati.dat"));
+        QVERIFY(!is_delimited_text_name("dati.csv.txt"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCsvImport)
+#include "test_csv_import.moc"
