@@ -3,8 +3,8 @@
 // statistics, autocorrelation and spectrum and the line chart.
 #include "commands/command_dispatch.h"
 #include "window/main_window.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
 
 #include "bench_data.h"

@@ -1,5 +1,5 @@
 // The quilmor executable: everything lives in the application library.
-#include "window/application.h"
+#include "program/application.h"
 
 int main(int argc, char** argv)
 {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "surfaces/qimage_surface.h"
-#include "window/graph_area.h"
-#include "window/workspace.h"
+#include "view/graph_area.h"
+#include "workspace/workspace.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>

@@ -3,10 +3,10 @@
 // the folder the program started in; with the list actions the tests drive the window by.
 #pragma once
 
-#include "window/browser.h"
+#include "view/browser.h"
 #include "commands/command_dispatch.h"
 #include "window/main_window.h"
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
 
 #include "support/window_checks.h"

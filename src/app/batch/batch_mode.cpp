@@ -4,7 +4,7 @@
 #include "batch/batch_run.h"
 #include "batch/batch_script.h"
 #include "window/main_window.h"
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 

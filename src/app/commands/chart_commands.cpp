@@ -3,10 +3,10 @@
 #include "commands/chart_commands.h"
 
 #include "charts/line_chart.h"
-#include "window/graph_area.h"
-#include "window/pair_view.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/graph_area.h"
+#include "view/pair_view.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 
 namespace quilmor {
 

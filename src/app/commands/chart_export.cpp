@@ -2,11 +2,11 @@
 #include "commands/chart_export.h"
 
 #include "surfaces/svg_surface.h"
-#include "window/browser.h"
-#include "window/graph_area.h"
-#include "window/messages.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/browser.h"
+#include "view/graph_area.h"
+#include "view/messages.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 #include "files/replace_file.h"
 #include "dialogs/user_dialogs.h"
 

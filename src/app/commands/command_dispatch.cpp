@@ -2,10 +2,10 @@
 // that silence a command, and the queue of posted commands.
 #include "commands/command_dispatch.h"
 
-#include "window/browser.h"
-#include "window/messages.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/browser.h"
+#include "view/messages.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -13,11 +13,11 @@
 #include "commands/spectrum_commands.h"
 #include "commands/text_window_commands.h"
 #include "commands/transform_commands.h"
-#include "window/about_panel.h"
-#include "window/browser.h"
-#include "window/load_series.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/about_panel.h"
+#include "view/browser.h"
+#include "view/load_series.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 
 #include <QMainWindow>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 #include "commands/cursor_commands.h"
 
 #include "charts/cursor_overlay.h"
-#include "window/graph_area.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/graph_area.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 #include "files/c_format.h"
 #include "dialogs/prompt_dialog.h"
 

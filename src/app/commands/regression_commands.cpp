@@ -9,10 +9,10 @@
 #include "regression/fdh.h"
 #include "regression/regression_input.h"
 #include "regression/regression_report.h"
-#include "window/browser.h"
-#include "window/messages.h"
-#include "window/progress.h"
-#include "window/workspace.h"
+#include "view/browser.h"
+#include "view/messages.h"
+#include "view/progress.h"
+#include "workspace/workspace.h"
 
 #include <QListWidget>
 #include <QMainWindow>

@@ -1,10 +1,10 @@
 // Saving the series values, the autocorrelation or the spectrum as a series file.
 #include "commands/save_commands.h"
 
-#include "window/browser.h"
-#include "window/messages.h"
-#include "window/status_label.h"
-#include "window/workspace.h"
+#include "view/browser.h"
+#include "view/messages.h"
+#include "view/status_label.h"
+#include "workspace/workspace.h"
 #include "dialogs/prompt_dialog.h"
 #include "files/series_file.h"
 

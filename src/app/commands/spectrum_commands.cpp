@@ -2,8 +2,8 @@
 // load or the last transformation filled, and draw them as the repaint does.
 #include "commands/spectrum_commands.h"
 
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 
 namespace quilmor {
 

@@ -2,7 +2,7 @@
 // Workspace, as every modal question of the program does.
 #include "commands/text_window_commands.h"
 
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
 
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 // and gets the answer back.
 #include "dialogs/prompt_dialog.h"
 
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/user_dialogs.h"
 

@@ -5,7 +5,7 @@
 #include "dialogs/user_dialogs.h"
 #include "dialogs/windows_1252_text.h"
 #include "files/replace_file.h"
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "window/accelerators.h"
 
 #include "commands/command_dispatch.h"
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,15 +2,15 @@
 // applied at creation, the resizing rules, the about timer and the end of the program.
 #include "window/main_window.h"
 
-#include "window/about_panel.h"
+#include "view/about_panel.h"
 #include "window/accelerators.h"
-#include "window/browser.h"
+#include "view/browser.h"
 #include "commands/command_dispatch.h"
-#include "window/graph_area.h"
-#include "window/repaint.h"
+#include "view/graph_area.h"
+#include "view/repaint.h"
 #include "settings/settings_file.h"
-#include "window/status_label.h"
-#include "window/workspace.h"
+#include "view/status_label.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,11 +55,6 @@ namespace {
 
 constexpr int start_client_width = 518;
 constexpr int start_client_height = 292;
-
-MainWindow* main_window()
-{
-    return static_cast<MainWindow*>(workspace.main_window);
-}
 
 QListWidget* make_list(QWidget* parent, QRect place)
 {
@@ -126,6 +121,8 @@ MainWindow::MainWindow(const std::string& settings_path)
     workspace.icon = &program_icon;
     setWindowIcon(program_icon);
 
+    // The lists and the graph area hand their command words to the dispatch through these.
+    install_command_sender({handle_command, post_command});
     build_menu_bar();
     create_controls();
     install_accelerators(this);
@@ -134,6 +131,7 @@ MainWindow::MainWindow(const std::string& settings_path)
 
     about_timer_ = new QTimer(this);
     connect(about_timer_, &QTimer::timeout, this, &MainWindow::about_tick);
+    workspace.about_clock = about_timer_;
     show_about_panel();
 
     // The client area starts at 518 x 292, so that the graph area starts at 400 x 258; the
@@ -343,22 +341,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     workspace.wave_indices = {};
     event->accept();
     QCoreApplication::exit(0);
-}
-
-void set_menu_check(int number, bool checked)
-{
-    if (MainWindow* window = main_window())
-        if (QAction* action = window->menu_action(number))
-            action->setChecked(checked);
-}
-
-int client_height(const QWidget* window)
-{
-    if (const auto* main = qobject_cast<const QMainWindow*>(window))
-        return main->centralWidget() != nullptr ? main->centralWidget()->height() : 0;
-    if (const auto* frame = qobject_cast<const QFrame*>(window))
-        return frame->contentsRect().height();
-    return window->height();
 }
 
 std::string user_settings_path()

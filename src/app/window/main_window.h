@@ -3,6 +3,8 @@
 // and the end of the program.
 #pragma once
 
+#include "view/window_parts.h"
+
 #include <QMainWindow>
 
 #include <unordered_map>
@@ -44,13 +46,6 @@ class MainWindow final : public QMainWindow {
     std::unordered_map<int, QAction*> actions_;
     QTimer* about_timer_ = nullptr;
 };
-
-// Sets the check mark of the menu item of `number` (nothing when the main window is gone).
-void set_menu_check(int number, bool checked);
-
-// Height of a window's client area: the central widget of the main window, the inside of a
-// framed control, otherwise the whole widget.
-int client_height(const QWidget* window);
 
 // The settings file in the user's configuration folder, which is created when missing.
 std::string user_settings_path();

@@ -3,12 +3,12 @@
 // title; "&Grafico..." writes what the export statement writes.
 #include "commands/chart_export.h"
 #include "charts/line_chart.h"
-#include "window/browser.h"
+#include "view/browser.h"
 #include "commands/command_dispatch.h"
-#include "window/graph_area.h"
+#include "view/graph_area.h"
 #include "window/main_window.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
 
 #include "support/window_checks.h"

@@ -1,6 +1,6 @@
 // Tests of the prompt dialog, the text window, their openers and the user-dialogs seam: the
 // dialogs' own keys and cuts on the real widgets, the rest through the scripted dialogs.
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 #include "dialogs/prompt_dialog.h"
 #include "files/replace_file.h"
 #include "dialogs/text_window.h"

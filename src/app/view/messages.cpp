@@ -1,9 +1,9 @@
 // Message boxes over the main window.
-#include "window/messages.h"
+#include "view/messages.h"
 
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QMainWindow>
 

@@ -1,5 +1,5 @@
 // A sunken label that can be blanked.
-#include "window/status_label.h"
+#include "view/status_label.h"
 
 #include <QPainter>
 

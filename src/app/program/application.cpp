@@ -1,5 +1,5 @@
 // Start-up of the window program and its end.
-#include "window/application.h"
+#include "program/application.h"
 
 #include "batch/batch_mode.h"
 #include "window/main_window.h"

@@ -1,5 +1,5 @@
 // The program's one Workspace.
-#include "window/workspace.h"
+#include "workspace/workspace.h"
 
 namespace quilmor {
 

@@ -1,8 +1,8 @@
 // The graph area widget and its image.
-#include "window/graph_area.h"
+#include "view/graph_area.h"
 
-#include "commands/command_dispatch.h"
-#include "window/repaint.h"
+#include "view/command_word.h"
+#include "view/repaint.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,7 +53,7 @@ void GraphArea::showEvent(QShowEvent* event)
 void GraphArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        handle_command(make_command_word(cmd_graph_area, code_graph_double_click), this);
+        send_command(make_command_word(cmd_graph_area, code_graph_double_click), this);
     event->accept();
 }
 

@@ -1,12 +1,12 @@
 // Gathering the two sequences of the pair charts.
-#include "window/pair_view.h"
+#include "view/pair_view.h"
 
-#include "window/browser.h"
-#include "window/graph_area.h"
-#include "window/load_series.h"
-#include "window/messages.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/browser.h"
+#include "view/graph_area.h"
+#include "view/load_series.h"
+#include "view/messages.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 #include "files/series_file.h"
 
 #include <QListWidget>

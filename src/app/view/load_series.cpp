@@ -1,13 +1,13 @@
 // Loading the series file of the selected entry as the current series.
-#include "window/load_series.h"
+#include "view/load_series.h"
 
 #include "charts/cursor_overlay.h"
-#include "window/browser.h"
-#include "window/graph_area.h"
-#include "window/messages.h"
-#include "window/repaint.h"
-#include "window/status_label.h"
-#include "window/workspace.h"
+#include "view/browser.h"
+#include "view/graph_area.h"
+#include "view/messages.h"
+#include "view/repaint.h"
+#include "view/status_label.h"
+#include "workspace/workspace.h"
 #include "files/c_format.h"
 #include "files/series_file.h"
 

@@ -1,15 +1,15 @@
 // The repaint of the graph area and the common refresh after a series change.
-#include "window/repaint.h"
+#include "view/repaint.h"
 
 #include "analysis/spectrum.h"
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
-#include "window/graph_area.h"
-#include "window/pair_view.h"
-#include "window/progress.h"
-#include "window/workspace.h"
+#include "view/graph_area.h"
+#include "view/pair_view.h"
+#include "view/progress.h"
+#include "workspace/workspace.h"
 
 #include <algorithm>
 #include <span>

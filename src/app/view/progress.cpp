@@ -1,8 +1,8 @@
 // The progress indicator over the path label.
-#include "window/progress.h"
+#include "view/progress.h"
 
-#include "window/status_label.h"
-#include "window/workspace.h"
+#include "view/status_label.h"
+#include "workspace/workspace.h"
 
 #include <QProgressBar>
 

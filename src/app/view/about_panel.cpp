@@ -1,16 +1,16 @@
 // The about panel and its timer.
-#include "window/about_panel.h"
+#include "view/about_panel.h"
 
 #include "analysis/statistics.h"
 #include "charts/primitives.h"
-#include "window/graph_area.h"
-#include "window/main_window.h"
-#include "window/repaint.h"
-#include "window/workspace.h"
+#include "view/graph_area.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 #include "files/c_format.h"
 
 #include <QIcon>
 #include <QPainter>
+#include <QTimer>
 
 namespace quilmor {
 
@@ -20,9 +20,9 @@ constexpr int icon_size = 32;
 constexpr int first_tick_ms = 1;
 constexpr int shown_ms = 2500;
 
-MainWindow* main_window()
+QTimer* about_clock()
 {
-    return static_cast<MainWindow*>(workspace.main_window);
+    return workspace.main_window != nullptr ? workspace.about_clock : nullptr;
 }
 
 } // namespace
@@ -31,23 +31,23 @@ void show_about_panel()
 {
     workspace.about_timer = 1;
     workspace.about_shown = 0;
-    if (MainWindow* window = main_window())
-        window->start_about_timer(first_tick_ms);
+    if (QTimer* clock = about_clock())
+        clock->start(first_tick_ms);
 }
 
 void about_timer_tick()
 {
-    MainWindow* window = main_window();
-    if (window == nullptr)
+    QTimer* clock = about_clock();
+    if (clock == nullptr)
         return;
     if (workspace.about_shown == 0) {
         draw_about_panel();
         workspace.about_shown = 1;
-        window->start_about_timer(shown_ms);
+        clock->start(shown_ms);
     } else {
         clear_graph_area();
         if (workspace.about_timer != 0)
-            window->stop_about_timer();
+            clock->stop();
         workspace.about_timer = 0;
     }
 }

@@ -1,14 +1,15 @@
 // The series browser: listings of the current folder, the two modes, ins and del, entering
 // folders, adding and removing series, deleting a series file.
-#include "window/browser.h"
+#include "view/browser.h"
 
-#include "commands/command_dispatch.h"
-#include "window/main_window.h"
-#include "window/repaint.h"
-#include "window/status_label.h"
-#include "window/workspace.h"
+#include "view/command_word.h"
+#include "view/window_parts.h"
+#include "view/repaint.h"
+#include "view/status_label.h"
+#include "workspace/workspace.h"
 
 #include <QListWidget>
+#include <QMainWindow>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -253,17 +254,17 @@ void cycle_list_focus()
 void press_ins_button()
 {
     if (workspace.folder_mode == 1)
-        post_command(make_command_word(cmd_folder_list, code_double_click), workspace.folder_list);
+        queue_command(make_command_word(cmd_folder_list, code_double_click), workspace.folder_list);
     else
-        post_command(make_command_word(cmd_file_list, code_double_click), workspace.file_list);
+        queue_command(make_command_word(cmd_file_list, code_double_click), workspace.file_list);
 }
 
 void press_del_button()
 {
     if (workspace.folder_mode == 1)
-        post_command(make_command_word(cmd_files, code_menu));
+        queue_command(make_command_word(cmd_files, code_menu));
     else
-        post_command(make_command_word(cmd_selection_list, code_double_click),
+        queue_command(make_command_word(cmd_selection_list, code_double_click),
                      workspace.selection_list);
 }
 

@@ -19,6 +19,7 @@ class QMainWindow;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace quilmor {
 
@@ -110,6 +111,7 @@ struct Workspace {
     // The main window and its parts (null until the main window exists).
     QMainWindow* main_window = nullptr;
     QMenuBar* main_menu = nullptr;
+    QTimer* about_clock = nullptr; // the about panel's timer, owned by the main window
     const QIcon* icon = nullptr;
     QListWidget* folder_list = nullptr;    // 110
     StatusLabel* path_label = nullptr;     // 105
