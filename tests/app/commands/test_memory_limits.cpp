@@ -1,0 +1,128 @@
+// Commands on a long series when memory runs short: each runs in a child process whose address
+// space can grow by only a few megabytes, ends with "Memoria insufficiente" and leaves the
+// program running, the current series and every file as they were.
+#include "commands/command_dispatch.h"
+#include "commands/command_table.h"
+#include "dialogs/user_dialogs.h"
+#include "view/browser.h"
+#include "workspace/workspace.h"
+
+#include "support/file_checks.h"
+#include "support/window_checks.h"
+#include "support/window_fixture.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <malloc.h>
+
+using namespace quilmor;
+
+namespace {
+
+// A quarter of a million values need megabytes for any command that holds them whole.
+constexpr int long_count = 250000;
+constexpr std::size_t margin = std::size_t(1) << 20;
+
+std::string long_series(int offset)
+{
+    std::string bytes;
+    bytes.reserve(long_count * 8);
+    for (int i = 0; i < long_count; ++i)
+        bytes += std::to_string((i * 7 + offset) % 1000 + 1) + "\n";
+    return bytes;
+}
+
+// The names in the folder with their contents, to see that nothing changed.
+std::map<QString, std::string> folder_contents(const QString& folder)
+{
+    std::map<QString, std::string> contents;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        contents[name] = read_bytes(folder + "/" + name);
+    return contents;
+}
+
+} // namespace
+
+class TestMemoryLimits : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { start_fixture(); }
+
+    void init()
+    {
+        enter_test_folder();
+        open_main_window();
+    }
+
+    void cleanup() { close_fixture(); }
+
+    void commands_end_with_the_message_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("save series 1005") << int(cmd_save_series) << "SERIE";
+        QTest::newRow("save autocorrelation 6777") << int(cmd_save_autocorrelation) << "AUTO";
+        QTest::newRow("save spectrum 6888") << int(cmd_save_spectrum) << "SPETTRO";
+        QTest::newRow("waves 1006") << int(cmd_save_waves) << "6";
+        QTest::newRow("regression 1011") << int(cmd_regression) << "";
+        QTest::newRow("FDH 3777") << int(cmd_fdh) << "";
+    }
+
+    void commands_end_with_the_message()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves its shadow memory: an address space limit means nothing");
+#endif
+        QFETCH(int, number);
+        QFETCH(QString, answer);
+        write_bytes(path("A.dat"), long_series(0));
+        write_bytes(path("B.dat"), long_series(3));
+        // Old results of every name the commands write: none may change.
+        for (const char* name :
+             {"SERIE.dat", "AUTO.dat", "SPETTRO.dat", "cose1.dat", "seno1.dat", "Quilmor.txt",
+              "QLstima.dat", "QLresid.dat", "QLFDHDOF.dat", "QLFDHMSR.txt"})
+            write_bytes(path(name), std::string("old ") + name + "\r\n");
+        refresh_file_list();
+        add_to_selection({"A.dat", "B.dat"});
+        select_series("A.dat");
+        QCOMPARE(workspace.series_count, long_count);
+        dialogs_.messages.clear();
+        const std::vector<double> values = workspace.series_values;
+        const auto before = folder_contents(folder_->path());
+
+        // The child is a copy of this one thread: Qt's drawing threads are not there, so nothing
+        // may be painted in it (the progress indicator would wait for them).
+        window_->hide();
+        const int status = exit_status_with_memory_margin(margin, [&] {
+            if (!answer.isEmpty())
+                dialogs_.queue_prompt_accept(answer);
+            handle_command(make_command_word(number, code_menu));
+            const bool told =
+                dialogs_.messages.size() == 1 &&
+                dialogs_.messages[0].text == QStringLiteral("Memoria insufficiente") &&
+                dialogs_.messages[0].caption == QStringLiteral("Quilmor");
+            const bool kept =
+                workspace.series_count == long_count && workspace.series_values == values;
+            return (told ? 0 : 1) | (kept ? 0 : 2);
+        });
+        QCOMPARE(status, 0);
+        QVERIFY(folder_contents(folder_->path()) == before);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // One heap for every thread, and every large block mapped on its own and returned to the
+    // system when freed: no reserved or freed memory can then hold what the limit is to refuse.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    QApplication app(argc, argv);
+    TestMemoryLimits test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_memory_limits.moc"
