@@ -9,7 +9,7 @@ packages=(
   libfftw3-dev libbenchmark-dev
   locales xvfb xauth imagemagick
   python3-numpy python3-pandas
-  desktop-file-utils appstream dpkg-dev groff-base man-db
+  desktop-file-utils appstream dpkg-dev file groff-base man-db
 )
 
 missing=()
