@@ -26,6 +26,7 @@
 #                        sources, else http://deb.debian.org/debian)
 #   FRESH_CHECK_CACHE=0  do not use or keep the base-system tarball
 #   FRESH_CHECK_RUN_SECONDS  how long the started program must stay up (default 20)
+#   FRESH_CHECK_TIME_LIMIT   seconds the new user's steps may take in all (default 2700)
 set -euo pipefail
 
 suite=bookworm
@@ -36,11 +37,13 @@ log() { echo "fresh-machine-check: $*"; }
 fail() { echo "fresh-machine-check: FAILED: $*" >&2; exit 1; }
 
 # ---------------------------------------------------------------------------------------------
-# Inside: runs as PID 1 of a private PID and mount namespace, with the prepared tree as $1.
+# Inside: runs as PID 1 of a private PID and mount namespace, with the prepared tree as $2. When
+# it exits, the kernel kills every process left in the namespace and drops its mounts.
 if [ "${1:-}" = "--inside" ]; then
   root=$2
   commit=$3
   run_seconds=$4
+  time_limit=$5
   mounted=()
   unmount_all() {
     local i
@@ -62,48 +65,57 @@ if [ "${1:-}" = "--inside" ]; then
   # As the new user, with a login shell's clean environment.
   as_user() { chroot "$root" /usr/sbin/runuser -l "$user" -c "$1" </dev/null; }
 
-  log "cloning into /home/$user/quilmor"
-  as_user "git clone -q /srv/quilmor.git quilmor"
-  cloned=$(as_user "git -C quilmor rev-parse HEAD")
-  [ "$cloned" = "$commit" ] || fail "the clone is at $cloned, not $commit"
+  new_user_steps() {
+    log "cloning into /home/$user/quilmor"
+    as_user "git clone -q /srv/quilmor.git quilmor"
+    cloned=$(as_user "git -C quilmor rev-parse HEAD")
+    [ "$cloned" = "$commit" ] || fail "the clone is at $cloned, not $commit"
 
-  log "bash scripts/test.sh"
-  start=$SECONDS
-  as_user "cd quilmor && bash scripts/test.sh" || fail "bash scripts/test.sh"
-  log "bash scripts/test.sh passed in $((SECONDS - start)) s"
+    log "bash scripts/test.sh"
+    start=$SECONDS
+    as_user "cd quilmor && bash scripts/test.sh" || fail "bash scripts/test.sh"
+    log "bash scripts/test.sh passed in $((SECONDS - start)) s"
 
-  # run.sh ends by exec'ing the program, so the process it started as becomes the program.
-  log "bash scripts/run.sh (the program must still be running after $run_seconds s)"
-  as_user "cd quilmor && export QT_QPA_PLATFORM=offscreen
-    bash scripts/run.sh > ../run.log 2>&1 &
-    pid=\$!
-    program=\$PWD/build/quilmor
-    for i in \$(seq 1800); do
-      [ \"\$(readlink /proc/\$pid/exe 2>/dev/null)\" = \"\$program\" ] && break
-      kill -0 \$pid 2>/dev/null || { cat ../run.log; echo 'run.sh ended before the program started'; exit 1; }
-      sleep 1
-    done
-    [ \"\$(readlink /proc/\$pid/exe 2>/dev/null)\" = \"\$program\" ] || { cat ../run.log; echo 'the program never started'; exit 1; }
-    sleep $run_seconds
-    if ! kill -0 \$pid 2>/dev/null; then
-      cat ../run.log; echo 'the program ended by itself within $run_seconds s'; exit 1
-    fi
-    kill \$pid; wait \$pid || true
-    cat ../run.log" || fail "bash scripts/run.sh"
-  log "the program was still running after $run_seconds s"
+    # run.sh ends by exec'ing the program, so the process it started as becomes the program.
+    log "bash scripts/run.sh (the program must still be running after $run_seconds s)"
+    as_user "cd quilmor && export QT_QPA_PLATFORM=offscreen
+      bash scripts/run.sh > ../run.log 2>&1 &
+      pid=\$!
+      program=\$PWD/build/quilmor
+      until [ \"\$(readlink /proc/\$pid/exe 2>/dev/null)\" = \"\$program\" ]; do
+        kill -0 \$pid 2>/dev/null || { cat ../run.log; echo 'run.sh ended before the program started'; exit 1; }
+        sleep 1
+      done
+      sleep $run_seconds
+      if ! kill -0 \$pid 2>/dev/null; then
+        cat ../run.log; echo 'the program ended by itself within $run_seconds s'; exit 1
+      fi
+      kill \$pid; wait \$pid || true
+      cat ../run.log" || fail "bash scripts/run.sh"
+    log "the program was still running after $run_seconds s"
 
-  # The README's other instructions: the batch example, the manual page, the Debian package.
-  log "the README's batch example, manual page and Debian package"
-  as_user 'set -e; cd quilmor
-    top=$PWD; cp -r examples /tmp; cd /tmp
-    "$top/build/quilmor" --batch "$top/docs/example.quilmor-batch"
-    test -s examples/DVENDITE.dat && test -s examples/DVENDITE-spettro.png
-    cd "$top"
-    man -l docs/quilmor.1 | grep -q batch
-    cd build && cpack -G DEB
-    sudo apt-get install -y -q ./quilmor_*.deb
-    man quilmor | grep -q batch
-    /usr/bin/quilmor --help >/dev/null' || fail "the README's batch example, manual page or package"
+    # The README's other instructions: the batch example, the manual page, the Debian package.
+    log "the README's batch example, manual page and Debian package"
+    as_user 'set -e; cd quilmor
+      top=$PWD; cp -r examples /tmp; cd /tmp
+      "$top/build/quilmor" --batch "$top/docs/example.quilmor-batch"
+      test -s examples/DVENDITE.dat && test -s examples/DVENDITE-spettro.png
+      cd "$top"
+      man -l docs/quilmor.1 | grep -q batch
+      cd build && cpack -G DEB
+      sudo apt-get install -y -q ./quilmor_*.deb
+      man quilmor | grep -q batch
+      /usr/bin/quilmor --help >/dev/null' || fail "the README's batch example, manual page or package"
+  }
+
+  new_user_steps &
+  steps=$!
+  sleep "$time_limit" &
+  limit=$!
+  status=0
+  wait -n -p ended "$steps" "$limit" || status=$?
+  [ "$ended" = "$steps" ] || fail "not done within $time_limit s"
+  [ "$status" -eq 0 ] || exit "$status"
   log "passed"
   exit 0
 fi
@@ -112,6 +124,7 @@ fi
 # Outside: prepares the tree, runs the inside part in its own namespaces, cleans up.
 [ "$(id -u)" -eq 0 ] || fail "run me as root"
 run_seconds=${FRESH_CHECK_RUN_SECONDS:-20}
+time_limit=${FRESH_CHECK_TIME_LIMIT:-2700}
 repo=$(git -C "$(dirname "$self")" rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse HEAD)
 [ -z "$(git -C "$repo" status --porcelain)" ] ||
@@ -159,6 +172,7 @@ if ! command -v debootstrap >/dev/null; then
     { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap; }
 fi
 
+cache_dir=/var/cache/quilmor-fresh-machine
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/quilmor-fresh-machine.XXXXXX")
 root=$work/root
 inside_pid=
@@ -181,6 +195,7 @@ cleanup() {
     exit 1
   fi
   rm -rf --one-file-system "$work"
+  rm -f "$cache_dir"/*."$$".part
   exit "$status"
 }
 trap cleanup EXIT
@@ -190,7 +205,6 @@ trap 'exit 129' HUP
 
 # The pristine base system, from the cache when today's tarball for this mirror is there.
 include=git,sudo
-cache_dir=/var/cache/quilmor-fresh-machine
 key=$(printf '%s\n' "$suite" minbase "$include" "$mirror" "$(debootstrap --version 2>&1)" |
   sha256sum | cut -c1-16)
 tarball=$cache_dir/$suite-minbase-$(date -u +%Y%m%d)-$key.tar
@@ -206,7 +220,7 @@ else
   if [ "${FRESH_CHECK_CACHE:-1}" != 0 ]; then
     mkdir -p "$cache_dir"
     rm -f "$cache_dir"/"$suite"-minbase-*.tar
-    tar -C "$root" --numeric-owner -cpf "$tarball.part" . && mv "$tarball.part" "$tarball"
+    tar -C "$root" --numeric-owner -cpf "$tarball.$$.part" . && mv "$tarball.$$.part" "$tarball"
   fi
 fi
 log "base system ready in $((SECONDS - start)) s"
@@ -238,6 +252,6 @@ git -C "$root/srv/quilmor.git" symbolic-ref HEAD "refs/heads/$branch"
 chroot "$root" chown -R "$user:$user" /srv/quilmor.git
 
 unshare --mount --pid --fork --propagation private --kill-child \
-  bash "$self" --inside "$root" "$commit" "$run_seconds" &
+  bash "$self" --inside "$root" "$commit" "$run_seconds" "$time_limit" &
 inside_pid=$!
 wait "$inside_pid"
