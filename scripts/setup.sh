@@ -18,7 +18,14 @@ for p in "${packages[@]}"; do
 done
 
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "setup.sh: needs root or sudo for: $*" >&2
+    exit 1
+  fi
 }
 
 if [ ${#missing[@]} -gt 0 ]; then
