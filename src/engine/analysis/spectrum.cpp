@@ -102,10 +102,11 @@ void sum_directly(const double* values, double mean, double q, double omega, dou
     if (progress)
         progress->start(n);
     for (int k = 0; k < n; ++k) {
-        double sum = 0;
+        // In long double, so that lags of a series whose products nearly cancel keep their digits.
+        long double sum = 0;
         for (int t = n - 1; t >= k; --t)
-            sum += d[t] * d[t - k];
-        r[k] = sum / q;
+            sum += static_cast<long double>(d[t]) * d[t - k];
+        r[k] = static_cast<double>(sum / q);
         if (progress)
             progress->step();
     }

@@ -1,4 +1,5 @@
-// Summary statistics of a series in a single pass.
+// Summary statistics of a series: extremes in one pass, the mean and the squared deviations in
+// extended precision.
 #include "analysis/statistics.h"
 
 #include <cmath>
@@ -11,22 +12,35 @@ SeriesStatistics compute_statistics(const double* values, int count)
     SeriesStatistics s;
     if (count < 1)
         return s;
-    s.mean = values[0];
     s.minimum = values[0];
     s.maximum = values[0];
+    long double sum = values[0];
     for (int i = 1; i < count; ++i) {
         const double v = values[i];
         if (s.maximum < v)
             s.maximum = v;
         if (s.minimum > v)
             s.minimum = v;
-        const double d = v - s.mean;
-        s.mean = s.mean + d / (i + 1);
-        s.sum_sq_dev = s.sum_sq_dev + (v - s.mean) * d;
+        sum += v;
     }
+    const long double mean = sum / count;
+    // Deviations from the mean; their own sum, which rounding leaves slightly off 0, corrects
+    // the squares (the corrected two-pass formula).
+    long double squares = 0;
+    long double drift = 0;
+    for (int i = 0; i < count; ++i) {
+        const long double d = values[i] - mean;
+        squares += d * d;
+        drift += d;
+    }
+    squares -= drift * drift / count;
+    s.mean = static_cast<double>(mean);
+    s.sum_sq_dev = static_cast<double>(squares);
     // One value has no sample variance: say so with a non-number rather than dividing 0 by 0.
-    s.variance = count > 1 ? s.sum_sq_dev / (count - 1) : std::numeric_limits<double>::quiet_NaN();
-    s.std_dev = std::sqrt(s.variance);
+    s.variance = count > 1 ? static_cast<double>(squares / (count - 1))
+                           : std::numeric_limits<double>::quiet_NaN();
+    s.std_dev = count > 1 ? static_cast<double>(std::sqrt(squares / (count - 1)))
+                          : std::numeric_limits<double>::quiet_NaN();
     s.range = s.maximum - s.minimum;
     return s;
 }

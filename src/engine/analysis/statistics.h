@@ -15,9 +15,12 @@ struct SeriesStatistics {
     double range = 0;
 };
 
-// The statistics of values[0 .. count-1], in one pass with a running mean (Welford): the sum of
-// squared deviations is accumulated against the mean updated at each value. The comparisons for
-// minimum and maximum are strict, so a value that is not a number never becomes either.
+// The statistics of values[0 .. count-1]. The mean is the long double sum over count; the sum of
+// squared deviations is taken about that mean in long double, corrected by the deviations' own
+// sum, so the results are those of exact arithmetic on the values rounded once to double (where
+// a running mean, Welford's, agrees with them it is accurate, and where it loses digits on a
+// large mean with a small spread these keep them). The comparisons for minimum and maximum are
+// strict, so a value that is not a number never becomes either.
 // count < 1 gives all zero. count = 1 gives `variance` and `std_dev` not a number (a sample
 // variance needs two values), with `sum_sq_dev` and `range` 0. Allocates nothing.
 SeriesStatistics compute_statistics(const double* values, int count);
