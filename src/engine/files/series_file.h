@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quilmor {
 
@@ -36,6 +37,11 @@ int count_series_file(const std::string& name, SeriesFileWarnings* warnings);
 // count_series_file, but their first character is not checked. Entries that the file does not
 // reach (it vanished or became shorter since it was counted) are set to 0. Reports nothing.
 void read_series_file(const std::string& name, double* values, int count);
+
+// count_series_file and read_series_file of `name` from a single reading of the file: the values
+// of the lines that count_series_file counts (reporting its warnings), as read_series_file reads
+// them. For the analyses that read several long files, each once.
+std::vector<double> load_series_values(const std::string& name, SeriesFileWarnings* warnings);
 
 // Writes values[0 .. count-1] as a series file, each with "%f" in the C locale and a CR LF line
 // end, replacing `name` safely. Answers false when the file could not be written (the old file

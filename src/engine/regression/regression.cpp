@@ -1,8 +1,9 @@
-// Multiple regression by the normal equations, with the descriptive statistics, covariance and
-// correlation matrices of its variables.
+// Multiple regression: the descriptive statistics, covariance and correlation matrices of its
+// variables, the least squares fit and its parameters; the inference is regression_inference's.
 #include "regression/regression.h"
 
-#include "regression/matrix.h"
+#include "regression/least_squares.h"
+#include "regression/regression_inference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,112 @@ void step(const RegressionProgress& progress)
 {
     if (progress)
         progress();
+}
+
+// The k columns of the run in data-matrix order, read in place: the dependent, the intercept and
+// trend columns as asked, the other series.
+std::vector<DesignColumn> design_columns(const RegressionSeries& dependent,
+                                         const std::vector<RegressionSeries>& others,
+                                         const RegressionOptions& options)
+{
+    std::vector<DesignColumn> columns{{DesignColumn::Kind::Values, dependent.values.data()}};
+    if (options.intercept)
+        columns.push_back({DesignColumn::Kind::Ones, nullptr});
+    if (options.trend)
+        columns.push_back({DesignColumn::Kind::Trend, nullptr});
+    for (const RegressionSeries& s : others)
+        columns.push_back({DesignColumn::Kind::Values, s.values.data()});
+    return columns;
+}
+
+void compute_column_statistics(RegressionResult& r, const std::vector<DesignColumn>& columns,
+                               std::size_t n, const RegressionProgress& progress)
+{
+    for (const DesignColumn& c : columns) {
+        if (c.kind == DesignColumn::Kind::Values) {
+            r.statistics.push_back(compute_statistics(c.values, r.observations));
+        } else {
+            std::vector<double> generated(n);
+            for (std::size_t i = 0; i < n; ++i)
+                generated[i] = c.at(i);
+            r.statistics.push_back(compute_statistics(generated.data(), r.observations));
+        }
+        step(progress);
+    }
+}
+
+// cov(a, b) = sum of (x_a - mean_a)(x_b - mean_b) / (N - 1), the deviations taken from the
+// long double means and summed in long double, a block of rows at a time, so a large mean with a
+// small spread keeps its digits (no S - N mean^2 cancellation).
+void compute_variable_matrices(RegressionResult& r, const std::vector<DesignColumn>& columns,
+                               std::size_t n, const RegressionProgress& progress)
+{
+    const std::size_t k = columns.size();
+    std::vector<long double> means(k, 0.0L);
+    for (std::size_t c = 0; c < k; ++c) {
+        for (std::size_t i = 0; i < n; ++i)
+            means[c] += columns[c].at(i);
+        means[c] /= static_cast<long double>(n);
+    }
+    constexpr std::size_t block = 256;
+    std::vector<long double> sums(k * k, 0.0L);
+    std::vector<long double> deviations(k * block);
+    for (std::size_t start = 0; start < n; start += block) {
+        const std::size_t rows = std::min(block, n - start);
+        for (std::size_t c = 0; c < k; ++c)
+            for (std::size_t i = 0; i < rows; ++i)
+                deviations[c * block + i] = columns[c].at(start + i) - means[c];
+        for (std::size_t a = 0; a < k; ++a)
+            for (std::size_t b = a; b < k; ++b) {
+                const long double* x = &deviations[a * block];
+                const long double* y = &deviations[b * block];
+                long double sum = 0;
+                for (std::size_t i = 0; i < rows; ++i)
+                    sum += x[i] * y[i];
+                sums[a * k + b] += sum;
+            }
+    }
+    step(progress); // the data are in place: the stage that built X
+    const long double divisor = static_cast<long double>(n) - 1.0L;
+    r.covariance.assign(k * k, 0.0);
+    for (std::size_t a = 0; a < k; ++a)
+        for (std::size_t b = a; b < k; ++b)
+            r.covariance[a * k + b] = r.covariance[b * k + a] =
+                static_cast<double>(sums[a * k + b] / divisor);
+    step(progress);
+    r.correlation.assign(k * k, 0.0);
+    for (std::size_t a = 0; a < k; ++a)
+        for (std::size_t b = 0; b < k; ++b)
+            r.correlation[a * k + b] =
+                r.covariance[a * k + b] / (r.statistics[a].std_dev * r.statistics[b].std_dev);
+    step(progress);
+}
+
+// The parameters from the fit: s^2, the adjusted R^2 of the report, standard errors, t ratios
+// and the correlations of the estimates, all from V = s^2 (X'X)^-1.
+void set_parameters(RegressionResult& r, LeastSquaresFit& fit)
+{
+    const std::size_t p = static_cast<std::size_t>(r.regressors);
+    r.residual_variance = static_cast<double>(
+        fit.residual_sum_of_squares / static_cast<long double>(r.observations - r.regressors));
+    r.adjusted_r_squared = 1.0 - r.residual_variance / r.statistics[0].variance;
+    r.coefficients = std::move(fit.coefficients);
+    r.fitted = std::move(fit.fitted);
+    r.residuals = std::move(fit.residuals);
+    std::vector<double> v(p * p);
+    for (std::size_t i = 0; i < p * p; ++i)
+        v[i] = r.residual_variance * fit.inverse_products[i];
+    r.standard_errors.resize(p);
+    r.t_ratios.resize(p);
+    for (std::size_t j = 0; j < p; ++j) {
+        r.standard_errors[j] = std::sqrt(v[j * p + j]);
+        r.t_ratios[j] = r.coefficients[j] / r.standard_errors[j];
+    }
+    r.parameter_correlation.resize(p * p);
+    for (std::size_t a = 0; a < p; ++a)
+        for (std::size_t b = 0; b < p; ++b)
+            r.parameter_correlation[a * p + b] =
+                v[a * p + b] / std::sqrt(v[a * p + a] * v[b * p + b]);
 }
 
 } // namespace
@@ -50,10 +157,10 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
     r.names = regression_column_names(dependent.name, other_names, options);
     const int k = static_cast<int>(r.names.size());
     const int p = k - 1;
-    size_t shortest = dependent.values.size();
+    std::size_t shortest = dependent.values.size();
     for (const RegressionSeries& s : others)
         shortest = std::min(shortest, s.values.size());
-    const int n = static_cast<int>(std::min<size_t>(shortest, 0x7fffffff));
+    const int n = static_cast<int>(std::min<std::size_t>(shortest, 0x7fffffff));
     r.observations = n;
     r.regressors = p;
     r.intercept_column = options.intercept ? 1 : -1;
@@ -63,133 +170,25 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
         return r;
     }
 
-    const size_t rows = static_cast<size_t>(n);
-    const size_t cols = static_cast<size_t>(k);
-    std::vector<double> d(rows * cols);
-    {
-        size_t c = 0;
-        for (size_t i = 0; i < rows; ++i)
-            d[i * cols] = dependent.values[i];
-        if (options.intercept) {
-            ++c;
-            for (size_t i = 0; i < rows; ++i)
-                d[i * cols + c] = 1.0;
-        }
-        if (options.trend) {
-            ++c;
-            for (size_t i = 0; i < rows; ++i)
-                d[i * cols + c] = static_cast<double>(i + 1);
-        }
-        for (const RegressionSeries& s : others) {
-            ++c;
-            for (size_t i = 0; i < rows; ++i)
-                d[i * cols + c] = s.values[i];
-        }
-    }
-
-    {
-        std::vector<double> column(rows);
-        for (size_t c = 0; c < cols; ++c) {
-            for (size_t i = 0; i < rows; ++i)
-                column[i] = d[i * cols + c];
-            r.statistics.push_back(compute_statistics(column.data(), n));
-            step(progress);
-        }
-    }
-
-    std::vector<double> s(cols * cols);
-    {
-        std::vector<double> dt(rows * cols);
-        transpose_matrix(d.data(), dt.data(), n, k);
-        multiply_matrices(dt.data(), d.data(), s.data(), k, n, k);
-    }
-    std::vector<double> y(rows);
-    std::vector<double> x(rows * static_cast<size_t>(p));
-    for (size_t i = 0; i < rows; ++i) {
-        y[i] = d[i * cols];
-        std::copy(d.begin() + i * cols + 1, d.begin() + (i + 1) * cols, x.begin() + i * p);
-    }
-    d = std::vector<double>();
-    step(progress);
-
-    const double count = static_cast<double>(n);
-    auto converted = [&](size_t row, size_t col) {
-        return static_cast<int>(row) != r.intercept_column &&
-               static_cast<int>(col) != r.intercept_column;
-    };
-    for (size_t a = 0; a < cols; ++a)
-        for (size_t b = 0; b < cols; ++b)
-            if (converted(a, b))
-                s[a * cols + b] =
-                    (s[a * cols + b] - count * r.statistics[a].mean * r.statistics[b].mean) /
-                    (count - 1.0);
-    r.covariance = s;
-    step(progress);
-    for (size_t a = 0; a < cols; ++a)
-        for (size_t b = 0; b < cols; ++b)
-            if (converted(a, b))
-                s[a * cols + b] =
-                    s[a * cols + b] / (r.statistics[a].std_dev * r.statistics[b].std_dev);
-    r.correlation = std::move(s);
-    step(progress);
-
+    const std::size_t rows = static_cast<std::size_t>(n);
+    const std::vector<DesignColumn> columns = design_columns(dependent, others, options);
+    compute_column_statistics(r, columns, rows, progress);
+    compute_variable_matrices(r, columns, rows, progress);
     if (options.correlation_only) {
         r.outcome = RegressionOutcome::CorrelationOnly;
         return r;
     }
 
-    const size_t np = static_cast<size_t>(p);
-    std::vector<double> xt(np * rows);
-    transpose_matrix(x.data(), xt.data(), n, p);
-    std::vector<double> inverse(np * np);
-    multiply_matrices(xt.data(), x.data(), inverse.data(), p, n, p);
-    if (invert_matrix(p, inverse.data()) == 0) {
+    const std::vector<DesignColumn> regressors(columns.begin() + 1, columns.end());
+    LeastSquaresFit fit = fit_least_squares(columns[0], regressors, rows);
+    r.rank = fit.rank;
+    if (!fit.full_rank) {
         r.outcome = RegressionOutcome::Multicollinearity;
         return r;
     }
-
-    std::vector<double> projection(np * rows);
-    multiply_matrices(inverse.data(), xt.data(), projection.data(), p, p, n);
-    xt = std::vector<double>();
-    r.coefficients.resize(np);
-    multiply_matrices(projection.data(), y.data(), r.coefficients.data(), p, n, 1);
-    projection = std::vector<double>();
-    r.fitted.resize(rows);
-    multiply_matrices(x.data(), r.coefficients.data(), r.fitted.data(), n, p, 1);
-    r.residuals.resize(rows);
-    scale_and_add(r.fitted.data(), y.data(), r.residuals.data(), n, 1, -1.0);
-
-    const double degrees = static_cast<double>(n - p);
-    double s2 = 0.0;
-    double mean_y = y[0];
-    double m_y = 0.0;
-    for (size_t i = 0; i < rows; ++i) {
-        const double e = r.residuals[i];
-        s2 += e * e / degrees;
-        if (i >= 1) {
-            const double delta = y[i] - mean_y;
-            mean_y = mean_y + delta / static_cast<double>(i + 1);
-            m_y = m_y + delta * (y[i] - mean_y);
-        }
-    }
-    const double var_y = m_y / (count - 1.0);
-    r.residual_variance = s2;
-    r.adjusted_r_squared = 1.0 - s2 / var_y;
+    set_parameters(r, fit);
+    r.inference = compute_inference(r, columns[0]);
     step(progress);
-
-    std::vector<double> v(np * np);
-    scale_matrix(inverse.data(), v.data(), p, p, s2);
-    r.standard_errors.resize(np);
-    r.t_ratios.resize(np);
-    for (size_t j = 0; j < np; ++j) {
-        r.standard_errors[j] = std::sqrt(v[j * np + j]);
-        r.t_ratios[j] = r.coefficients[j] / r.standard_errors[j];
-    }
-    r.parameter_correlation.resize(np * np);
-    for (size_t a = 0; a < np; ++a)
-        for (size_t b = 0; b < np; ++b)
-            r.parameter_correlation[a * np + b] =
-                v[a * np + b] / std::sqrt(v[a * np + a] * v[b * np + b]);
     r.outcome = RegressionOutcome::Fitted;
     return r;
 }

@@ -26,8 +26,30 @@ struct RegressionOptions {
 enum class RegressionOutcome {
     TooFewObservations, // p >= N: nothing computed, nothing to write
     CorrelationOnly,    // statistics and variable matrices only, as asked
-    Multicollinearity,  // X'X could not be inverted: statistics and variable matrices only
+    Multicollinearity,  // numerical rank of X below p: statistics and variable matrices only
     Fitted,             // the whole regression
+};
+
+// The inference block of the report, from the same fit. With an intercept R^2 and the F test
+// are about the mean of y (the F test of every regressor but the intercept); without one they are
+// about 0 (the F test of all p regressors).
+struct RegressionInference {
+    bool centred = false;            // an intercept among the regressors
+    double r_squared = 0.0;          // SSR / SST (= 1 - SSE / SST), centred or not as above
+    double adjusted_r_squared = 0.0; // 1 - (1 - R^2) (N - c) / (N - p), c = 1 when centred
+    double regression_sd = 0.0;      // s, the standard error of the regression
+    int f_numerator_df = 0;          // p - 1 when centred, else p
+    int f_denominator_df = 0;        // N - p
+    double f_statistic = 0.0;        // not a number when its numerator has no degree
+    double f_p_value = 0.0;          // upper tail of F(numerator df, N - p)
+    std::vector<double> p_values;    // two-sided, of each t ratio on N - p degrees
+    double durbin_watson = 0.0;      // sum (e_t - e_t-1)^2 / sum e_t^2
+    double log_likelihood = 0.0;     // -N/2 (log(2 pi) + log(SSE / N) + 1)
+    double aic = 0.0;                // -2 log-likelihood + 2 p
+    double bic = 0.0;                // -2 log-likelihood + p log N
+    int ljung_box_lag = 0;           // h = min(10, N / 5), at least 1
+    double ljung_box_q = 0.0;        // N (N + 2) sum_k r_k^2 / (N - k), k = 1 ... h
+    double ljung_box_p_value = 0.0;  // upper tail of chi-squared with h degrees
 };
 
 // Everything the report needs. Columns are numbered as in the data matrix: 0 is the dependent,
@@ -40,9 +62,11 @@ struct RegressionResult {
     int intercept_column = -1; // column of the intercept, -1 when there is none
     int first_parameter = 1;   // number of the first parameter: 0 with an intercept (B0), else 1
     std::vector<std::string> names; // one per column
-    // One per column, by compute_statistics: Welford's one-pass mean, variance with divisor N - 1.
+    // One per column, by compute_statistics: the mean and variance (divisor N - 1) accurate to
+    // the last digit the data allow.
     std::vector<SeriesStatistics> statistics;
-    // k x k, row-major; rows and columns of the intercept are not meaningful and not reported.
+    // k x k, row-major, from sums of products of the deviations from the means, divisor N - 1;
+    // rows and columns of the intercept are not meaningful and not reported.
     std::vector<double> covariance;
     std::vector<double> correlation; // cov(r, c) / (sd_r * sd_c) with the statistics' sd
     // From here on filled only when the outcome is Fitted.
@@ -54,6 +78,8 @@ struct RegressionResult {
     std::vector<double> standard_errors;       // sqrt of the diagonal of s^2 (X'X)^-1
     std::vector<double> t_ratios;              // beta_j / se_j
     std::vector<double> parameter_correlation; // p x p, row-major
+    RegressionInference inference;
+    int rank = 0; // numerical rank of X (see rank_tolerance in least_squares.h)
 };
 
 // Called once after each stage of the run: counting the dependent, counting the other files,
@@ -68,8 +94,10 @@ std::vector<std::string> regression_column_names(const std::string& dependent,
                                                  const std::vector<std::string>& others,
                                                  const RegressionOptions& options);
 
-// Fits y = dependent on the intercept, trend and `others` by ordinary least squares through the
-// normal equations, over the first N values of every series, N being the shortest length. The
+// Fits y = dependent on the intercept, trend and `others` by ordinary least squares from an
+// orthogonal factorisation of the data (fit_least_squares), over the first N values of every
+// series, N being the shortest length. The outcome is Multicollinearity when the numerical rank
+// of the regressors is below p (always for p = 0). The
 // dependent is the first variable of every table. With p >= N the outcome is TooFewObservations
 // and nothing else is filled. `progress` may be empty.
 RegressionResult compute_regression(const RegressionSeries& dependent,

@@ -43,26 +43,23 @@ RegressionResult compute_regression_from_files(const std::string& folder,
     refused.intercept_column = options.intercept ? 1 : -1;
     refused.first_parameter = options.intercept ? 0 : 1;
 
-    int n = count_series_file(path_in(folder, dependent), warnings);
+    // Each file is read once, whole: its values are counted and kept together.
+    RegressionSeries y{dependent, load_series_values(path_in(folder, dependent), warnings)};
+    std::vector<RegressionSeries> others;
+    size_t n = y.values.size();
     step(progress);
     if (n > 0) {
-        for (const std::string& name : other_names)
-            n = std::min(n, count_series_file(path_in(folder, name), warnings));
+        for (const std::string& name : other_names) {
+            others.push_back({name, load_series_values(path_in(folder, name), warnings)});
+            n = std::min(n, others.back().values.size());
+        }
         step(progress);
     }
-    refused.observations = n;
-    if (refused.regressors >= n)
+    refused.observations = static_cast<int>(n);
+    if (refused.regressors >= refused.observations)
         return refused;
-
-    RegressionSeries y{dependent, std::vector<double>(static_cast<size_t>(n))};
-    read_series_file(path_in(folder, dependent), y.values.data(), n);
-    step(progress);
-    std::vector<RegressionSeries> others;
-    for (const std::string& name : other_names) {
-        others.push_back({name, std::vector<double>(static_cast<size_t>(n))});
-        read_series_file(path_in(folder, name), others.back().values.data(), n);
-    }
-    step(progress);
+    step(progress); // the dependent's values, read with its count
+    step(progress); // the others' values
     return compute_regression(y, others, options, progress);
 }
 

@@ -13,10 +13,10 @@ class SeriesFileWarnings;
 // Runs the regression (or, with options.correlation_only, the correlation matrix) on series
 // files. `dependent` is the cursor entry of the selection list; `entries` is the whole list in
 // order, and every entry other than the dependent becomes a regressor. Files are named
-// relative to `folder` (empty: the current folder). The dependent's file is counted first; when
-// it holds no value no other file is counted (nor warned about). N is the smallest count; with
-// p >= N nothing is read and the outcome is TooFewObservations. Otherwise the first N values of
-// each file are read and compute_regression runs on them. `warnings` receives the warnings of
+// relative to `folder` (empty: the current folder). Each file is read once (load_series_values),
+// the dependent's first; when it holds no value no other file is read (nor warned about). N is
+// the smallest count; with p >= N the outcome is TooFewObservations. Otherwise
+// compute_regression runs on the first N values of each file. `warnings` receives the warnings of
 // count_series_file and may be null; `progress` is called after counting the dependent, after
 // counting the others, after reading the dependent, after reading the others, then as
 // compute_regression calls it.

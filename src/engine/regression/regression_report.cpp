@@ -4,6 +4,7 @@
 #include "files/c_format.h"
 #include "files/replace_file.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -45,6 +46,48 @@ void append_variable_matrix(std::string& out, const RegressionResult& r,
     for (size_t row : shown) {
         c_append(out, "%12s\t", r.names[row].c_str());
         append_row(out, matrix, r.names.size(), row, shown, 12, 4);
+    }
+}
+
+void append_labelled(std::string& out, const char* label, double value)
+{
+    out += label;
+    out += '\t';
+    append_fixed(out, 0, 6, value);
+    out += "\r\n";
+}
+
+// The block after the correlations of the estimates: fit, tests and criteria, then the p-value
+// of every t ratio.
+void append_inference(std::string& out, const RegressionResult& r)
+{
+    const RegressionInference& inf = r.inference;
+    out += "\r\nStatistiche della regressione:\r\n";
+    append_labelled(out, inf.centred ? "R-quadro" : "R-quadro non centrato", inf.r_squared);
+    append_labelled(out, "R-quadro corretto", inf.adjusted_r_squared);
+    append_labelled(out, "Errore std. della regressione", inf.regression_sd);
+    c_append(out, "Test F (%i, %i)\t", inf.f_numerator_df, inf.f_denominator_df);
+    append_fixed(out, 0, 6, inf.f_statistic);
+    out += "\tp-value\t";
+    append_fixed(out, 0, 6, inf.f_p_value);
+    out += "\r\n";
+    append_labelled(out, "Durbin-Watson", inf.durbin_watson);
+    append_labelled(out, "Log-verosimiglianza", inf.log_likelihood);
+    append_labelled(out, "AIC", inf.aic);
+    append_labelled(out, "BIC", inf.bic);
+    c_append(out, "Q di Ljung-Box dei residui (ritardo %i)\t", inf.ljung_box_lag);
+    append_fixed(out, 0, 6, inf.ljung_box_q);
+    out += "\tp-value\t";
+    append_fixed(out, 0, 6, inf.ljung_box_p_value);
+    out += "\r\n";
+    out += "\r\nTest t dei parametri:";
+    out += "\r\nVariabile\tCoeff./Err.Std.\tp-value\r\n";
+    for (size_t j = 0; j < r.t_ratios.size(); ++j) {
+        c_append(out, "B%i %8s\t", static_cast<int>(j) + r.first_parameter, r.names[j + 1].c_str());
+        append_fixed(out, 12, 5, r.t_ratios[j]);
+        out += '\t';
+        append_fixed(out, 12, 6, inf.p_values[j]);
+        out += "\r\n";
     }
 }
 
@@ -117,15 +160,25 @@ std::string format_regression_report(const RegressionResult& r)
                  r.names[row + 1].c_str());
         append_row(out, r.parameter_correlation, p, row, all, 12, 4);
     }
+    append_inference(out, r);
     return out;
 }
 
 std::string format_regression_series(const std::vector<double>& values)
 {
     std::string out;
-    out.reserve(values.size() * 12);
+    out.reserve(values.size() * 14);
+    // std::to_chars gives the bytes of "%f" (both round exactly) without the C library's format
+    // parsing; a finite double has at most 309 digits before the point.
+    char text[330];
     for (double v : values) {
-        append_fixed(out, 0, 6, v);
+        if (std::isfinite(v)) {
+            const std::to_chars_result end =
+                std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+            out.append(text, end.ptr);
+        } else {
+            append_fixed(out, 0, 6, v);
+        }
         out += "\r\n";
     }
     return out;

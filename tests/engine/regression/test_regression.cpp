@@ -347,6 +347,34 @@ class TestRegression : public QObject {
         }
     }
 
+    // A column that is the sum of two others (rounded once, as doubles are) is collinear to the
+    // last digit: its diagonal element in the pivoted factor falls below max(N, p) 2^-52 of the
+    // largest and the run is refused; with the sum perturbed in its fourth digit it is fitted.
+    void sum_of_two_columns_refused()
+    {
+        const std::vector<double> y{3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+        const std::vector<double> u{0.7, 2.3, 1.9, 4.1, 3.3, 0.2, 5.6, 2.8, 1.1, 7.4};
+        const std::vector<double> v{2, 7, 1, 8, 2, 8, 1, 8, 2, 8};
+        std::vector<double> sum(u.size());
+        for (size_t i = 0; i < u.size(); ++i)
+            sum[i] = u[i] / 3.0 + v[i] * 1.1;
+        std::vector<double> third(u.size()), scaled(u.size());
+        for (size_t i = 0; i < u.size(); ++i) {
+            third[i] = u[i] / 3.0;
+            scaled[i] = v[i] * 1.1;
+        }
+        RegressionResult r = compute_regression({"y", y}, {{"a", third}, {"b", scaled}, {"c", sum}},
+                                                {true, false, false});
+        QCOMPARE(r.outcome, RegressionOutcome::Multicollinearity);
+        QCOMPARE(r.rank, 3);
+        QVERIFY(format_regression_report(r).find("R-quadro") == std::string::npos);
+        sum[4] *= 1.001;
+        r = compute_regression({"y", y}, {{"a", third}, {"b", scaled}, {"c", sum}},
+                               {true, false, false});
+        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        QCOMPARE(r.rank, 4);
+    }
+
     void progress_steps_data()
     {
         QTest::addColumn<bool>("correlation_only");

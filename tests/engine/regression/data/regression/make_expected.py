@@ -1,79 +1,48 @@
 #!/usr/bin/python3
 # Writes the input series and the expected report and result files of each regression case.
 #
-# The expected numbers come from a second, independent implementation of the run in plain
-# Python: the same order of operations (Welford statistics, cross products summed in increasing
-# order, Gauss-Jordan exchange steps, per-term residual variance), so that every double, and so
-# every printed digit and the sign of a printed zero, is the one the program must produce. Each
-# finite result is also checked against numpy (least squares, covariance, correlation) before
-# anything is written. Run from any folder: /usr/bin/python3 make_expected.py
+# The expected numbers come from a second, independent computation of the run in plain Python:
+# exact rational arithmetic on the doubles of the data (statistics, covariances about the means,
+# the least squares solution of the normal equations, residual variance), each result rounded
+# once to double, so that every printed digit is that of the exact answer; the p-values of the
+# inference block come from scipy. Each finite result is also checked against numpy (least
+# squares, covariance) before anything is written. Run from any folder:
+# /usr/bin/python3 make_expected.py
 import math
 import os
 import random
+from decimal import Decimal, getcontext
+from fractions import Fraction
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-EPS = 2.0 ** -52
+getcontext().prec = 60
 
 
-def mat_mul(a, b, m, k, n):
-    c = [0.0] * (m * n)
-    for i in range(m):
-        for j in range(n):
-            s = 0.0
-            for l in range(k):
-                s += a[i * k + l] * b[l * n + j]
-            c[i * n + j] = s
-    return c
-
-
-def transpose(a, rows, cols):
-    return [a[i * cols + j] for j in range(cols) for i in range(rows)]
-
-
-def invert(n, a):
-    if n <= 0:
-        return None
-    w = list(a)
-    p = list(range(n))
-    norm = 0.0
-    for i in range(n):
-        s = 0.0
-        for j in range(n):
-            s += abs(w[i * n + j])
-        if s > norm:
-            norm = s
-    tol = EPS * norm
+def solve_exact(a, b, n):
+    """x with a x = b (n x n, row-major), in rational arithmetic; None when a is singular."""
+    m = [list(a[i * n:(i + 1) * n]) + [b[i]] for i in range(n)]
     for j in range(n):
-        r, h = j, abs(w[j * n + j])
-        for k in range(j + 1, n):
-            if abs(w[k * n + j]) > h:
-                r, h = k, abs(w[k * n + j])
-        if not (h >= tol) or h == 0.0:
+        r = next((i for i in range(j, n) if m[i][j] != 0), None)
+        if r is None:
             return None
-        if r > j:
-            for c in range(n):
-                w[j * n + c], w[r * n + c] = w[r * n + c], w[j * n + c]
-            p[j], p[r] = p[r], p[j]
-        q = 1.0 / w[j * n + j]
-        for m in range(n):
-            w[m * n + j] *= q
-        w[j * n + j] = q
-        for c in range(n):
-            if c == j:
-                continue
-            wjc = w[j * n + c]
-            for m in range(n):
-                if m != j:
-                    w[m * n + c] -= w[m * n + j] * wjc
-            w[j * n + c] = -q * wjc
-    for k in range(n):
-        buf = [0.0] * n
-        for l in range(n):
-            buf[p[l]] = w[k * n + l]
-        w[k * n:(k + 1) * n] = buf
-    return w
+        m[j], m[r] = m[r], m[j]
+        for i in range(n):
+            if i != j and m[i][j] != 0:
+                f = m[i][j] / m[j][j]
+                m[i] = [m[i][c] - f * m[j][c] for c in range(n + 1)]
+    return [m[i][n] / m[i][i] for i in range(n)]
+
+
+def inverse_exact(a, n):
+    cols = []
+    for j in range(n):
+        x = solve_exact(a, [Fraction(int(i == j)) for i in range(n)], n)
+        if x is None:
+            return None
+        cols.append(x)
+    return [cols[j][i] for i in range(n) for j in range(n)]
 
 
 def div(a, b):
@@ -86,24 +55,26 @@ def div(a, b):
         return math.copysign(math.inf, a) * math.copysign(1.0, b)
 
 
-def welford(col):
-    mn = mx = mean = col[0]
-    m = 0.0
-    for i in range(1, len(col)):
-        x = col[i]
-        if x > mx:
-            mx = x
-        if x < mn:
-            mn = x
-        d = x - mean
-        mean = mean + d / (i + 1)
-        m = m + d * (x - mean)
-    var = div(m, len(col) - 1.0)
-    return mn, mx, mean, var, math.sqrt(var) if var == var else math.nan
+def exact_stats(col):
+    """Minimum, maximum, mean, variance, standard deviation: exact for the doubles, rounded once
+    (the square root of the exact variance, rounded from 60 digits)."""
+    n = len(col)
+    mean = sum(Fraction(x) for x in col) / n
+    ss = sum((Fraction(x) - mean) ** 2 for x in col)
+    var = float(ss / (n - 1)) if n > 1 else math.nan
+    sd = sqrt_exact(ss / (n - 1)) if n > 1 else math.nan
+    return min(col), max(col), float(mean), var, sd, mean
+
+
+def sqrt_exact(f):
+    if f < 0:
+        return math.nan
+    return float((Decimal(f.numerator) / Decimal(f.denominator)).sqrt())
 
 
 def run(dep, others, intercept, trend, corr_only):
-    """dep and others: (name, values). Answers a dict of everything the report shows."""
+    """dep and others: (name, values). Answers a dict of everything the report shows, each value
+    the exact result for the doubles of the data, rounded once to double."""
     names = [dep[0]] + (["Intercetta"] if intercept else []) + (["Trend"] if trend else [])
     names += [o[0] for o in others]
     k = len(names)
@@ -116,16 +87,17 @@ def run(dep, others, intercept, trend, corr_only):
     if trend:
         cols.append([float(i + 1) for i in range(n)])
     cols += [o[1][:n] for o in others]
-    d = [cols[j][i] for i in range(n) for j in range(k)]
-    stats = [welford(c) for c in cols]
-    s = mat_mul(transpose(d, n, k), d, k, n, k)
+    full = [exact_stats(c) for c in cols]
+    stats = [f[:5] for f in full]
+    means = [f[5] for f in full]
     ic = 1 if intercept else -1
-    cov, cor = list(s), list(s)
+    cov, cor = [0.0] * (k * k), [0.0] * (k * k)
     for a in range(k):
         for b in range(k):
-            if a != ic and b != ic:
-                cov[a * k + b] = div(s[a * k + b] - n * stats[a][2] * stats[b][2], n - 1.0)
-                cor[a * k + b] = div(cov[a * k + b], stats[a][4] * stats[b][4])
+            c = sum((Fraction(cols[a][i]) - means[a]) * (Fraction(cols[b][i]) - means[b])
+                    for i in range(n)) / (n - 1)
+            cov[a * k + b] = float(c)
+            cor[a * k + b] = div(cov[a * k + b], stats[a][4] * stats[b][4])
     res = dict(names=names, n=n, p=p, ic=ic, stats=stats, cov=cov, cor=cor, k=k,
                corr_only=corr_only, fitted=None, b0=0 if intercept else 1)
     # numpy cross-checks of the statistics and of the variable matrices
@@ -136,49 +108,63 @@ def run(dep, others, intercept, trend, corr_only):
         assert math.isclose(stats[a][2], np.mean(cols[a]), rel_tol=1e-12, abs_tol=1e-12)
         for ib, b in enumerate(shown):
             assert math.isclose(cov[a * k + b], ncov[ia, ib], rel_tol=1e-9, abs_tol=1e-9), (a, b)
-            if stats[a][4] > 0 and stats[b][4] > 0:
-                ref = ncov[ia, ib] / math.sqrt(ncov[ia, ia] * ncov[ib, ib])
-                assert math.isclose(cor[a * k + b], ref, rel_tol=1e-9, abs_tol=1e-9)
     if corr_only:
         return res
-    y = cols[0]
-    x = [d[i * k + j] for i in range(n) for j in range(1, k)]
-    xt = transpose(x, n, p)
-    a_inv = invert(p, mat_mul(xt, x, p, n, p))
+    y = [Fraction(v) for v in cols[0]]
+    x = [[Fraction(cols[j][i]) for j in range(1, k)] for i in range(n)]
+    xtx = [sum(x[i][a] * x[i][b] for i in range(n)) for a in range(p) for b in range(p)]
+    a_inv = inverse_exact(xtx, p) if p > 0 else None
     if a_inv is None:
         return res
-    proj = mat_mul(a_inv, xt, p, p, n)
-    beta = mat_mul(proj, y, p, n, 1)
-    fitted = mat_mul(x, beta, n, p, 1)
-    resid = [-1.0 * fitted[i] + y[i] for i in range(n)]
-    s2 = 0.0
-    mean_y, m_y = y[0], 0.0
-    for i in range(n):
-        s2 += resid[i] * resid[i] / (n - p)
-        if i >= 1:
-            dd = y[i] - mean_y
-            mean_y = mean_y + dd / (i + 1)
-            m_y = m_y + dd * (y[i] - mean_y)
-    r2 = 1.0 - div(s2, m_y / (n - 1.0))
+    xty = [sum(x[i][a] * y[i] for i in range(n)) for a in range(p)]
+    beta = [sum(a_inv[a * p + b] * xty[b] for b in range(p)) for a in range(p)]
+    fitted = [sum(x[i][j] * beta[j] for j in range(p)) for i in range(n)]
+    resid = [y[i] - fitted[i] for i in range(n)]
+    sse = sum(e * e for e in resid)
+    s2 = sse / (n - p)
+    var_y = sum((v - means[0]) ** 2 for v in y) / (n - 1)
+    r2 = float(1 - s2 / var_y)
     v = [s2 * e for e in a_inv]
-    se = [math.sqrt(v[j * p + j]) for j in range(p)]
-    t = [div(beta[j], se[j]) for j in range(p)]
-    pc = [div(v[a * p + b], math.sqrt(v[a * p + a] * v[b * p + b]))
+    se = [sqrt_exact(v[j * p + j]) for j in range(p)]
+    t = [div(float(beta[j]), se[j]) for j in range(p)]
+    pc = [div(float(v[a * p + b]), sqrt_exact(v[a * p + a] * v[b * p + b]))
           for a in range(p) for b in range(p)]
     # numpy cross-checks of the fit
-    xm = np.array(x).reshape(n, p)
-    nb, _, _, _ = np.linalg.lstsq(xm, np.array(y), rcond=None)
+    xm = np.array([[float(e) for e in row] for row in x])
+    nb, _, _, _ = np.linalg.lstsq(xm, np.array(cols[0]), rcond=None)
     for j in range(p):
-        assert math.isclose(beta[j], nb[j], rel_tol=1e-9, abs_tol=1e-9)
-    ne = np.array(y) - xm @ nb
-    ns2 = float(ne @ ne) / (n - p)
-    assert math.isclose(s2, ns2, rel_tol=1e-8, abs_tol=1e-12)
-    nv = ns2 * np.linalg.inv(xm.T @ xm)
-    for j in range(p):
-        assert math.isclose(se[j], math.sqrt(nv[j, j]), rel_tol=1e-8)
-    assert math.isclose(r2, 1 - ns2 / np.var(y, ddof=1), rel_tol=1e-8, abs_tol=1e-12)
-    res.update(fitted=fitted, resid=resid, r2=r2, beta=beta, se=se, t=t, pc=pc)
+        assert math.isclose(float(beta[j]), nb[j], rel_tol=1e-9, abs_tol=1e-9)
+    res.update(fitted=[float(f) for f in fitted], resid=[float(e) for e in resid], r2=r2,
+               beta=[float(b) for b in beta], se=se, t=t, pc=pc,
+               inference=inference(cols, intercept, [float(e) for e in resid], sse, y, means[0],
+                                   n, p, t))
     return res
+
+
+def inference(cols, intercept, resid, sse, y, mean_y, n, p, t):
+    """The inference block, from the exact sums and scipy's distribution functions."""
+    from scipy import stats as st
+    sst = sum((v - mean_y) ** 2 for v in y) if intercept else sum(v * v for v in y)
+    r2 = float((sst - sse) / sst)
+    c = 1 if intercept else 0
+    adj = 1 - (1 - r2) * (n - c) / (n - p)
+    s = sqrt_exact(sse / (n - p))
+    df1 = p - 1 if intercept else p
+    if df1 > 0:
+        f = float(((sst - sse) / df1) / (sse / (n - p)))
+        fp = float(st.f.sf(f, df1, n - p)) if not math.isinf(f) else 0.0
+    else:
+        f = fp = math.nan
+    pv = [float(2 * st.t.sf(abs(x), n - p)) if not math.isinf(x) else 0.0 for x in t]
+    dw = float(sum((Fraction(resid[i]) - Fraction(resid[i - 1])) ** 2 for i in range(1, n))
+               / sum(Fraction(e) ** 2 for e in resid))
+    ll = -n / 2 * (math.log(2 * math.pi) + math.log(float(sse / n)) + 1)
+    h = max(1, min(10, n // 5))
+    e = np.array(resid) - np.mean(resid)
+    q = sum((e[k:] @ e[:-k] / (e @ e)) ** 2 / (n - k) for k in range(1, h + 1)) * n * (n + 2)
+    return dict(centred=intercept, r2=r2, adj=adj, s=s, df1=df1, df2=n - p, f=f, fp=fp, pv=pv,
+                dw=dw, ll=ll, aic=-2 * ll + 2 * p, bic=-2 * ll + p * math.log(n), h=h, q=q,
+                qp=float(st.chi2.sf(q, h)))
 
 
 def num(width, prec, x):
@@ -222,6 +208,24 @@ def report(r):
         for a in range(p):
             w("B%i %8s\t" % (a + b0, names[a + 1])
               + "\t".join(num(12, 4, r["pc"][a * p + b]) for b in range(p)) + "\n")
+        i = r["inference"]
+        w("\nStatistiche della regressione:\n")
+        w("%s\t%s\n" % ("R-quadro" if i["centred"] else "R-quadro non centrato", num(0, 6, i["r2"])))
+        w("R-quadro corretto\t%s\n" % num(0, 6, i["adj"]))
+        w("Errore std. della regressione\t%s\n" % num(0, 6, i["s"]))
+        w("Test F (%i, %i)\t%s\tp-value\t%s\n" % (i["df1"], i["df2"], num(0, 6, i["f"]),
+                                                   num(0, 6, i["fp"])))
+        w("Durbin-Watson\t%s\n" % num(0, 6, i["dw"]))
+        w("Log-verosimiglianza\t%s\n" % num(0, 6, i["ll"]))
+        w("AIC\t%s\n" % num(0, 6, i["aic"]))
+        w("BIC\t%s\n" % num(0, 6, i["bic"]))
+        w("Q di Ljung-Box dei residui (ritardo %i)\t%s\tp-value\t%s\n" % (
+            i["h"], num(0, 6, i["q"]), num(0, 6, i["qp"])))
+        w("\nTest t dei parametri:")
+        w("\nVariabile\tCoeff./Err.Std.\tp-value\n")
+        for j in range(p):
+            w("B%i %8s\t%s\t%s\n" % (j + b0, names[j + 1], num(12, 5, r["t"][j]),
+                                      num(12, 6, i["pv"][j])))
     return "".join(out)
 
 
