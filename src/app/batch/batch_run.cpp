@@ -94,7 +94,7 @@ class BatchRun {
         };
         dialogs_.on_text_window = [this](const std::string& file_name, bool) {
             write_messages();
-            write_line("text-window: " + file_name);
+            write_line("text-window: " + escaped(file_name));
         };
         dialogs_.in_text_window = [this](TextWindow& text_window) {
             write_messages();
@@ -108,11 +108,16 @@ class BatchRun {
     std::string run(const std::vector<std::string>& words)
     {
         problem_.clear();
+        const std::size_t first_message = dialogs_.messages.size();
         std::string refused = dispatch(words.front(), std::span(words).subspan(1));
         run_pending_events();
         write_messages();
         if (refused.empty())
             refused = problem_;
+        // A command that could not write a file or load a series says so in a message box.
+        for (std::size_t i = first_message; refused.empty() && i < dialogs_.messages.size(); ++i)
+            if (reports_failure(utf8(dialogs_.messages[i].text)))
+                refused = "the command failed: " + escaped(utf8(dialogs_.messages[i].text));
         std::fflush(out_);
         return refused;
     }
@@ -362,15 +367,15 @@ class BatchRun {
         } else if (what == "selection") {
             const QListWidget* list = workspace.selection_list;
             for (int i = 0; i < list->count(); ++i)
-                write_line(c_format("selection[%i]: ", i) + entry_name(list, i));
+                write_line(c_format("selection[%i]: ", i) + escaped(entry_name(list, i)));
             write_line(c_format("selected: %i", selected_entry(list)));
         } else if (what == "files") {
             print_list("files", workspace.file_list);
         } else if (what == "folders") {
             print_list("folders", workspace.folder_list);
         } else if (what == "labels") {
-            write_line("path: " + shown_text(workspace.path_label));
-            write_line("series: " + shown_text(workspace.series_label));
+            write_line("path: " + escaped(shown_text(workspace.path_label)));
+            write_line("series: " + escaped(shown_text(workspace.series_label)));
         } else if (what == "options") {
             write_line(c_format("background: %i", palette_index_of(workspace.background_colour)));
             write_line(c_format("line: %i", palette_index_of(workspace.line_colour)));
@@ -393,7 +398,7 @@ class BatchRun {
     void print_list(const char* key, const QListWidget* list)
     {
         for (int i = 0; i < list->count(); ++i)
-            write_line(c_format("%s[%i]: ", key, i) + entry_name(list, i));
+            write_line(c_format("%s[%i]: ", key, i) + escaped(entry_name(list, i)));
     }
 
     static std::string shown_text(const StatusLabel* label)
@@ -405,7 +410,7 @@ class BatchRun {
     {
         for (; messages_written_ < dialogs_.messages.size(); ++messages_written_) {
             const ScriptedUserDialogs::Message& m = dialogs_.messages[messages_written_];
-            write_line("message: " + utf8(m.caption) + ": " + utf8(m.text));
+            write_line("message: " + escaped(utf8(m.caption)) + ": " + escaped(utf8(m.text)));
         }
     }
 

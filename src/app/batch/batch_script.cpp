@@ -67,4 +67,45 @@ std::optional<std::vector<std::string>> statement_words(std::string_view line)
     return words;
 }
 
+bool reports_failure(std::string_view text)
+{
+    return text == "Impossibile salvare il file" || text == "Save file failed." ||
+           text == "Memoria insufficiente" ||
+           text.starts_with("Impossibile salvare le opzioni nel file ") ||
+           text.starts_with("Impossibile aprire il file ");
+}
+
+std::string escaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 32 || c == 127) {
+                constexpr char digits[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\x";
+                out += digits[byte >> 4];
+                out += digits[byte & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace quilmor
