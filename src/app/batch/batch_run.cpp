@@ -174,8 +174,13 @@ class BatchRun {
             return wants(2, 2) ? resize_client(args[0], args[1]) : wrong_count;
         if (statement == "wait")
             return wants(1, 1) ? wait(args[0]) : wrong_count;
-        if (statement == "export")
-            return wants(1, 1) ? export_chart(args[0]) : wrong_count;
+        if (statement == "export") {
+            if (args.size() == 1)
+                return export_chart(args[0], {});
+            if (args.size() == 3)
+                return export_chart_at(args[0], args[1], args[2]);
+            return wrong_count + " (export FILE, or export FILE W H)";
+        }
         if (statement == "screenshot")
             return wants(1, 1) ? screenshot(args[0]) : wrong_count;
         if (statement == "print")
@@ -308,13 +313,24 @@ class BatchRun {
         return {};
     }
 
-    std::string export_chart(const std::string& file_name)
+    std::string export_chart_at(const std::string& file_name, const std::string& width,
+                                const std::string& height)
     {
-        switch (export_graph_area(file_name)) {
+        const std::optional<long long> w = whole_number(width);
+        const std::optional<long long> h = whole_number(height);
+        if (!w || !h || *w < 1 || *h < 1 || *w > export_size_limit || *h > export_size_limit)
+            return c_format("export needs a width and a height from 1 to %i", export_size_limit);
+        return export_chart(file_name, QSize(static_cast<int>(*w), static_cast<int>(*h)));
+    }
+
+    std::string export_chart(const std::string& file_name, QSize size)
+    {
+        switch (export_graph_area(file_name, size)) {
         case ExportResult::Written:
             return {};
         case ExportResult::UnknownFormat:
-            return "cannot export to \"" + file_name + "\": the name must end in .png or .svg";
+            return "cannot export to \"" + file_name +
+                   "\": the name must end in .png, .svg or .pdf";
         case ExportResult::WriteFailed:
             break;
         }

@@ -1,6 +1,7 @@
 // The export of the graph area and of the main window's picture.
 #include "commands/chart_export.h"
 
+#include "surfaces/qimage_surface.h"
 #include "surfaces/svg_surface.h"
 #include "view/browser.h"
 #include "view/graph_area.h"
@@ -11,9 +12,12 @@
 #include "dialogs/user_dialogs.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QSvgGenerator>
 
@@ -33,6 +37,34 @@ QByteArray png_of(const QImage& image)
     return bytes;
 }
 
+bool size_allowed(QSize size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= export_size_limit &&
+           size.height() <= export_size_limit;
+}
+
+// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, and
+// puts back what drawing changes in the Workspace (the palette rotation, which the
+// cross-correlation advances; the class counts, which the histogram fills).
+void draw_view_on(GraphArea& area, DrawingSurface& surface)
+{
+    const int rotation = workspace.rotation_index;
+    const auto class_counts = workspace.class_counts;
+    area.redirect_drawing(&surface);
+    redraw_graph_area();
+    area.redirect_drawing(nullptr);
+    workspace.rotation_index = rotation;
+    workspace.class_counts = class_counts;
+}
+
+// The view as vector graphics on `painter`, the pixel reads and the size from `screen`.
+void paint_view(GraphArea& area, QPainter& painter, const DrawingSurface& screen)
+{
+    SvgSurface vector(painter, screen, QGuiApplication::font());
+    draw_view_on(area, vector);
+    vector.finish();
+}
+
 } // namespace
 
 ExportFormat export_format_of(const std::string& file_name)
@@ -41,7 +73,79 @@ ExportFormat export_format_of(const std::string& file_name)
         return ExportFormat::Png;
     if (ends_with_no_case(file_name, ".svg"))
         return ExportFormat::Svg;
+    if (ends_with_no_case(file_name, ".pdf"))
+        return ExportFormat::Pdf;
     return ExportFormat::Unknown;
+}
+
+QImage view_image(QSize size)
+{
+    GraphArea* area = workspace.graph_area;
+    if (area == nullptr || !size_allowed(size))
+        return {};
+    if (workspace.view_mode == ViewMode::None && size == area->image().size())
+        return area->image();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QImageSurface surface(image);
+    draw_view_on(*area, surface);
+    return image;
+}
+
+QByteArray view_png(QSize size)
+{
+    const QImage image = view_image(size);
+    return image.isNull() ? QByteArray() : png_of(image);
+}
+
+QByteArray view_svg(QSize size)
+{
+    GraphArea* area = workspace.graph_area;
+    QImage image = view_image(size);
+    if (area == nullptr || image.isNull())
+        return {};
+    QImageSurface screen(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(image.logicalDpiX());
+    generator.setTitle(QStringLiteral("Quilmor"));
+    QPainter painter(&generator);
+    paint_view(*area, painter, screen);
+    painter.end();
+    return bytes;
+}
+
+QByteArray view_pdf(QSize size)
+{
+    GraphArea* area = workspace.graph_area;
+    QImage image = view_image(size);
+    if (area == nullptr || image.isNull())
+        return {};
+    QImageSurface screen(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        // One device pixel a pixel of the view, at the screen's resolution, so the text has the
+        // size it has on the graph area; the page is exactly the view.
+        const int dpi = image.logicalDpiX();
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi),
+                                     QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(QStringLiteral("Quilmor"));
+        writer.setCreator(QStringLiteral("Quilmor"));
+        QPainter painter(&writer);
+        paint_view(*area, painter, screen);
+        painter.end();
+    }
+    return bytes;
 }
 
 QByteArray graph_area_png()
@@ -77,15 +181,21 @@ QByteArray graph_area_svg()
     return bytes;
 }
 
-ExportResult export_graph_area(const std::string& file_name)
+ExportResult export_graph_area(const std::string& file_name, QSize size)
 {
     QByteArray bytes;
+    const QSize own =
+        workspace.graph_area != nullptr ? workspace.graph_area->image().size() : QSize();
+    const bool other_size = size.isValid() && size != own;
     switch (export_format_of(file_name)) {
     case ExportFormat::Png:
-        bytes = graph_area_png();
+        bytes = other_size ? view_png(size) : graph_area_png();
         break;
     case ExportFormat::Svg:
-        bytes = graph_area_svg();
+        bytes = other_size ? view_svg(size) : graph_area_svg();
+        break;
+    case ExportFormat::Pdf:
+        bytes = view_pdf(other_size ? size : own);
         break;
     case ExportFormat::Unknown:
         return ExportResult::UnknownFormat;
@@ -110,6 +220,15 @@ void save_chart_command()
         return;
     if (export_graph_area(*name) != ExportResult::Written)
         show_cannot_save_message();
+}
+
+void copy_chart_command()
+{
+    if (workspace.graph_area == nullptr)
+        return;
+    const QImage image = view_image(workspace.graph_area->image().size());
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image);
 }
 
 QByteArray main_window_png()

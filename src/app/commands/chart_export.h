@@ -1,17 +1,38 @@
 // Writing the graph area to a file: as PNG, its exact pixels; as SVG, the current view drawn
-// again as vector graphics. Also "&Grafico..." (1008), which asks for the file in the save dialog.
+// again as vector graphics; at another size, or as PDF, the current view drawn again at that
+// size. Also "&Grafico..." (1008), which asks for the file in the save dialog, and "Co&pia
+// grafico" (1009), which puts the view on the clipboard.
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 
 #include <string>
 
 namespace quilmor {
 
-enum class ExportFormat { Png, Svg, Unknown };
+enum class ExportFormat { Png, Svg, Pdf, Unknown };
 
-// The format a file name asks for by its extension, ".png" or ".svg" in any letter case.
+// The format a file name asks for by its extension, ".png", ".svg" or ".pdf" in any letter case.
 ExportFormat export_format_of(const std::string& file_name);
+
+// The largest width or height an export is drawn at.
+inline constexpr int export_size_limit = 20000;
+
+// The current view drawn again on an image of `size`: the chart of the view mode from the
+// Workspace, with the settings and text metrics of the graph area, as a repaint of a graph area
+// of that size draws it, so no cursor marker and nothing else only the screen holds. The
+// program's state (the palette rotation included) is left as it was. With view mode 0 (nothing
+// to draw again: a cleared area, the about panel) the graph area's pixels when the size is its
+// own. A null image without a graph area or for a size outside 1 to export_size_limit.
+QImage view_image(QSize size);
+
+// The view drawn again at `size` as PNG, SVG or PDF (a page of that size, the view as vector
+// graphics with the screen's text size); empty as for view_image.
+QByteArray view_png(QSize size);
+QByteArray view_svg(QSize size);
+QByteArray view_pdf(QSize size);
 
 // The PNG of the graph area's image, pixel for pixel; empty without a graph area.
 QByteArray graph_area_png();
@@ -24,12 +45,19 @@ QByteArray graph_area_svg();
 enum class ExportResult { Written, UnknownFormat, WriteFailed };
 
 // Writes the graph area to `file_name` (bytes, relative to the current folder) in the format of
-// its extension, replacing the file safely.
-ExportResult export_graph_area(const std::string& file_name);
+// its extension, replacing the file safely: with no size (or the graph area's own), PNG and SVG
+// as graph_area_png and graph_area_svg, PDF as view_pdf at the graph area's size; with another
+// size, the view drawn again at that size.
+ExportResult export_graph_area(const std::string& file_name, QSize size = {});
 
 // 1008 "&Grafico...": the save dialog with the filters "PNG (*.png)" and "SVG (*.svg)", then
-// export_graph_area; a name that cannot be written gets "Impossibile salvare il file".
+// export_graph_area; a name typed with ".pdf" writes a PDF. A name that cannot be written gets
+// "Impossibile salvare il file".
 void save_chart_command();
+
+// 1009 "Co&pia grafico": the view drawn again at the graph area's size, on the clipboard as an
+// image.
+void copy_chart_command();
 
 // The whole main window as it is shown, as PNG; empty without a main window.
 QByteArray main_window_png();

@@ -2,7 +2,10 @@
 // pixels; the marker geometry and drawing are cursor_overlay's.
 #include "commands/cursor_commands.h"
 
+#include "charts/chart_scales.h"
 #include "charts/cursor_overlay.h"
+#include "charts/primitives.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
@@ -21,9 +24,20 @@ bool cursor_allowed()
            workspace.view_mode == ViewMode::LineChart;
 }
 
-CursorSeries workspace_cursor_series()
+// The status line of a zoomed range counts in the whole series: drawn again over the one the
+// cursor drew with its index in the range.
+void show_whole_series_status(const CursorPlace& place)
 {
-    return {workspace.series_values, workspace.series_count, workspace.statistics};
+    if (place.first == 0)
+        return;
+    const ChartSettings settings = workspace_chart_settings();
+    DrawingSurface& area = workspace.graph_area->surface();
+    fill_window(area, settings.background_colour, 16, settings.background_colour);
+    draw_text(area, 2, 2,
+              cursor_status_text(workspace.cursor_index,
+                                 workspace.series_values[static_cast<std::size_t>(
+                                     workspace.cursor_index)]),
+              settings.text_colour);
 }
 
 } // namespace
@@ -46,8 +60,21 @@ void step_cursor_command(int step)
 {
     if (!cursor_allowed())
         return;
-    step_cursor(workspace.graph_area->surface(), workspace_chart_settings(),
-                workspace_cursor_series(), workspace.cursor_index, step, workspace.saved_pixels);
+    // The cursor moves within the range the line chart shows, on its plot.
+    const CursorPlace place = cursor_place();
+    const ChartSettings settings = workspace_chart_settings();
+    PlotViewport plot(workspace.graph_area->surface(), place.insets, chart_header_rows(settings));
+    int relative = workspace.cursor_index - place.first;
+    if (place.first != 0 && (relative < 0 || relative >= place.series.count)) {
+        // A cursor outside the zoomed range comes to the range's nearer end (its marker, off
+        // the chart, is not erased).
+        relative = relative < 0 ? 0 : place.series.count - 1;
+        jump_cursor(plot, settings, place.series, relative, relative + 1, workspace.saved_pixels);
+    } else {
+        step_cursor(plot, settings, place.series, relative, step, workspace.saved_pixels);
+    }
+    workspace.cursor_index = relative + place.first;
+    show_whole_series_status(place);
     workspace.graph_area->show_image();
 }
 
@@ -55,10 +82,15 @@ void move_cursor_command()
 {
     if (!cursor_allowed())
         return;
-    const CursorSeries series = workspace_cursor_series();
-    const ChartSettings settings = workspace_chart_settings();
-    erase_cursor(workspace.graph_area->surface(), settings, series, workspace.cursor_index,
-                 workspace.saved_pixels);
+    CursorPlace place = cursor_place();
+    ChartSettings settings = workspace_chart_settings();
+    {
+        PlotViewport plot(workspace.graph_area->surface(), place.insets,
+                          chart_header_rows(settings));
+        int relative = workspace.cursor_index - place.first;
+        erase_cursor(plot, settings, place.series, relative, workspace.saved_pixels);
+        workspace.cursor_index = relative + place.first;
+    }
     workspace.graph_area->show_image();
 
     const int number =
@@ -67,8 +99,15 @@ void move_cursor_command()
     // Repaints run in the prompt's nested loop; the jump reads the Workspace afresh.
     if (!cursor_allowed())
         return;
-    jump_cursor(workspace.graph_area->surface(), workspace_chart_settings(),
-                workspace_cursor_series(), workspace.cursor_index, number, workspace.saved_pixels);
+    place = cursor_place();
+    settings = workspace_chart_settings();
+    PlotViewport plot(workspace.graph_area->surface(), place.insets, chart_header_rows(settings));
+    int relative = workspace.cursor_index - place.first;
+    if (jump_cursor(plot, settings, place.series, relative, number - place.first,
+                    workspace.saved_pixels)) {
+        workspace.cursor_index = relative + place.first;
+        show_whole_series_status(place);
+    }
     workspace.graph_area->show_image();
 }
 

@@ -8,7 +8,9 @@ namespace quilmor {
 // 7675 (Right, `step` +1) and 7676 (Left, `step` -1): erases the marker, moves the cursor index
 // within the series and shows the status line "dato numero %i, valore %f" and the marker there.
 // A cursor index that a shortening of the series left beyond its end is first brought to the
-// last value, with no marker erased, since where the old one lay is unknown.
+// last value, with no marker erased, since where the old one lay is unknown. On a zoomed line
+// chart the cursor moves within the range shown, and a cursor outside it comes to the range's
+// nearer end; the status line still counts in the whole series.
 void step_cursor_command(int step);
 
 // 7678: erases the marker, asks "Indice posizione" with the 1-based number of the cursor's data

@@ -110,6 +110,13 @@ void radial_period_command()
         workspace.radial_period = static_cast<std::int32_t>(period);
 }
 
+void toggle_axes_command()
+{
+    workspace.axes_flag = workspace.axes_flag != 0 ? 0 : 1;
+    set_menu_check(cmd_axes, workspace.axes_flag != 0);
+    redraw_graph_area();
+}
+
 std::string settings_not_saved_message(const std::string& path)
 {
     return c_format("Impossibile salvare le opzioni nel file %s", path.c_str());
@@ -125,6 +132,7 @@ void save_settings()
     settings.rotate_colours = record_switch(record, SettingsSwitch::rotate_colours);
     settings.trend = record_switch(record, SettingsSwitch::trend);
     settings.intercept = record_switch(record, SettingsSwitch::intercept);
+    settings.axes = workspace.axes_flag != 0;
     workspace.settings_record = make_settings_record(settings);
     if (workspace.settings_path.empty() || !write_settings_file(workspace.settings_path, settings))
         show_file_warning(settings_not_saved_message(workspace.settings_path));

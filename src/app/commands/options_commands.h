@@ -31,6 +31,11 @@ void toggle_switch_command(int number, OptionSwitch which);
 void radial_period_command();
 
 // The message shown when the settings file cannot be written (caption "Quilmor").
+// 3004 "&Assi": toggles the charts' scales, sets the check mark and draws the view again with
+// or without them. The switch is saved by "Sal&va opzioni" (a seventh line of the settings file).
+void toggle_axes_command();
+
+// The message shown when the settings file cannot be written (caption "Quilmor").
 std::string settings_not_saved_message(const std::string& path);
 
 // 3000: writes the 19-byte settings record to the settings file. When it cannot be written the

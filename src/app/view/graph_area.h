@@ -1,12 +1,18 @@
 // The graph area: a sunken frame whose inside is an image, the area's pixels. Every chart paints
 // into the image through its drawing surface and pixel reads come from it; the widget only shows
 // it. The area asks for redraw_graph_area when it is first shown and whenever its size changes.
+// The mouse reads the charts: moving shows the value under it, a click moves the line chart's
+// cursor, the wheel zooms the line chart, a drag pans it, a drag with Shift or the right button
+// draws a rubber band that zooms to its range, Esc or a double-click shows the whole series.
 #pragma once
 
 #include "surfaces/qimage_surface.h"
 
 #include <QFrame>
 #include <QImage>
+#include <QPoint>
+
+class QRubberBand;
 
 namespace quilmor {
 
@@ -31,6 +37,10 @@ class GraphArea final : public QFrame {
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void fit_image();
@@ -39,6 +49,15 @@ class GraphArea final : public QFrame {
     QImageSurface surface_;
     DrawingSurface* redirect_ = nullptr;
     bool shown_once_ = false;
+
+    // A press of the mouse and what it became: a click, a drag that pans, or a rubber band.
+    enum class Gesture { None, Pressed, Pan, Band };
+    QPoint image_point(QPointF widget_point) const;
+    Gesture gesture_ = Gesture::None;
+    bool band_button_ = false;
+    QPoint press_at_;
+    QPoint last_at_;
+    QRubberBand* band_ = nullptr;
 };
 
 } // namespace quilmor

@@ -3,6 +3,7 @@
 
 #include "charts/cursor_overlay.h"
 #include "view/browser.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/messages.h"
 #include "view/repaint.h"
@@ -98,9 +99,7 @@ void load_current_series()
     read_series_file(workspace.name_buffer, workspace.series_values.data(), n);
     refresh_series_views();
     // The pixels under the cursor marker's first place, for the first cursor step to put back.
-    const CursorSeries series{workspace.series_values, n, workspace.statistics};
-    save_marker_pixels(workspace.graph_area->surface(), workspace.line_height, series, 0,
-                       workspace.saved_pixels);
+    save_first_marker_pixels();
 }
 
 } // namespace quilmor

@@ -2,6 +2,7 @@
 #include "view/pair_view.h"
 
 #include "view/browser.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/load_series.h"
 #include "view/messages.h"
@@ -71,6 +72,7 @@ void draw_pair_chart_view(bool lagged, bool cross)
     PairChartData data;
     if (!gather_pair_chart_data(lagged && !cross, data))
         return;
+    remember_pair_chart(data, lagged, cross);
     draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
                     workspace.rotation_index, data, lagged, cross);
     workspace.graph_area->show_image();

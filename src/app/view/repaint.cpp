@@ -6,6 +6,7 @@
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
 #include "view/progress.h"
@@ -37,6 +38,7 @@ ChartSettings workspace_chart_settings()
     settings.text_colour = workspace.text_colour;
     settings.grid = workspace.grid_flag != 0;
     settings.rotate_colours = workspace.rotate_colours_flag != 0;
+    settings.scales = workspace.axes_flag != 0;
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
     return settings;
@@ -98,7 +100,7 @@ void redraw_graph_area()
     switch (workspace.view_mode) {
     case ViewMode::LineChart:
         if (series_holds(workspace.series_values, n))
-            draw_workspace_chart(workspace.series_values, n, false, statistics_title);
+            draw_line_chart_view();
         break;
     case ViewMode::Autocorrelation:
         draw_autocorrelation_view();
@@ -133,6 +135,7 @@ void redraw_graph_area()
 
 void refresh_series_views()
 {
+    reset_line_zoom();
     const int n = workspace.series_count;
     if (n <= 0 || workspace.series_values.size() < static_cast<std::size_t>(n))
         return;

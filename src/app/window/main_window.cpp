@@ -273,6 +273,8 @@ void MainWindow::load_settings()
     set_menu_check(cmd_rotate_colours, settings.rotate_colours);
     set_menu_check(cmd_trend, settings.trend);
     set_menu_check(cmd_intercept, settings.intercept);
+    workspace.axes_flag = settings.axes ? 1 : 0;
+    set_menu_check(cmd_axes, settings.axes);
 }
 
 QAction* MainWindow::menu_action(int number) const

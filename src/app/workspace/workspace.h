@@ -4,7 +4,9 @@
 #pragma once
 
 #include "analysis/statistics.h"
+#include "charts/min_max_pyramid.h"
 #include "charts/palette.h"
+#include "charts/zoom_range.h"
 #include "settings/settings_file.h"
 
 #include <array>
@@ -71,6 +73,10 @@ struct Workspace {
     std::vector<double> scratch; // temporary storage of the transformations
     std::int32_t difference_order = 0;
     std::int32_t cursor_index = 0; // 0-based
+    // The line chart's zoomed range (count 0: the whole series) and the bounds pyramid of the
+    // series values, built when the chart is first zoomed; both reset when the series changes.
+    IndexRange line_zoom;
+    MinMaxPyramid line_pyramid;
     ViewMode view_mode = ViewMode::None;
 
     // Options; the colours and three switches come from the settings file at start-up.
@@ -84,6 +90,7 @@ struct Workspace {
     std::uint8_t intercept_flag = 1;
     std::uint8_t correlation_matrix_flag = 0;
     std::int32_t radial_period = 12;
+    std::uint8_t axes_flag = 0; // the charts' scales, "&Assi"; the settings file's seventh line
     SettingsRecord settings_record{};
 
     // Browser, files and dialogs.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace quilmor {
 
@@ -284,7 +285,9 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
                                           line_geometry(graph_area, settings, {}).y0,
                                           line_geometry(graph_area, settings, {}).h));
     PlotViewport plot(graph_area, insets, header_rows(settings));
-    draw_chart(plot, settings, rotation_index, values, n, two_pass, title, statistics, series_count,
+    ChartSettings plain = settings;
+    plain.scales = false;
+    draw_chart(plot, plain, rotation_index, values, n, two_pass, title, statistics, series_count,
                class_counts);
 
     const Geometry g = line_geometry(graph_area, settings, insets);
@@ -316,7 +319,10 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
     }
     case LineKind::Spectrum: {
         // Entry i holds the spectrum at the angular frequency (i + 1) times the step.
-        const double step = context.angular_step;
+        const double step =
+            context.angular_step > 0
+                ? context.angular_step
+                : (series_count > 0 ? 2 * std::numbers::pi / series_count : 0);
         if (!(step > 0))
             break;
         const double m = n;
@@ -393,7 +399,9 @@ void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings
         return;
     const PlotInsets insets = pair_chart_scale_insets(settings, data, cross, graph_area.height());
     PlotViewport plot(graph_area, insets, header_rows(settings));
-    draw_pair_chart(plot, settings, rotation_index, data, lagged, cross);
+    ChartSettings plain = settings;
+    plain.scales = false;
+    draw_pair_chart(plot, plain, rotation_index, data, lagged, cross);
     if (cross && n <= 2)
         return;
 

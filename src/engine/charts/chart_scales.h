@@ -27,7 +27,7 @@ struct TickMark {
 // What the scales read besides the chart's own arguments.
 struct ScaleContext {
     double index_origin = 0; // the index of the first value drawn (a zoomed range)
-    double angular_step = 0; // the angular frequency of spectrum index 1 (2 pi / N)
+    double angular_step = 0; // the angular frequency of spectrum index 1; 0: 2 pi / N
 };
 
 // The room the scales take for these value labels: the widest label and a tick on the left,

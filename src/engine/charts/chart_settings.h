@@ -20,6 +20,7 @@ struct ChartSettings {
     Colour text_colour = palette[1];
     bool grid = false;           // clear in the grid pattern
     bool rotate_colours = false; // take the charts' colours from the palette rotation
+    bool scales = false;         // draw the charts with their scales ("&Assi")
     int line_height = 0;         // text line height of the graph area's font, leading included
     int char_width = 0;          // its average character width
 };

@@ -1,6 +1,7 @@
 // The line chart of a series, its autocorrelation and its spectrum.
 #include "charts/line_chart.h"
 
+#include "charts/chart_scales.h"
 #include "charts/histogram_chart.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
@@ -194,6 +195,11 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
 {
     if (n <= 0)
         return;
+    if (settings.scales) {
+        draw_chart_with_scales(graph_area, settings, rotation_index, values, n, two_pass, title,
+                               statistics, series_count, class_counts, {});
+        return;
+    }
     fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
 
     Colour first_colour = settings.line_colour;

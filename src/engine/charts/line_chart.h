@@ -29,7 +29,8 @@ std::string statistics_header(const SeriesStatistics& statistics);
 // `settings.rotate_colours` is set (the header then takes A). The title "stat" draws the
 // statistics header; "Funzione di Autocorrelazione" draws in correlation mode; "Istogramma"
 // draws the histogram of all `series_count` values in colour B instead of the line chart and
-// fills `class_counts`. n <= 0 draws nothing.
+// fills `class_counts`. n <= 0 draws nothing. With `settings.scales` the chart is drawn with its
+// scales (draw_chart_with_scales).
 void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
                 std::span<const double> values, int n, bool two_pass, std::string_view title,
                 const SeriesStatistics& statistics, int series_count, ClassCounts& class_counts);

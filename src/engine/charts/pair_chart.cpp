@@ -2,6 +2,7 @@
 #include "charts/pair_chart.h"
 
 #include "analysis/statistics.h"
+#include "charts/chart_scales.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
 
@@ -198,6 +199,10 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
     const std::size_t n = std::min(data.x.size(), data.y.size());
     if (n == 0)
         return;
+    if (settings.scales) {
+        draw_pair_chart_with_scales(graph_area, settings, rotation_index, data, lagged, cross);
+        return;
+    }
     const int L = settings.line_height;
     const int width = graph_area.width();
     int bottom = graph_area.height() - L - 5;

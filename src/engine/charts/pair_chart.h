@@ -43,7 +43,8 @@ std::vector<double> cross_correlation_coefficients(std::span<const double> x,
 // both sides, the significance lines at +-2 / sqrt(n), the frame and middle line, the labels.
 // Choices where the scale is undefined: n = 1 draws the frame, title and labels only; a constant
 // X (or Y) puts its points and mean line on the middle of that side of the square; constant data
-// in the cross-correlation draws everything but the bars.
+// in the cross-correlation draws everything but the bars. With `settings.scales` the chart is
+// drawn with its scales (draw_pair_chart_with_scales).
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
                      const PairChartData& data, bool lagged, bool cross);
 

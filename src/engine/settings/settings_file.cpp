@@ -105,12 +105,22 @@ SettingsRecord make_settings_record(const Settings& settings)
     return record;
 }
 
+std::string settings_file_bytes(const Settings& settings)
+{
+    const SettingsRecord record = make_settings_record(settings);
+    std::string bytes(record.data(), record.size());
+    if (settings.axes)
+        bytes += "\r\nS";
+    return bytes;
+}
+
 Settings parse_settings(std::string_view bytes)
 {
-    std::string_view lines[6];
-    bool present[6] = {};
+    constexpr int line_count = 7;
+    std::string_view lines[line_count];
+    bool present[line_count] = {};
     std::size_t start = 0;
-    for (int k = 0; k < 6 && start < bytes.size(); ++k) {
+    for (int k = 0; k < line_count && start < bytes.size(); ++k) {
         std::size_t lf = bytes.find('\n', start);
         std::size_t next = lf == std::string_view::npos ? bytes.size() : lf + 1;
         std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
@@ -128,6 +138,7 @@ Settings parse_settings(std::string_view bytes)
     bool* switches[3] = {&settings.rotate_colours, &settings.trend, &settings.intercept};
     for (int k = 0; k < 3; ++k)
         *switches[k] = !(present[3 + k] && !lines[3 + k].empty() && lines[3 + k].front() == 'N');
+    settings.axes = present[6] && !lines[6].empty() && lines[6].front() == 'S';
     return settings;
 }
 
@@ -144,8 +155,7 @@ bool read_settings_file(const std::string& path, Settings& settings)
 
 bool write_settings_file(const std::string& path, const Settings& settings)
 {
-    const SettingsRecord record = make_settings_record(settings);
-    return replace_file(path, std::string_view(record.data(), record.size()));
+    return replace_file(path, settings_file_bytes(settings));
 }
 
 bool write_default_settings_file(const std::string& path)

@@ -19,6 +19,7 @@ struct Settings {
     bool rotate_colours = true;
     bool trend = true;
     bool intercept = true;
+    bool axes = false; // the charts' scales; off unless the file's seventh line turns it on
 };
 
 // The record: at 0, 4 and 8 the palette index of the background, line and text colour (two
@@ -43,18 +44,23 @@ inline constexpr std::string_view default_settings_text{"7\r\n0\r\n1\r\nS\r\nS\r
 // line (7, 0 or 1), so the file never names an index the palette does not have.
 SettingsRecord make_settings_record(const Settings& settings);
 
+// The bytes "Sal&va opzioni" writes: the record alone while the scales are off, so the file is
+// the 19 bytes of every earlier version; with them on, the record, CR LF and "S", a seventh line
+// that readers of six lines never look at.
+std::string settings_file_bytes(const Settings& settings);
+
 // The options in the contents of a settings file, either form. Lines end with LF (a CR before
 // it is dropped); the last line needs no line end. Lines 1 to 3: the integer at the start of the
 // line is a palette index; a line that is missing, has no integer or one outside 0..15 gives its
 // default (7, 0, 1). Lines 4 to 6: the switch is off only when the line begins with "N"; a
-// missing line leaves it on.
+// missing line leaves it on. Line 7: the scales are on only when it begins with "S".
 Settings parse_settings(std::string_view bytes);
 
 // Reads `path` into `settings`. Answers false, with `settings` set to the defaults, when the
 // file cannot be opened or read or is not a regular file. Only its first 64 KiB are read.
 bool read_settings_file(const std::string& path, Settings& settings);
 
-// Replaces `path` with the 19-byte record of `settings`. Answers false when it cannot be
+// Replaces `path` with settings_file_bytes of `settings`. Answers false when it cannot be
 // written; the old file is then left as it was.
 bool write_settings_file(const std::string& path, const Settings& settings);
 

@@ -103,6 +103,52 @@ private slots:
                  std::string("7\0\r\n0\0\r\n1\0\r\nN\r\nN\r\nN", 19));
     }
 
+    void scales_on_a_seventh_line_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("axes");
+        QTest::newRow("record alone") << example_record << "1 14 15 SNS" << false;
+        QTest::newRow("record and S") << example_record + "\r\nS" << "1 14 15 SNS" << true;
+        QTest::newRow("record and N") << example_record + "\r\nN" << "1 14 15 SNS" << false;
+        QTest::newRow("LF and S with more") << std::string("1\n2\n3\nN\nN\nN\nSi\nx\n")
+                                            << "1 2 3 NNN" << true;
+        QTest::newRow("empty seventh line") << example_record + "\r\n" << "1 14 15 SNS" << false;
+        QTest::newRow("default text") << std::string(default_settings_text) << "7 0 1 SSS" << false;
+    }
+
+    void scales_on_a_seventh_line()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(QString, expected);
+        QFETCH(bool, axes);
+        const Settings s = quilmor::parse_settings(bytes);
+        QCOMPARE(describe(s), expected);
+        QCOMPARE(s.axes, axes);
+    }
+
+    void scales_written_only_when_on()
+    {
+        // Off: the file is the 19-byte record of every earlier version. On: a seventh line, and
+        // the six lines before it are the record unchanged, as a reader of six lines reads them.
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Quilmor.ini").toStdString();
+        Settings s;
+        s.background_colour = palette[1];
+        s.line_colour = palette[14];
+        s.text_colour = palette[15];
+        s.trend = false;
+        QVERIFY(write_settings_file(path, s));
+        QCOMPARE(read_bytes(path), example_record);
+        s.axes = true;
+        QVERIFY(write_settings_file(path, s));
+        QCOMPARE(read_bytes(path), example_record + "\r\nS");
+        Settings back;
+        QVERIFY(read_settings_file(path, back));
+        QCOMPARE(describe(back), describe(s));
+        QVERIFY(back.axes);
+    }
+
     void every_index_survives_a_round_trip()
     {
         QTemporaryDir dir;

@@ -1,0 +1,457 @@
+// The scales option, the readout under the mouse, the cursor click and the line chart's zoom.
+#include "view/chart_explore.h"
+
+#include "charts/chart_scales.h"
+#include "charts/histogram_chart.h"
+#include "charts/line_chart.h"
+#include "charts/primitives.h"
+#include "charts/range_chart.h"
+#include "charts/zoom_range.h"
+#include "files/c_format.h"
+#include "view/graph_area.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quilmor {
+
+namespace {
+
+constexpr int autocorrelation_lags_shown = 40;
+
+struct PairMemory {
+    PairChartData data;
+    bool lagged = false;
+    bool cross = false;
+    bool valid = false;
+};
+
+PairMemory& pair_memory()
+{
+    static PairMemory memory;
+    return memory;
+}
+
+bool has_series()
+{
+    const int n = workspace.series_count;
+    return n > 0 && workspace.series_values.size() >= static_cast<std::size_t>(n);
+}
+
+// The zoomed range, brought within the series; the whole series when not zoomed.
+IndexRange shown_range()
+{
+    const std::int64_t n = workspace.series_count;
+    if (workspace.line_zoom.count <= 0)
+        return whole_range(n);
+    return clamp_range(workspace.line_zoom, n);
+}
+
+const MinMaxPyramid& series_pyramid()
+{
+    const std::size_t n = static_cast<std::size_t>(std::max(workspace.series_count, 0));
+    if (workspace.line_pyramid.size() != n)
+        workspace.line_pyramid.build(std::span<const double>(workspace.series_values.data(), n));
+    return workspace.line_pyramid;
+}
+
+std::span<const double> series_span()
+{
+    return {workspace.series_values.data(),
+            static_cast<std::size_t>(std::max(workspace.series_count, 0))};
+}
+
+// The line chart's plot: its insets and the bounds its values are scaled between.
+struct LinePlot {
+    PlotInsets insets;
+    IndexRange range;
+    double lo = 0;
+    double hi = 0;
+};
+
+LinePlot line_plot(const DrawingSurface& area, const ChartSettings& settings)
+{
+    LinePlot plot;
+    plot.range = shown_range();
+    if (line_chart_zoomed()) {
+        const ValueBounds b = range_bounds(series_span(), series_pyramid(), plot.range);
+        plot.lo = b.empty ? 0 : b.minimum;
+        plot.hi = b.empty ? 0 : b.maximum;
+        if (settings.scales)
+            plot.insets = series_scale_insets(area, settings, plot.lo, plot.hi);
+    } else {
+        plotted_bounds(series_span(), workspace.series_count, plot.lo, plot.hi);
+        if (settings.scales)
+            plot.insets = chart_scale_insets(area, settings, series_span(), workspace.series_count,
+                                             statistics_title, workspace.series_count);
+    }
+    return plot;
+}
+
+// The position of x along the plot of a chart drawn on a viewport with these insets, whose
+// index i of m lies at trunc(i / m * (W - 10) + 5): 0 at the first, 1 at the m-th.
+double plot_fraction(const DrawingSurface& area, PlotInsets insets, int x)
+{
+    const double width = area.width() - insets.left - 10;
+    if (!(width > 0))
+        return 0;
+    return (x - insets.left - 5) / width;
+}
+
+std::string number_text(double v)
+{
+    return c_format("%.10g", v);
+}
+
+std::optional<std::string> line_readout(const DrawingSurface& area, const ChartSettings& settings,
+                                        int x)
+{
+    if (!has_series())
+        return std::nullopt;
+    const LinePlot plot = line_plot(area, settings);
+    const std::int64_t i = index_at(plot.range, plot_fraction(area, plot.insets, x));
+    return c_format("Indice %lld: valore %s", static_cast<long long>(i),
+                    number_text(workspace.series_values[static_cast<std::size_t>(i)]).c_str());
+}
+
+std::optional<std::string> autocorrelation_readout(const DrawingSurface& area,
+                                                   const ChartSettings& settings, int x)
+{
+    const int n = std::min(workspace.series_count, autocorrelation_lags_shown);
+    if (!has_series() || n < 3 || workspace.autocorrelation.size() < static_cast<std::size_t>(n))
+        return std::nullopt;
+    const PlotInsets insets =
+        settings.scales ? chart_scale_insets(area, settings, workspace.autocorrelation, n,
+                                             autocorrelation_title, workspace.series_count)
+                        : PlotInsets{};
+    const int m = n - 1;
+    // Lags 1 to m - 1 are drawn.
+    const int lag =
+        std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * m)), 1, m - 1);
+    return c_format("Ritardo %i: valore %s", lag,
+                    number_text(workspace.autocorrelation[static_cast<std::size_t>(lag)]).c_str());
+}
+
+std::optional<std::string> spectrum_readout(const DrawingSurface& area,
+                                            const ChartSettings& settings, int x)
+{
+    const int n = workspace.series_count / 2;
+    if (!has_series() || n < 1 || workspace.spectrum.size() < static_cast<std::size_t>(n))
+        return std::nullopt;
+    const PlotInsets insets = settings.scales
+                                  ? chart_scale_insets(area, settings, workspace.spectrum, n,
+                                                       spectrum_title, workspace.series_count)
+                                  : PlotInsets{};
+    const int i =
+        std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * n)), 0, n - 1);
+    // Entry i holds the spectrum at the angular frequency (i + 1) 2 pi / N.
+    const double frequency = (i + 1) * 2 * std::numbers::pi / workspace.series_count;
+    return c_format("Frequenza %s (periodo %s): valore %s", number_text(frequency).c_str(),
+                    number_text(2 * std::numbers::pi / frequency).c_str(),
+                    number_text(workspace.spectrum[static_cast<std::size_t>(i)]).c_str());
+}
+
+std::optional<std::string> histogram_readout(const DrawingSurface& area,
+                                             const ChartSettings& settings, int y)
+{
+    if (!has_series())
+        return std::nullopt;
+    const int n = workspace.series_count;
+    const PlotInsets insets =
+        settings.scales ? chart_scale_insets(area, settings, series_span(), n, histogram_title, n)
+                        : PlotInsets{};
+    const int y0 = area.height() - insets.bottom - 5;
+    const int h = y0 - (settings.line_height + 5);
+    const int b = h / histogram_class_count;
+    if (b <= 0)
+        return std::nullopt;
+    // Class k spans y0 - ((k + 1) b + 5) to y0 - (k b + 5).
+    const int from_bottom = y0 - 5 - y;
+    if (from_bottom < 0 || from_bottom >= histogram_class_count * b)
+        return std::nullopt;
+    const int k = from_bottom / b;
+    const SeriesStatistics s = compute_statistics(workspace.series_values.data(), n);
+    ClassCounts counts{};
+    count_classes(series_span(), s.minimum, s.maximum, n, counts);
+    const double d = std::fabs(s.maximum - s.minimum) / histogram_class_count;
+    const double lower = s.minimum + k * d;
+    const double upper = k == histogram_class_count - 1 ? s.maximum : s.minimum + (k + 1) * d;
+    return c_format("Classe %i: da %s a %s, %i valori", k + 1, number_text(lower).c_str(),
+                    number_text(upper).c_str(), counts[static_cast<std::size_t>(k)]);
+}
+
+std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartSettings& settings,
+                                        int x, int y)
+{
+    const PairMemory& memory = pair_memory();
+    if (!memory.valid)
+        return std::nullopt;
+    const PairChartData& data = memory.data;
+    const std::size_t n = std::min(data.x.size(), data.y.size());
+    const PlotInsets insets =
+        settings.scales ? pair_chart_scale_insets(settings, data, memory.cross, area.height())
+                        : PlotInsets{};
+    const int L = settings.line_height;
+    const int width = area.width() - insets.left;
+    const int height = area.height() - insets.bottom;
+    int bottom = height - L - 5;
+    int side = bottom - (L + 5);
+    if (memory.cross) {
+        if (n <= 2)
+            return std::nullopt;
+        const int plot_width = width - 10;
+        const int centre = plot_width / 2 + 5 + insets.left;
+        const int lags = n <= 39 ? static_cast<int>(n) : 40;
+        if (plot_width <= 0)
+            return std::nullopt;
+        const int lag = std::clamp(static_cast<int>(std::lround((x - centre) * 80.0 / plot_width)),
+                                   -(lags - 1), lags - 1);
+        const std::span<const double> xs(data.x.data(), n);
+        const std::span<const double> ys(data.y.data(), n);
+        // Left of the centre the pairs of X at t with Y at t - i, right of it Y at t with X.
+        const std::vector<double> r = lag < 0 ? cross_correlation_coefficients(xs, ys, lags)
+                                              : cross_correlation_coefficients(ys, xs, lags);
+        const auto i = static_cast<std::size_t>(std::abs(lag));
+        if (i >= r.size())
+            return std::nullopt;
+        return c_format("Ritardo %i: correlazione %s", lag, number_text(r[i]).c_str());
+    }
+    if (!(width - 10 > bottom)) {
+        bottom = width - 10;
+        side = bottom - (L + 5);
+    }
+    if (n < 2 || side <= 0)
+        return std::nullopt;
+    const SeriesStatistics sx = compute_statistics(data.x.data(), static_cast<int>(n));
+    const SeriesStatistics sy = compute_statistics(data.y.data(), static_cast<int>(n));
+    const auto x_of = [&](double v) {
+        return sx.range == 0 ? 5 + side * 0.5 : ((v - sx.minimum) * side) / sx.range + 5;
+    };
+    const auto y_of = [&](double v) {
+        return sy.range == 0 ? bottom - side * 0.5 : bottom - ((v - sy.minimum) * side) / sy.range;
+    };
+    std::size_t nearest = 0;
+    double best = INFINITY;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = x_of(data.x[i]) + insets.left - x;
+        const double dy = y_of(data.y[i]) - y;
+        const double d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    return c_format("Punto %zu: x %s, y %s", nearest, number_text(data.x[nearest]).c_str(),
+                    number_text(data.y[nearest]).c_str());
+}
+
+} // namespace
+
+bool line_chart_zoomed()
+{
+    return workspace.line_zoom.count > 0 &&
+           !is_whole(clamp_range(workspace.line_zoom, workspace.series_count),
+                     workspace.series_count);
+}
+
+void reset_line_zoom()
+{
+    workspace.line_zoom = {};
+    workspace.line_pyramid.clear();
+}
+
+void draw_line_chart_view()
+{
+    if (workspace.graph_area == nullptr || !has_series())
+        return;
+    if (!line_chart_zoomed()) {
+        draw_workspace_chart(workspace.series_values, workspace.series_count, false,
+                             statistics_title);
+        return;
+    }
+    const ChartSettings settings = workspace_chart_settings();
+    DrawingSurface& area = workspace.graph_area->surface();
+    if (settings.scales)
+        draw_range_chart_with_scales(area, settings, workspace.rotation_index, series_span(),
+                                     series_pyramid(), shown_range());
+    else
+        draw_range_chart(area, settings, workspace.rotation_index, series_span(), series_pyramid(),
+                         shown_range());
+    workspace.graph_area->show_image();
+}
+
+void remember_pair_chart(const PairChartData& data, bool lagged, bool cross)
+{
+    PairMemory& memory = pair_memory();
+    memory.data = data;
+    memory.lagged = lagged;
+    memory.cross = cross;
+    memory.valid = true;
+}
+
+std::optional<std::string> chart_readout(int x, int y)
+{
+    if (workspace.graph_area == nullptr || workspace.about_timer != 0)
+        return std::nullopt;
+    const DrawingSurface& area = workspace.graph_area->image_surface();
+    if (x < 0 || y < 0 || x >= area.width() || y >= area.height())
+        return std::nullopt;
+    const ChartSettings settings = workspace_chart_settings();
+    switch (workspace.view_mode) {
+    case ViewMode::LineChart:
+        return line_readout(area, settings, x);
+    case ViewMode::Autocorrelation:
+        return autocorrelation_readout(area, settings, x);
+    case ViewMode::Spectrum:
+        return spectrum_readout(area, settings, x);
+    case ViewMode::Histogram:
+        return histogram_readout(area, settings, y);
+    case ViewMode::CrossCorrelation:
+    case ViewMode::Correlogram:
+    case ViewMode::XYChart: {
+        const PairMemory& memory = pair_memory();
+        const bool cross = workspace.view_mode == ViewMode::CrossCorrelation;
+        if (!memory.valid || memory.cross != cross)
+            return std::nullopt;
+        return pair_readout(area, settings, x, y);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void graph_area_mouse_move(int x, int y)
+{
+    const std::optional<std::string> text = chart_readout(x, y);
+    if (!text)
+        return;
+    DrawingSurface& area = workspace.graph_area->image_surface();
+    fill_window(area, workspace.background_colour, 16, workspace.background_colour);
+    draw_text(area, 2, 2, *text, workspace.text_colour);
+    workspace.graph_area->show_image();
+}
+
+CursorPlace cursor_place()
+{
+    CursorPlace place;
+    if (workspace.graph_area == nullptr || !has_series())
+        return place;
+    const ChartSettings settings = workspace_chart_settings();
+    const LinePlot plot = line_plot(workspace.graph_area->image_surface(), settings);
+    place.insets = plot.insets;
+    place.first = static_cast<int>(plot.range.first);
+    place.series.values = series_span().subspan(static_cast<std::size_t>(plot.range.first),
+                                                static_cast<std::size_t>(plot.range.count));
+    place.series.count = static_cast<int>(plot.range.count);
+    if (line_chart_zoomed()) {
+        place.series.statistics.minimum = plot.lo;
+        place.series.statistics.maximum = plot.hi;
+        place.series.statistics.range = plot.hi - plot.lo;
+    } else {
+        place.series.statistics = workspace.statistics;
+    }
+    return place;
+}
+
+void save_first_marker_pixels()
+{
+    if (workspace.graph_area == nullptr || !has_series())
+        return;
+    const CursorPlace place = cursor_place();
+    PlotViewport plot(workspace.graph_area->surface(), place.insets,
+                      chart_header_rows(workspace_chart_settings()));
+    save_marker_pixels(plot, workspace.line_height, place.series, 0, workspace.saved_pixels);
+}
+
+void graph_area_click(int x, int y)
+{
+    (void)y;
+    if (workspace.graph_area == nullptr || workspace.view_mode != ViewMode::LineChart ||
+        !has_series())
+        return;
+    const ChartSettings settings = workspace_chart_settings();
+    const CursorPlace place = cursor_place();
+    DrawingSurface& area = workspace.graph_area->surface();
+    PlotViewport plot(area, place.insets, chart_header_rows(settings));
+    int relative = workspace.cursor_index - place.first;
+    erase_cursor(plot, settings, place.series, relative, workspace.saved_pixels);
+    const LinePlot line = line_plot(area, settings);
+    const auto target = static_cast<int>(index_at(line.range, plot_fraction(area, line.insets, x)));
+    jump_cursor(plot, settings, place.series, relative, target - place.first + 1,
+                workspace.saved_pixels);
+    workspace.cursor_index = relative + place.first;
+    if (place.first != 0) {
+        // The status line counts in the whole series.
+        fill_window(area, settings.background_colour, 16, settings.background_colour);
+        draw_text(area, 2, 2,
+                  cursor_status_text(
+                      workspace.cursor_index,
+                      workspace.series_values[static_cast<std::size_t>(workspace.cursor_index)]),
+                  settings.text_colour);
+    }
+    workspace.graph_area->show_image();
+}
+
+namespace {
+
+void zoom_to(const IndexRange& range)
+{
+    workspace.line_zoom = is_whole(range, workspace.series_count) ? IndexRange{} : range;
+    redraw_graph_area();
+}
+
+bool zoomable()
+{
+    return workspace.graph_area != nullptr && workspace.view_mode == ViewMode::LineChart &&
+           has_series() && workspace.series_count >= min_zoom_count;
+}
+
+PlotInsets current_line_insets()
+{
+    return line_plot(workspace.graph_area->image_surface(), workspace_chart_settings()).insets;
+}
+
+} // namespace
+
+void graph_area_wheel(int x, int y, double steps)
+{
+    (void)y;
+    if (!zoomable() || steps == 0)
+        return;
+    const DrawingSurface& area = workspace.graph_area->image_surface();
+    const double at = plot_fraction(area, current_line_insets(), x);
+    zoom_to(zoom_range(shown_range(), workspace.series_count, at, wheel_zoom_factor(steps)));
+}
+
+void graph_area_drag(int dx)
+{
+    if (!zoomable() || !line_chart_zoomed() || dx == 0)
+        return;
+    const DrawingSurface& area = workspace.graph_area->image_surface();
+    const double width = area.width() - current_line_insets().left - 10;
+    zoom_to(pan_range(shown_range(), workspace.series_count, dx, width));
+}
+
+void graph_area_rubber_band(int x1, int x2)
+{
+    if (!zoomable())
+        return;
+    const DrawingSurface& area = workspace.graph_area->image_surface();
+    const PlotInsets insets = current_line_insets();
+    zoom_to(rubber_band_range(shown_range(), workspace.series_count,
+                              plot_fraction(area, insets, x1), plot_fraction(area, insets, x2)));
+}
+
+bool graph_area_unzoom()
+{
+    if (!line_chart_zoomed() || workspace.view_mode != ViewMode::LineChart)
+        return false;
+    reset_line_zoom();
+    redraw_graph_area();
+    return true;
+}
+
+} // namespace quilmor

@@ -1,0 +1,68 @@
+// Reading and exploring the charts of the graph area: the value under the mouse, the click that moves the cursor, and the zoom and pan of the line chart. The
+// zoom state is the Workspace's line_zoom; everything is drawn into the graph area's image as
+// the charts are.
+#pragma once
+
+#include "analysis/statistics.h"
+#include "charts/cursor_overlay.h"
+#include "charts/pair_chart.h"
+#include "charts/plot_viewport.h"
+
+#include <optional>
+#include <string>
+
+namespace quilmor {
+
+// Whether the line chart shows a zoomed range, not the whole series.
+bool line_chart_zoomed();
+
+// Back to the whole series (a new series, Esc, a double-click); nothing is drawn.
+void reset_line_zoom();
+
+// View mode 1: the whole series as draw_chart draws it, or the zoomed range with its header.
+void draw_line_chart_view();
+
+// The pair chart data last drawn, kept for the values under the mouse.
+void remember_pair_chart(const PairChartData& data, bool lagged, bool cross);
+
+// The text of the value under the point (x, y) of the graph area for the chart shown: "Indice
+// i: valore v" on the line chart (the nearest value), the lag, frequency, class or nearest point
+// on the others; nothing where the chart has nothing (no series, the radial chart, the about
+// panel).
+std::optional<std::string> chart_readout(int x, int y);
+
+// The mouse over the graph area at (x, y): the readout shown where the cursor's status line
+// stands (rows 0 to 15 cleared, the text at (2, 2) in the text colour).
+void graph_area_mouse_move(int x, int y);
+
+// A click at (x, y): on the line chart the cursor moves to the nearest value and shows its
+// status line and marker.
+void graph_area_click(int x, int y);
+
+// The wheel at (x, y), `steps` notches away from the user: the line chart zooms around x.
+void graph_area_wheel(int x, int y, double steps);
+
+// A drag of the line chart by dx pixels: pans a zoomed range.
+void graph_area_drag(int dx);
+
+// A rubber band from x1 to x2: the line chart shows the indices between them.
+void graph_area_rubber_band(int x1, int x2);
+
+// Esc or a double-click: a zoomed line chart returns to the whole series and is drawn again;
+// answers false (nothing done) when the line chart was not zoomed.
+bool graph_area_unzoom();
+
+// Where the cursor commands draw: the graph area, or its plot viewport when the scales are on;
+// the series the cursor walks there (the zoomed range, when zoomed) and the index of its first
+// value in the whole series.
+struct CursorPlace {
+    PlotInsets insets;
+    CursorSeries series;
+    int first = 0;
+};
+CursorPlace cursor_place();
+
+// The pixels under the cursor marker's first place after a load, on the plot the chart uses.
+void save_first_marker_pixels();
+
+} // namespace quilmor
