@@ -42,7 +42,7 @@ class CountingProgress : public quilmor::ProgressSink {
   public:
     long long calls = 0;
     void start(int) override { ++calls; }
-    void step() override { ++calls; }
+    void advance(int) override { ++calls; }
 };
 
 struct Arrays {

@@ -6,6 +6,7 @@
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/messages.h"
+#include "view/progress.h"
 #include "view/repaint.h"
 #include "view/status_label.h"
 #include "workspace/workspace.h"
@@ -14,8 +15,11 @@
 
 #include <QListWidget>
 
+#include <cstdint>
 #include <new>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace quilmor {
 
@@ -29,19 +33,20 @@ void release_series_arrays()
     workspace.wave_indices = {};
 }
 
-bool allocate_series_arrays(int n)
+// Takes `values` as the series values and obtains the three derived arrays for them.
+bool install_series_arrays(std::vector<double>&& values)
 {
-    if (!memory_available_for(series_memory_need(n)))
+    const std::size_t count = values.size();
+    if (!memory_available_for(series_memory_need(static_cast<int>(count))))
         return false;
     try {
-        const auto count = static_cast<std::size_t>(n);
-        workspace.series_values.assign(count, 0.0);
         workspace.autocorrelation.assign(count, 0.0);
         workspace.spectrum.assign(count / 2, 0.0);
         workspace.wave_indices.assign(count / 2, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    workspace.series_values = std::move(values);
     return true;
 }
 
@@ -74,8 +79,17 @@ void load_current_series()
         return;
     workspace.name_buffer = entry_name(workspace.selection_list, index);
 
+    // The file is counted and read in one pass; its values are held until the old series is
+    // released below.
     SeriesWarningBoxes warnings;
-    workspace.series_count = count_series_file(workspace.name_buffer, &warnings);
+    SeriesFileContents contents;
+    bool out_of_memory = false;
+    try {
+        contents = load_series_file(workspace.name_buffer, &warnings);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+    workspace.series_count = static_cast<std::int32_t>(contents.values.size());
     if (workspace.comparison_flag == 0)
         clear_graph_area();
 
@@ -87,17 +101,26 @@ void load_current_series()
 
     release_series_arrays();
     const int n = workspace.series_count;
-    if (n == 0)
+    if (n == 0 && !out_of_memory)
         return;
-    if (!allocate_series_arrays(n)) {
+    if (out_of_memory || !install_series_arrays(std::move(contents.values))) {
         workspace.difference_order = 0;
         show_plain_message("Memoria insufficiente");
         release_series_arrays();
         workspace.series_count = 0;
         return;
     }
-    read_series_file(workspace.name_buffer, workspace.series_values.data(), n);
-    refresh_series_views();
+    try {
+        refresh_series_views();
+    } catch (const std::bad_alloc&) {
+        // The spectrum's working storage: as when the arrays cannot be had.
+        restore_path_label();
+        workspace.difference_order = 0;
+        show_plain_message("Memoria insufficiente");
+        release_series_arrays();
+        workspace.series_count = 0;
+        return;
+    }
     // The pixels under the cursor marker's first place, for the first cursor step to put back.
     save_first_marker_pixels();
 }

@@ -6,6 +6,9 @@
 
 #include <QProgressBar>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace quilmor {
 
 namespace {
@@ -49,6 +52,26 @@ void step_progress(int stop)
         remove_indicator();
 }
 
+void advance_progress(int calls)
+{
+    ProgressIndicator& p = workspace.progress;
+    if (p.bar == nullptr || calls <= 0)
+        return;
+    // The bar advances on each call whose count before it is a multiple of step: after `done`
+    // calls it stands at ceil(done / step).
+    const auto done = std::min<long long>(static_cast<long long>(p.done) + calls, p.total);
+    const auto moves = [&p](long long made) {
+        return static_cast<int>((made + p.step - 1) / p.step);
+    };
+    const int before = moves(p.done);
+    const int after = moves(done);
+    if (after != before)
+        p.bar->setValue(p.bar->value() + (after - before));
+    p.done = static_cast<std::int32_t>(done);
+    if (p.done >= p.total)
+        remove_indicator();
+}
+
 void restore_path_label()
 {
     if (workspace.path_label == nullptr)
@@ -62,9 +85,9 @@ void ProgressIndicatorSink::start(int total)
     start_progress(total);
 }
 
-void ProgressIndicatorSink::step()
+void ProgressIndicatorSink::advance(int steps)
 {
-    step_progress(0);
+    advance_progress(steps);
 }
 
 } // namespace quilmor

@@ -18,15 +18,19 @@ QProgressBar* start_progress(int total);
 // removes the indicator at once; so does the call that reaches the total.
 void step_progress(int stop);
 
+// Counts `calls` calls of step_progress (0) at once: the bar is set once, to where those calls
+// would have left it, and only when that moves it.
+void advance_progress(int calls);
+
 // Gives the path label back the current directory text, after an indicator covered it.
 void restore_path_label();
 
-// The engine's progress reports, shown with the indicator: start(total) starts one, step()
-// counts a call.
+// The engine's progress reports, shown with the indicator: start(total) starts one,
+// advance(steps) counts that many calls.
 class ProgressIndicatorSink final : public ProgressSink {
   public:
     void start(int total) override;
-    void step() override;
+    void advance(int steps) override;
 };
 
 } // namespace quilmor

@@ -4,10 +4,18 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace quilmor {
@@ -20,77 +28,322 @@ void report_phase(ProgressSink* progress, int total)
     if (!progress || total < 1)
         return;
     progress->start(total);
-    for (int i = 0; i < total; ++i)
-        progress->step();
+    progress->advance(total);
 }
 
-// The forward real transform and its inverse for one length, planned once (FFTW_ESTIMATE, so
-// planning neither measures nor touches the arrays) and run on fresh fftw_malloc arrays through
-// the new-array execute functions, which need only the same alignment.
-struct FourierPlans {
-    std::ptrdiff_t size = 0;
-    fftw_plan forward = nullptr;
-    fftw_plan backward = nullptr;
-};
+// Work on long series is shared among a few threads.
+constexpr std::size_t parallel_threshold = std::size_t(1) << 16;
+constexpr unsigned most_threads = 8;
 
-// A few lengths are kept: a session loads series of a handful of lengths, and each plan holds
-// tables proportional to its length.
-class PlanCache {
-  public:
-    ~PlanCache()
-    {
-        for (FourierPlans& p : plans_) {
-            fftw_destroy_plan(p.forward);
-            fftw_destroy_plan(p.backward);
+unsigned thread_count_for(std::size_t work)
+{
+    if (work < parallel_threshold)
+        return 1;
+    return std::min(most_threads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Calls body(begin, end) over pieces of 0 .. count - 1, on several threads when count is large
+// (on this one alone when no thread can be started). `body` must not throw.
+template <class Body> void in_parallel(std::size_t count, const Body& body)
+{
+    const unsigned threads = thread_count_for(count);
+    const std::size_t piece = (count + threads - 1) / std::max(threads, 1u);
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) {
+        const std::size_t begin = piece * t;
+        const std::size_t end = std::min(count, begin + piece);
+        if (begin >= end)
+            break;
+        try {
+            workers.emplace_back([&body, begin, end] { body(begin, end); });
+        } catch (const std::system_error&) {
+            body(begin, end);
         }
     }
+    body(0, std::min(count, piece));
+    for (std::thread& worker : workers)
+        worker.join();
+}
 
-    // Answers the plans for real transforms of `size` points (null plans when FFTW could not
-    // make them).
-    FourierPlans get(std::ptrdiff_t size)
+// Storage for the transforms, aligned for FFTW's vector code. Every buffer of one kind has the
+// same alignment, so a plan made on one serves the next.
+struct AlignedDelete {
+    void operator()(double* p) const noexcept { ::operator delete[](p, std::align_val_t{64}); }
+};
+using FourierBuffer = std::unique_ptr<double[], AlignedDelete>;
+
+// Throws std::bad_alloc when the storage cannot be had.
+FourierBuffer allocate_buffer(std::size_t doubles)
+{
+    return FourierBuffer(
+        static_cast<double*>(::operator new[](doubles * sizeof(double), std::align_val_t{64})));
+}
+
+fftw_complex* as_complex(double* p)
+{
+    return reinterpret_cast<fftw_complex*>(p);
+}
+
+// FFTW's planner is not reentrant: planning and destroying plans take this lock.
+std::recursive_mutex& planner_mutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+class FourierPlan {
+  public:
+    FourierPlan() = default;
+    explicit FourierPlan(fftw_plan plan) : plan_(plan) {}
+    FourierPlan(FourierPlan&& other) noexcept : plan_(std::exchange(other.plan_, nullptr)) {}
+    FourierPlan& operator=(FourierPlan&& other) noexcept
     {
-        std::lock_guard lock(mutex_);
-        for (const FourierPlans& p : plans_)
-            if (p.size == size)
-                return p;
-        FourierPlans p{size, nullptr, nullptr};
-        double* real = fftw_alloc_real(size);
-        fftw_complex* spectrum = fftw_alloc_complex(size / 2 + 1);
-        if (real && spectrum) {
-            fftw_iodim64 dim{size, 1, 1};
-            p.forward = fftw_plan_guru64_dft_r2c(1, &dim, 0, nullptr, real, spectrum,
-                                                 FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-            p.backward = fftw_plan_guru64_dft_c2r(1, &dim, 0, nullptr, spectrum, real,
-                                                  FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+        if (this != &other) {
+            reset();
+            plan_ = std::exchange(other.plan_, nullptr);
         }
-        fftw_free(real);
-        fftw_free(spectrum);
-        if (!p.forward || !p.backward) {
-            if (p.forward)
-                fftw_destroy_plan(p.forward);
-            if (p.backward)
-                fftw_destroy_plan(p.backward);
-            return FourierPlans{};
+        return *this;
+    }
+    FourierPlan(const FourierPlan&) = delete;
+    FourierPlan& operator=(const FourierPlan&) = delete;
+    ~FourierPlan() { reset(); }
+
+    fftw_plan get() const { return plan_; }
+    explicit operator bool() const { return plan_ != nullptr; }
+
+    void reset()
+    {
+        if (plan_) {
+            std::lock_guard lock(planner_mutex());
+            fftw_destroy_plan(plan_);
+            plan_ = nullptr;
         }
-        if (plans_.size() == max_plans) {
-            fftw_destroy_plan(plans_.front().forward);
-            fftw_destroy_plan(plans_.front().backward);
-            plans_.erase(plans_.begin());
-        }
-        plans_.push_back(p);
-        return p;
     }
 
   private:
-    static constexpr std::size_t max_plans = 6;
-    std::mutex mutex_;
-    std::vector<FourierPlans> plans_;
+    fftw_plan plan_ = nullptr;
+};
+
+// FFTW ends the program when its planner cannot get memory for its tables (or a thread), so the
+// room for them is checked first: about 64 bytes a point covers the tables and the buffers some
+// plans use while they run, and each thread a stack and an allocation arena. Answers the
+// threads to plan with (fewer when only they do not fit); throws std::bad_alloc when even one
+// thread does not fit.
+int threads_with_room(std::ptrdiff_t points)
+{
+    const auto bytes = static_cast<std::size_t>(points) * 64 + (std::size_t(16) << 20);
+    const unsigned threads = thread_count_for(static_cast<std::size_t>(points));
+    if (threads > 1) {
+        try {
+            ::operator delete(::operator new(bytes + threads * (std::size_t(72) << 20)));
+            return static_cast<int>(threads);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    ::operator delete(::operator new(bytes));
+    return 1;
+}
+
+void prepare_planner(int threads)
+{
+    static std::once_flag threads_ready;
+    static bool threads_available = false;
+    std::call_once(threads_ready, [] { threads_available = fftw_init_threads() != 0; });
+    if (threads_available)
+        fftw_plan_with_nthreads(threads);
+}
+
+// The roots of unity exp(-2 pi i m / size), m = 0 .. size - 1, from two tables of about
+// sqrt(size) entries each (one product per root, accurate to a few units of the last place),
+// so that no long table of sines and cosines has to be computed.
+class UnitRoots {
+  public:
+    explicit UnitRoots(std::ptrdiff_t size)
+        : size_(size), block_(static_cast<std::ptrdiff_t>(std::ceil(std::sqrt(double(size))))),
+          fine_(2 * static_cast<std::size_t>(block_)),
+          coarse_(2 * static_cast<std::size_t>(size / block_ + 1))
+    {
+        for (std::ptrdiff_t b = 0; b < block_; ++b)
+            exact(b, fine_[2 * b], fine_[2 * b + 1]);
+        for (std::ptrdiff_t a = 0; a <= size / block_; ++a)
+            exact(a * block_, coarse_[2 * a], coarse_[2 * a + 1]);
+    }
+
+    // exp(-2 pi i m / size) for 0 <= m < size.
+    void at(std::ptrdiff_t m, double& re, double& im) const
+    {
+        const std::ptrdiff_t a = m / block_;
+        const std::ptrdiff_t b = m - a * block_;
+        const double cr = coarse_[2 * a];
+        const double ci = coarse_[2 * a + 1];
+        const double fr = fine_[2 * b];
+        const double fi = fine_[2 * b + 1];
+        re = cr * fr - ci * fi;
+        im = cr * fi + ci * fr;
+    }
+
+  private:
+    void exact(std::ptrdiff_t m, double& re, double& im) const
+    {
+        // The angle reduced to the first half turn keeps it small and exact to rounding.
+        const double angle = 2 * M_PI * (static_cast<double>(m) / static_cast<double>(size_));
+        re = std::cos(angle);
+        im = -std::sin(angle);
+    }
+
+    std::ptrdiff_t size_;
+    std::ptrdiff_t block_;
+    std::vector<double> fine_;
+    std::vector<double> coarse_;
+};
+
+// A complex transform of `size` points in place, in four steps: with size = rows x columns,
+// input index t = t1 + rows t2 and output index k = k2 + columns k1, `rows` transforms of
+// `columns` points (strided), a multiplication by exp(-2 pi i t1 k2 / size), and `columns`
+// transforms of `rows` points (contiguous). FFTW then plans and keeps only tables for
+// transforms of about sqrt(size) points, where one transform of `size` points would cost a
+// sine and cosine per point to plan. The result stays in the order the steps leave it:
+// output k at position_of(k); backward() takes that order and gives the natural one.
+class FourStepTransform {
+  public:
+    // Plans on `data` (2 size doubles, aligned as allocate_buffer aligns). Throws
+    // std::bad_alloc when there is no room to plan; `ok()` is false when FFTW made no plan.
+    FourStepTransform(std::ptrdiff_t size, double* data) : size_(size), roots_(size)
+    {
+        split(size);
+        const int threads = threads_with_room(size);
+        prepare_planner(threads);
+        fftw_complex* z = as_complex(data);
+        if (columns_ > 1) {
+            fftw_iodim64 dim{columns_, rows_, rows_};
+            fftw_iodim64 loop{rows_, 1, 1};
+            columns_forward_ = FourierPlan(
+                fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_FORWARD, FFTW_ESTIMATE));
+            columns_backward_ = FourierPlan(
+                fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_BACKWARD, FFTW_ESTIMATE));
+        }
+        fftw_iodim64 dim{rows_, 1, 1};
+        fftw_iodim64 loop{columns_, rows_, rows_};
+        rows_forward_ =
+            FourierPlan(fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_FORWARD, FFTW_ESTIMATE));
+        rows_backward_ = FourierPlan(
+            fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_BACKWARD, FFTW_ESTIMATE));
+    }
+
+    bool ok() const
+    {
+        return rows_forward_ && rows_backward_ &&
+               (columns_ == 1 || (columns_forward_ && columns_backward_));
+    }
+    std::ptrdiff_t size() const { return size_; }
+    std::ptrdiff_t position_of(std::ptrdiff_t k) const
+    {
+        return k / columns_ + rows_ * (k % columns_);
+    }
+
+    void forward(double* data) const
+    {
+        fftw_complex* z = as_complex(data);
+        if (columns_ > 1) {
+            fftw_execute_dft(columns_forward_.get(), z, z);
+            turn(data, false);
+        }
+        fftw_execute_dft(rows_forward_.get(), z, z);
+    }
+
+    // The unnormalised inverse (sum with exp(+2 pi i k t / size)).
+    void backward(double* data) const
+    {
+        fftw_complex* z = as_complex(data);
+        fftw_execute_dft(rows_backward_.get(), z, z);
+        if (columns_ > 1) {
+            turn(data, true);
+            fftw_execute_dft(columns_backward_.get(), z, z);
+        }
+    }
+
+  private:
+    // Lengths below this are one FFTW transform; above it the four steps pay.
+    static constexpr std::ptrdiff_t one_step_limit = std::ptrdiff_t(1) << 16;
+
+    // rows x columns = size with rows the divisor nearest sqrt(size) from above.
+    void split(std::ptrdiff_t size)
+    {
+        rows_ = size;
+        columns_ = 1;
+        if (size < one_step_limit)
+            return;
+        const auto root = static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(size)));
+        for (std::ptrdiff_t r = std::max<std::ptrdiff_t>(root, 1); r <= size; ++r)
+            if (size % r == 0) {
+                rows_ = r;
+                columns_ = size / r;
+                return;
+            }
+    }
+
+    // Multiplies position t1 + rows k2 by exp(-+2 pi i t1 k2 / size).
+    void turn(double* data, bool inverse) const
+    {
+        in_parallel(static_cast<std::size_t>(columns_), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k2 = begin; k2 < end; ++k2) {
+                double* row = data + 2 * rows_ * static_cast<std::ptrdiff_t>(k2);
+                std::ptrdiff_t m = 0;
+                for (std::ptrdiff_t t1 = 0; t1 < rows_; ++t1) {
+                    double wr = 0;
+                    double wi = 0;
+                    roots_.at(m, wr, wi);
+                    if (inverse)
+                        wi = -wi;
+                    const double zr = row[2 * t1];
+                    const double zi = row[2 * t1 + 1];
+                    row[2 * t1] = zr * wr - zi * wi;
+                    row[2 * t1 + 1] = zr * wi + zi * wr;
+                    m += static_cast<std::ptrdiff_t>(k2);
+                    if (m >= size_)
+                        m -= size_;
+                }
+            }
+        });
+    }
+
+    std::ptrdiff_t size_;
+    std::ptrdiff_t rows_ = 1;
+    std::ptrdiff_t columns_ = 1;
+    UnitRoots roots_;
+    FourierPlan columns_forward_;
+    FourierPlan columns_backward_;
+    FourierPlan rows_forward_;
+    FourierPlan rows_backward_;
+};
+
+// The transforms of the current series' lengths only: a new length gives up the plans of the
+// old one. One for the lags (and, for most lengths, the spectrum), one for the chirp-z path.
+struct PlanCache {
+    std::unique_ptr<FourStepTransform> lags;
+    std::unique_ptr<FourStepTransform> chirp;
 };
 
 PlanCache& plan_cache()
 {
     static PlanCache cache;
     return cache;
+}
+
+// The cached transform of `size` points, planned anew on `data` when the size changed. Throws
+// std::bad_alloc when there is no room to plan; null when FFTW made no plan.
+const FourStepTransform* transform_of(std::unique_ptr<FourStepTransform>& kept, std::ptrdiff_t size,
+                                      double* data)
+{
+    std::lock_guard lock(planner_mutex());
+    if (kept && kept->size() == size)
+        return kept.get();
+    kept.reset();
+    auto made = std::make_unique<FourStepTransform>(size, data);
+    if (!made->ok())
+        return nullptr;
+    kept = std::move(made);
+    return kept.get();
 }
 
 void sum_directly(const double* values, double mean, double q, double omega, double* r, double* s,
@@ -108,7 +361,7 @@ void sum_directly(const double* values, double mean, double q, double omega, dou
             sum += static_cast<long double>(d[t]) * d[t - k];
         r[k] = static_cast<double>(sum / q);
         if (progress)
-            progress->step();
+            progress->advance(1);
     }
     const int p = n / 2;
     if (progress && p > 0)
@@ -120,17 +373,8 @@ void sum_directly(const double* values, double mean, double q, double omega, dou
             sum += r[j] * std::cos(frequency * j);
         s[i - 1] = sum + 0.5;
         if (progress)
-            progress->step();
+            progress->advance(1);
     }
-}
-
-// Whether every prime factor of `size` is at most 7: the lengths FFTW transforms fastest.
-bool has_small_factors(std::ptrdiff_t size)
-{
-    for (const std::ptrdiff_t f : {2, 3, 5, 7})
-        while (size % f == 0)
-            size /= f;
-    return size == 1;
 }
 
 // The largest prime factor of `size` (size >= 1; 1 for 1).
@@ -144,6 +388,9 @@ std::ptrdiff_t largest_prime_factor(std::ptrdiff_t size)
         }
     return size > 1 ? size : largest;
 }
+
+// Lengths whose prime factors are all at most this are transformed at full speed by FFTW.
+constexpr std::ptrdiff_t fast_prime_limit = 13;
 
 // The smallest length of at least `minimum` whose prime factors are all at most 7.
 std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
@@ -162,67 +409,319 @@ std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
     return best;
 }
 
+// The deviations d_t = x_t - m times `scale`, a power of two that brings the largest of them
+// to between 1/2 and 1: the squared transform bins then stay far from overflow for any series
+// whose direct sums are finite, and the scaling itself is exact.
+struct ScaledDeviations {
+    const double* values;
+    double mean;
+    double scale;
+    double operator()(std::ptrdiff_t t) const { return (values[t] - mean) * scale; }
+};
+
+ScaledDeviations scaled_deviations(const double* values, double mean, int n, int& exponent)
+{
+    double largest = 0;
+    for (int t = 0; t < n; ++t)
+        largest = std::max(largest, std::abs(values[t] - mean));
+    exponent = 0;
+    if (largest > 0 && std::isfinite(largest))
+        std::frexp(largest, &exponent);
+    return ScaledDeviations{values, mean, std::ldexp(1.0, -exponent)};
+}
+
+// The spectrum by the chirp-z transform, for a length n whose multiples all have a large prime
+// factor: with w_t = exp(-i pi t^2 / n), the n-point transform at bin i is
+// X_i = w_i sum_t (d_t w_t) conj(w_{i-t}), a convolution that a smooth length
+// M >= n + n / 2 holds without wrapping for the bins 0 .. n / 2 asked for. |w_i| = 1, so
+// |X_i|^2 = |Y_i|^2 / M^2 with Y the unnormalised inverse transform of the product.
+// Answers false when FFTW made no plan.
+bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s, int n)
+{
+    const int p = n / 2;
+    const std::ptrdiff_t size = small_factor_length(static_cast<std::ptrdiff_t>(n) + p);
+    FourierBuffer chirp = allocate_buffer(2 * static_cast<std::size_t>(size));
+    FourierBuffer product = allocate_buffer(2 * static_cast<std::size_t>(size));
+    const FourStepTransform* transform = transform_of(plan_cache().chirp, size, chirp.get());
+    if (!transform)
+        return false;
+    double* b = chirp.get();
+    double* a = product.get();
+    // conj(w_j) at j = 0 .. p and at M - j for j = 1 .. n - 1, zero between; t^2 is reduced
+    // modulo 2n in integers, so the angle is exact to rounding for any t.
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        const auto two_n = 2 * static_cast<std::uint64_t>(n);
+        for (std::size_t k = begin; k < end; ++k) {
+            std::uint64_t j = 0;
+            bool used = true;
+            if (k <= static_cast<std::size_t>(p))
+                j = k;
+            else if (k > static_cast<std::size_t>(size - n))
+                j = static_cast<std::uint64_t>(size) - k;
+            else
+                used = false;
+            double re = 0;
+            double im = 0;
+            if (used) {
+                const double angle = M_PI * static_cast<double>(j * j % two_n) / n;
+                re = std::cos(angle);
+                im = std::sin(angle);
+            }
+            b[2 * k] = re;
+            b[2 * k + 1] = im;
+        }
+    });
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            if (t >= static_cast<std::size_t>(n)) {
+                a[2 * t] = a[2 * t + 1] = 0;
+                continue;
+            }
+            const std::size_t at = t <= static_cast<std::size_t>(p) ? t : size - t;
+            const double v = d(static_cast<std::ptrdiff_t>(t));
+            a[2 * t] = v * b[2 * at];
+            a[2 * t + 1] = -v * b[2 * at + 1];
+        }
+    });
+    transform->forward(b);
+    transform->forward(a);
+    // Both are in the same order, so the product is taken position by position.
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+            const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
+            a[2 * k] = re;
+            a[2 * k + 1] = im;
+        }
+    });
+    chirp.reset();
+    transform->backward(a);
+    const double scale = static_cast<double>(size);
+    for (int i = 1; i <= p; ++i) {
+        const double re = a[2 * i] / scale;
+        const double im = a[2 * i + 1] / scale;
+        s[i - 1] = (re * re + im * im - c0) / (2 * q) + 0.5;
+    }
+    return true;
+}
+
 // With D the transform of the deviations d_t = x_t - m and c_k = sum over t of d_t d_{t-k}:
 // |D|^2 at angle w is c_0 + 2 sum over k >= 1 of c_k cos(w k), so S_i comes from |D(i omega)|^2,
 // the n-point transform at bin i. The inverse transform of |D|^2 over a length L >= 2n - 1 of
 // zero-padded deviations gives L c_k exactly for k < n (the padding keeps the circular products
-// from wrapping). With L = 2n one transform serves both, bin 2i being the angle i omega; when 2n
-// has a prime factor above 7 the lags use a length with small factors instead, and the spectrum
-// its own n-point transform, which is cheaper than two transforms of length 2n unless n itself
-// has a prime factor in the thousands (then every transform of a multiple of n is slow).
-// Answers false when working storage could not be had.
+// from wrapping). L = 2N is even, and the real transforms of L points are complex ones of N
+// points on the pairs (d_2t, d_2t+1). When n has only small prime factors, N = n and one
+// transform serves both, bin 2i being the angle i omega; otherwise N is the smooth length just
+// above n and the spectrum takes the chirp-z transform, so that no length is much slower than
+// its smooth neighbours. Everything is done on deviations scaled by a power of two (r and S do
+// not depend on the scale). Throws std::bad_alloc when working storage cannot be had; answers
+// false when FFTW made no plan.
 bool sum_by_fourier_transform(const double* values, double mean, double q, double* r, double* s,
-                              int n, ProgressSink* progress)
+                              int n)
 {
-    const std::ptrdiff_t doubled = 2 * static_cast<std::ptrdiff_t>(n);
-    const bool shared = has_small_factors(doubled) || largest_prime_factor(n) > 2048;
-    const std::ptrdiff_t size = shared ? doubled : small_factor_length(doubled - 1);
-    const FourierPlans plans = plan_cache().get(size);
-    const FourierPlans spectrum_plans = shared ? plans : plan_cache().get(n);
-    double* real = plans.forward && spectrum_plans.forward ? fftw_alloc_real(size) : nullptr;
-    fftw_complex* bins = real ? fftw_alloc_complex(size / 2 + 1) : nullptr;
-    if (!bins) {
-        fftw_free(real);
-        return false;
-    }
-    for (int t = 0; t < n; ++t)
-        real[t] = values[t] - mean;
-    std::fill(real + n, real + size, 0.0);
+    const bool shared = largest_prime_factor(n) <= fast_prime_limit;
+    const std::ptrdiff_t half = shared ? n : small_factor_length(n);
+    const std::ptrdiff_t size = 2 * half;
+    const int p = n / 2;
+
+    int exponent = 0;
+    const ScaledDeviations d = scaled_deviations(values, mean, n, exponent);
+    const double scaled_q = std::ldexp(q, -2 * exponent);
     double c0 = 0;
     for (int t = n - 1; t >= 0; --t)
-        c0 += real[t] * real[t];
+        c0 += d(t) * d(t);
 
-    const int p = n / 2;
-    const auto power = [&](std::ptrdiff_t k) {
-        return bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1];
+    if (shared) {
+        std::lock_guard lock(planner_mutex());
+        plan_cache().chirp.reset();
+    } else if (!spectrum_by_chirp(d, c0, scaled_q, s, n)) {
+        return false;
+    }
+
+    FourierBuffer buffer = allocate_buffer(2 * static_cast<std::size_t>(half));
+    double* z = buffer.get();
+    const FourStepTransform* transform = transform_of(plan_cache().lags, half, z);
+    if (!transform)
+        return false;
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t)
+            z[t] = t < static_cast<std::size_t>(n) ? d(static_cast<std::ptrdiff_t>(t)) : 0.0;
+    });
+    transform->forward(z);
+
+    // From the transform Z of the pairs, the power P_k = |X_k|^2 of the L-point transform X at
+    // k and N - k together, and in their places the transform Z' whose inverse holds the
+    // inverse of P in pairs again:
+    //   X_k = E_k + w^k O_k, E_k = (Z_k + conj Z_{N-k}) / 2, O_k = (Z_k - conj Z_{N-k}) / 2i,
+    //   X_{N-k} = conj(E_k - w^k O_k), with w = exp(-2 pi i / L);
+    //   Z'_k = (P_k + P_{N-k}) + i (P_k - P_{N-k}) conj(w^k), Z'_{N-k} = (P_k + P_{N-k}) +
+    //   i (P_k - P_{N-k}) w^k.
+    const UnitRoots roots(size);
+    const auto spectrum_at = [&](std::ptrdiff_t k, double power) {
+        if (shared && k % 2 == 0 && k >= 2 && k / 2 <= p)
+            s[k / 2 - 1] = (power - c0) / (2 * scaled_q) + 0.5;
     };
-    if (!shared) {
-        // The forward transform leaves its input as it was, so the deviations serve again.
-        fftw_execute_dft_r2c(spectrum_plans.forward, real, bins);
-        for (int i = 1; i <= p; ++i)
-            s[i - 1] = (power(i) - c0) / (2 * q) + 0.5;
-    }
-    fftw_execute_dft_r2c(plans.forward, real, bins);
-    const std::ptrdiff_t last_bin = size / 2;
-    if (shared)
-        for (int i = 1; i <= p; ++i)
-            s[i - 1] = (power(2 * i) - c0) / (2 * q) + 0.5;
-    for (std::ptrdiff_t k = 0; k <= last_bin; ++k) {
-        bins[k][0] = power(k);
-        bins[k][1] = 0;
-    }
-
-    fftw_execute_dft_c2r(plans.backward, bins, real);
-    r[0] = c0 / q;
+    in_parallel(static_cast<std::size_t>(half / 2 + 1), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t pair = begin; pair < end; ++pair) {
+            const auto k = static_cast<std::ptrdiff_t>(pair);
+            const std::ptrdiff_t j = half - k;
+            double* zk = z + 2 * transform->position_of(k);
+            if (k == 0) {
+                const double even = zk[0];
+                const double odd = zk[1];
+                const double p0 = (even + odd) * (even + odd);
+                const double pn = (even - odd) * (even - odd);
+                spectrum_at(0, p0);
+                spectrum_at(half, pn);
+                zk[0] = p0 + pn;
+                zk[1] = p0 - pn;
+                continue;
+            }
+            if (k > j)
+                continue;
+            if (k == j) {
+                const double pk = zk[0] * zk[0] + zk[1] * zk[1];
+                spectrum_at(k, pk);
+                zk[0] = 2 * pk;
+                zk[1] = 0;
+                continue;
+            }
+            double* zj = z + 2 * transform->position_of(j);
+            const double er = (zk[0] + zj[0]) / 2;
+            const double ei = (zk[1] - zj[1]) / 2;
+            const double or_ = (zk[1] + zj[1]) / 2;
+            const double oi = (zj[0] - zk[0]) / 2;
+            double wr = 0;
+            double wi = 0;
+            roots.at(k, wr, wi);
+            const double tr = wr * or_ - wi * oi;
+            const double ti = wr * oi + wi * or_;
+            const double pk = (er + tr) * (er + tr) + (ei + ti) * (ei + ti);
+            const double pj = (er - tr) * (er - tr) + (ei - ti) * (ei - ti);
+            spectrum_at(k, pk);
+            spectrum_at(j, pj);
+            const double sum = pk + pj;
+            const double difference = pk - pj;
+            zk[0] = sum + difference * wi;
+            zk[1] = difference * wr;
+            zj[0] = sum - difference * wi;
+            zj[1] = difference * wr;
+        }
+    });
+    transform->backward(z);
+    r[0] = c0 / scaled_q;
     const double scale = static_cast<double>(size);
     for (int k = 1; k < n; ++k)
-        r[k] = real[k] / scale / q;
-    fftw_free(real);
-    fftw_free(bins);
-
-    report_phase(progress, n);
-    report_phase(progress, p);
+        r[k] = z[k] / scale / scaled_q;
     return true;
+}
+
+// Keys whose unsigned order is the order of the numbers, with -0 and +0 equal (the bubble sort
+// never swaps them): the sign bit set for positive values, every bit flipped for negative ones.
+std::uint64_t order_key(double v)
+{
+    if (v == 0)
+        v = 0.0;
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// Runs body(0) .. body(tasks - 1), each on a thread of its own but the first, which runs here
+// (as does any whose thread cannot be started). `body` must not throw.
+template <class Body> void in_tasks(int tasks, const Body& body)
+{
+    std::vector<std::thread> workers;
+    for (int t = 1; t < tasks; ++t) {
+        try {
+            workers.emplace_back([&body, t] { body(t); });
+        } catch (const std::system_error&) {
+            body(t);
+        }
+    }
+    if (tasks > 0)
+        body(0);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+// A spectrum value's key and its wave index; ordered by key, then index.
+struct RankEntry {
+    std::uint64_t key;
+    int index;
+};
+
+bool operator<(const RankEntry& a, const RankEntry& b)
+{
+    return a.key < b.key || (a.key == b.key && a.index < b.index);
+}
+
+// Sorts entries[0 .. count-1], which are in ascending index order, by key: least-significant-
+// digit radix sort in bytes, which is stable, so equal keys keep their index order. A byte
+// that all keys share costs no pass. `spare` holds count entries of working storage.
+void radix_sort(RankEntry* entries, RankEntry* spare, std::size_t count)
+{
+    constexpr int digits = 8;
+    std::array<std::array<std::size_t, 256>, digits> histograms{};
+    for (std::size_t i = 0; i < count; ++i)
+        for (int d = 0; d < digits; ++d)
+            ++histograms[static_cast<std::size_t>(d)][(entries[i].key >> (8 * d)) & 0xFF];
+    RankEntry* from = entries;
+    RankEntry* to = spare;
+    for (int d = 0; d < digits; ++d) {
+        auto& h = histograms[static_cast<std::size_t>(d)];
+        const int shift = 8 * d;
+        if (count == 0 || h[(from[0].key >> shift) & 0xFF] == count)
+            continue;
+        std::size_t offset = 0;
+        for (std::size_t& c : h) {
+            const std::size_t here = c;
+            c = offset;
+            offset += here;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            to[h[(from[i].key >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != entries)
+        std::copy(from, from + count, entries);
+}
+
+// Sorts the run indices[0 .. count-1] (ascending wave indices) by the keys of their spectrum
+// values with ties in index order: pieces radix-sorted on several threads, then merged in
+// pairs. Since (key, index) orders every entry apart, the result is the run's stable sort.
+void sort_run(const double* spectrum, int* indices, std::size_t count)
+{
+    std::vector<RankEntry> entries(count);
+    std::vector<RankEntry> spare(count);
+    for (std::size_t i = 0; i < count; ++i)
+        entries[i] = {order_key(spectrum[indices[i] - 1]), indices[i]};
+    const int pieces = static_cast<int>(thread_count_for(count));
+    std::vector<std::size_t> bounds(static_cast<std::size_t>(pieces) + 1);
+    for (int t = 0; t <= pieces; ++t)
+        bounds[static_cast<std::size_t>(t)] =
+            count / static_cast<std::size_t>(pieces) * static_cast<std::size_t>(t) +
+            (t == pieces ? count % pieces : 0);
+    in_tasks(pieces, [&](int t) {
+        const std::size_t begin = bounds[static_cast<std::size_t>(t)];
+        const std::size_t end = bounds[static_cast<std::size_t>(t) + 1];
+        radix_sort(entries.data() + begin, spare.data() + begin, end - begin);
+    });
+    RankEntry* from = entries.data();
+    RankEntry* to = spare.data();
+    for (std::size_t width = 1; width < static_cast<std::size_t>(pieces); width *= 2) {
+        const int merges =
+            static_cast<int>((static_cast<std::size_t>(pieces) + 2 * width - 1) / (2 * width));
+        in_tasks(merges, [&](int m) {
+            const std::size_t first = 2 * width * static_cast<std::size_t>(m);
+            const std::size_t middle = std::min<std::size_t>(first + width, pieces);
+            const std::size_t last = std::min<std::size_t>(first + 2 * width, pieces);
+            std::merge(from + bounds[first], from + bounds[middle], from + bounds[middle],
+                       from + bounds[last], to + bounds[first]);
+        });
+        std::swap(from, to);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        indices[i] = from[i].index;
 }
 
 } // namespace
@@ -254,13 +753,10 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                      progress);
         computed = true;
     } else {
-        computed =
-            sum_by_fourier_transform(values, stats.mean, q, autocorrelation, spectrum, n, progress);
-        if (!computed) {
-            report_phase(progress, n);
-            report_phase(progress, p);
-            layout.complete = false;
-        }
+        computed = sum_by_fourier_transform(values, stats.mean, q, autocorrelation, spectrum, n);
+        report_phase(progress, n);
+        report_phase(progress, p);
+        layout.complete = computed;
     }
     if (!computed) {
         std::fill(autocorrelation, autocorrelation + n, not_a_number);
@@ -281,13 +777,9 @@ void rank_waves(const double* spectrum, int* wave_indices, int point_count)
 {
     for (int i = 0; i < point_count; ++i)
         wave_indices[i] = i + 1;
-    // Each run is sorted as (value, index) pairs held side by side; since a run starts in index
-    // order, breaking ties by index gives exactly its stable sort.
-    struct Entry {
-        double value;
-        int index;
-    };
-    std::vector<Entry> run;
+    // Each run starts in index order and the sort is stable, so ties keep the lower index in
+    // front: exactly the run's stable sort.
+    constexpr std::size_t radix_threshold = 256;
     int begin = 0;
     while (begin < point_count) {
         if (std::isnan(spectrum[begin])) {
@@ -295,16 +787,16 @@ void rank_waves(const double* spectrum, int* wave_indices, int point_count)
             continue;
         }
         int end = begin;
-        run.clear();
-        while (end < point_count && !std::isnan(spectrum[end])) {
-            run.push_back({spectrum[end], end + 1});
+        while (end < point_count && !std::isnan(spectrum[end]))
             ++end;
-        }
-        std::sort(run.begin(), run.end(), [](const Entry& a, const Entry& b) {
-            return a.value < b.value || (!(b.value < a.value) && a.index < b.index);
-        });
-        for (std::size_t i = 0; i < run.size(); ++i)
-            wave_indices[begin + static_cast<int>(i)] = run[i].index;
+        int* run = wave_indices + begin;
+        const auto count = static_cast<std::size_t>(end - begin);
+        if (count >= radix_threshold)
+            sort_run(spectrum, run, count);
+        else
+            std::stable_sort(run, run + count, [spectrum](int a, int b) {
+                return spectrum[a - 1] < spectrum[b - 1];
+            });
         begin = end;
     }
 }

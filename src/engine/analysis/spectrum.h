@@ -20,8 +20,8 @@ enum class SpectrumMethod {
 struct SpectrumLayout {
     double angular_step = 0; // omega = 2 pi / n, the angular frequency of index 1
     int point_count = 0;     // n / 2, the entries of the spectrum and wave index arrays
-    // False when the Fourier path could not get its working storage (about 4n doubles): the
-    // autocorrelation and spectrum then hold non-numbers.
+    // False when FFTW made no plan for the Fourier path: the autocorrelation and spectrum then
+    // hold non-numbers.
     bool complete = true;
 };
 
@@ -32,11 +32,16 @@ struct SpectrumLayout {
 // - spectrum[i-1], i = 1 .. n/2: S_i = 0.5 + sum over j = 1 .. n-1 of r_j cos(i omega j);
 // - wave_indices[0 .. n/2-1]: the indices 1 .. n/2 ranked by rank_waves (strongest last).
 // The direct sums run over t descending and j ascending. The Fourier path computes the same
-// quantities (through the periodogram of the deviations, S_i = 0.5 + (|D(i omega)|^2 - c_0)/2Q)
-// and agrees with the direct sums to about 1e-12 of the largest entry. When Q is 0 (a constant
-// series, or a single value) every r_k and S_i is not a number and the ranking stays 1 .. n/2.
-// Reports two phases to `progress` (may be null): n steps for the lags, then n/2 steps for the
-// frequencies; an empty phase (n/2 = 0) is not started. Runs on the calling thread only.
+// quantities (through the periodogram of the deviations, S_i = 0.5 + (|D(i omega)|^2 - c_0)/2Q,
+// on deviations scaled by a power of two so that it is finite wherever the direct sums are)
+// and agrees with the direct sums to about 1e-12 of the largest entry; lengths whose multiples
+// all have a large prime factor take the chirp-z transform for the spectrum. Long series are
+// transformed on several threads; FFTW keeps the plans of the latest length only. When Q is 0
+// (a constant series, or a single value) every r_k and S_i is not a number and the ranking
+// stays 1 .. n/2. Reports two phases to `progress` (may be null): n steps for the lags, then
+// n/2 steps for the frequencies (the Fourier path reports each phase in one batch); an empty
+// phase (n/2 = 0) is not started. Throws std::bad_alloc when its working storage (about 2n
+// doubles, 6n on the chirp-z path) or room for FFTW's tables cannot be had.
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
@@ -47,7 +52,8 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
 // the spectrum values spectrum[index - 1] ascend: the result of a bubble sort that swaps two
 // neighbours only when the left value is strictly greater. So equal values keep the lower index
 // in front, and a non-number never moves and no entry passes it; the entries between two
-// non-numbers are sorted among themselves. O(p log p).
+// non-numbers are sorted among themselves. Long runs are radix-sorted on the values' bits (with
+// -0 equal to +0), in O(p) time and about 20 bytes a point of working storage.
 void rank_waves(const double* spectrum, int* wave_indices, int point_count);
 
 } // namespace quilmor

@@ -30,13 +30,36 @@ class SeriesFileWarnings {
 // length is one line. Counting stops before the first line whose first character is none of
 // " .0123456789E-+\n" (after reporting not_numeric); a file that cannot be opened reports
 // cannot_open and counts 0. `warnings` may be null: then nothing is reported.
+// The four lines "inf", "-inf", "nan" and "-nan", which write_series_file makes of values that
+// are not finite, are numbers too, so every file the program writes reads back whole.
+// Throws std::bad_alloc when the file's bytes cannot be held in memory.
 int count_series_file(const std::string& name, SeriesFileWarnings* warnings);
 
 // Reads the first `count` lines of `name` into values[0 .. count-1]: each value is the longest
-// decimal prefix of its line (parse_decimal_prefix), 0 when there is none. Lines are split as in
-// count_series_file, but their first character is not checked. Entries that the file does not
-// reach (it vanished or became shorter since it was counted) are set to 0. Reports nothing.
-void read_series_file(const std::string& name, double* values, int count);
+// decimal prefix of its line (parse_decimal_prefix), 0 when there is none; the four words above
+// read as the values they name. Lines are split as in count_series_file, but their first
+// character is not checked. Answers false when the file could not be read or holds fewer than
+// `count` lines (it vanished or became shorter since it was counted); the entries it did not
+// reach are then 0. Reports nothing. Throws std::bad_alloc as count_series_file does.
+bool read_series_file(const std::string& name, double* values, int count);
+
+// What load_series_file found.
+enum class SeriesFileStatus {
+    loaded,      // the values of every line (none for an empty file)
+    not_numeric, // the values of the lines before the first one that is not numeric
+    cannot_open, // nothing: the file could not be opened or read
+};
+
+struct SeriesFileContents {
+    SeriesFileStatus status = SeriesFileStatus::cannot_open;
+    std::vector<double> values;
+};
+
+// count_series_file and read_series_file in one: the file is read once and its lines are
+// checked and converted in the same pass (on several threads when it is large), giving the
+// values those two would give and reporting the same warnings. Throws std::bad_alloc when the
+// file or its values cannot be held in memory (nothing is reported then).
+SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings* warnings);
 
 // count_series_file and read_series_file of `name` from a single reading of the file: the values
 // of the lines that count_series_file counts (reporting its warnings), as read_series_file reads

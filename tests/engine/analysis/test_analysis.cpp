@@ -40,11 +40,12 @@ class CountingProgress : public ProgressSink {
         totals.push_back(total);
         steps.push_back(0);
     }
-    void step() override
+    void advance(int count) override
     {
         if (steps.empty())
             steps.push_back(-1000000); // a step outside any phase
-        ++steps.back();
+        QVERIFY(count >= 1);
+        steps.back() += count;
     }
 };
 
@@ -97,6 +98,26 @@ std::vector<int> bubble_ranking(const std::vector<double>& s)
             }
         if (!swapped)
             break;
+    }
+    return w;
+}
+
+// The same ranking for long spectra: each run between non-numbers stably sorted on its own,
+// which is what that bubble sort leaves.
+std::vector<int> stable_ranking(const std::vector<double>& s)
+{
+    const int p = static_cast<int>(s.size());
+    std::vector<int> w(p);
+    for (int i = 0; i < p; ++i)
+        w[i] = i + 1;
+    int begin = 0;
+    while (begin < p) {
+        int end = begin;
+        while (end < p && !std::isnan(s[end]))
+            ++end;
+        std::stable_sort(w.begin() + begin, w.begin() + end,
+                         [&s](int a, int b) { return s[a - 1] < s[b - 1]; });
+        begin = end + 1;
     }
     return w;
 }
@@ -295,6 +316,82 @@ class TestAnalysis : public QObject {
         QCOMPARE(automatic.s, expected.s);
     }
 
+    void fourier_path_at_long_lengths_data()
+    {
+        QTest::addColumn<int>("n");
+        // Long enough for the transforms in four steps; 65537 and 70001 are primes and 80018 is
+        // twice one, so their spectrum takes the chirp-z path and their lags a smooth length.
+        for (int n : {65536, 100000, 65537, 70001, 80018})
+            QTest::addRow("n=%d", n) << n;
+    }
+
+    // Too long for the direct sums of every entry: a sample of lags and frequencies is summed
+    // directly (the spectrum from the transform of the deviations at that frequency, with the
+    // angle reduced exactly), in long double, and compared to 1e-12 of the largest entry.
+    void fourier_path_at_long_lengths()
+    {
+        QFETCH(int, n);
+        const Series x = random_series(n, 77 + n);
+        const Analysis a = analyse(x);
+        const double mean = a.stats.mean;
+        const double q = a.stats.sum_sq_dev;
+        std::mt19937 gen(n);
+        std::uniform_int_distribution<int> lag(1, n - 1);
+        std::uniform_int_distribution<int> frequency(1, n / 2);
+        std::vector<int> lags{0, 1, 2, n - 1};
+        std::vector<int> frequencies{1, 2, n / 2 - 1, n / 2};
+        for (int i = 0; i < 12; ++i) {
+            lags.push_back(lag(gen));
+            frequencies.push_back(frequency(gen));
+        }
+        for (int k : lags) {
+            long double sum = 0;
+            for (int t = n - 1; t >= k; --t)
+                sum += static_cast<long double>(x[t] - mean) * (x[t - k] - mean);
+            QVERIFY2(std::fabs(a.r[k] - static_cast<double>(sum / q)) <= 1e-12,
+                     qPrintable(QString("lag %1").arg(k)));
+        }
+        long double c0 = 0;
+        for (int t = 0; t < n; ++t)
+            c0 += static_cast<long double>(x[t] - mean) * (x[t] - mean);
+        const double scale = largest_magnitude(a.s);
+        for (int i : frequencies) {
+            long double re = 0;
+            long double im = 0;
+            for (int t = 0; t < n; ++t) {
+                const long double angle =
+                    2 * static_cast<long double>(M_PI) * ((static_cast<long long>(i) * t) % n) / n;
+                re += (x[t] - mean) * std::cos(angle);
+                im -= (x[t] - mean) * std::sin(angle);
+            }
+            const long double expected = 0.5L + (re * re + im * im - c0) / (2 * q);
+            QVERIFY2(std::fabs(a.s[i - 1] - static_cast<double>(expected)) <= 1e-12 * scale,
+                     qPrintable(QString("frequency %1").arg(i)));
+        }
+        QCOMPARE(a.waves, stable_ranking(a.s));
+    }
+
+    // Values so large that the squared transform bins of the plain deviations would overflow
+    // (n > 2048 of them about 1e152) while every direct sum stays finite: the Fourier path
+    // scales the deviations and agrees with the direct sums.
+    void fourier_path_with_huge_values()
+    {
+        Series x = one_to(2049);
+        for (double& v : x)
+            v *= 3e148;
+        const Analysis direct = analyse(x, SpectrumMethod::direct_sums);
+        const Analysis fourier = analyse(x);
+        QVERIFY(std::all_of(direct.r.begin(), direct.r.end(),
+                            [](double v) { return std::isfinite(v); }));
+        QVERIFY(std::all_of(fourier.r.begin(), fourier.r.end(),
+                            [](double v) { return std::isfinite(v); }));
+        QVERIFY(std::all_of(fourier.s.begin(), fourier.s.end(),
+                            [](double v) { return std::isfinite(v); }));
+        QVERIFY(largest_difference(direct.r, fourier.r) <= 1e-12);
+        QVERIFY(largest_difference(direct.s, fourier.s) <= 1e-12 * largest_magnitude(direct.s));
+        QCOMPARE(fourier.waves, direct.waves);
+    }
+
     void progress_phases_data()
     {
         QTest::addColumn<Series>("values");
@@ -383,6 +480,34 @@ class TestAnalysis : public QObject {
             std::vector<int> w(p, -1);
             rank_waves(s.data(), w.data(), p);
             QCOMPARE(w, bubble_ranking(s));
+        }
+    }
+
+    // Long spectra go through the radix sort on several threads: ties among signed zeros,
+    // infinities and repeated values, with non-numbers cutting them into runs, rank as the
+    // stable sort of each run.
+    void ranking_of_long_spectra()
+    {
+        std::mt19937 gen(4242);
+        std::uniform_int_distribution<int> level(0, 40);
+        std::uniform_real_distribution<double> uniform(-1e6, 1e6);
+        const double specials[] = {0.0,
+                                   -0.0,
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(),
+                                   1e-310,
+                                   -1e-310};
+        for (int p : {300000, 1 << 17}) {
+            std::vector<double> s(p);
+            for (int i = 0; i < p; ++i) {
+                const int l = level(gen);
+                s[i] = l < 6 ? specials[l] : l < 20 ? l * 0.5 : uniform(gen);
+                if (i % 70001 == 7)
+                    s[i] = nan_value;
+            }
+            std::vector<int> w(p, -1);
+            rank_waves(s.data(), w.data(), p);
+            QCOMPARE(w, stable_ranking(s));
         }
     }
 

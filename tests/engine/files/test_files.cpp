@@ -10,8 +10,13 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace quilmor;
@@ -42,7 +47,7 @@ std::string printf_series(const Values& values)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(Values)
@@ -50,7 +55,7 @@ Q_DECLARE_METATYPE(Values)
 class TestFiles : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void replace_file_replaces_whole_contents()
     {
         QTemporaryDir dir;
@@ -113,15 +118,17 @@ private slots:
         QTest::newRow("inf word") << std::string(" inf") << 0.0;
         QTest::newRow("nan word") << std::string("nan") << 0.0;
         QTest::newRow("hexadecimal") << std::string("0x1A") << 0.0;
-        QTest::newRow("zero byte stops") << std::string("4\0" "5", 3) << 4.0;
+        QTest::newRow("zero byte stops") << std::string("4\0"
+                                                        "5",
+                                                        3)
+                                         << 4.0;
         QTest::newRow("overflow") << std::string("1e400") << inf;
         QTest::newRow("overflow by digits") << "-1" + std::string(400, '0') << -inf;
         QTest::newRow("underflow") << std::string("1e-400") << 0.0;
         QTest::newRow("subnormal") << std::string("4e-320") << 4e-320;
         QTest::newRow("huge exponent field") << std::string("1e-99999999999999999999") << 0.0;
         QTest::newRow("zero with big exponent") << std::string("0e99999") << 0.0;
-        QTest::newRow("long mantissa")
-            << "0." + std::string(500, '0') + "1e501" << 1.0;
+        QTest::newRow("long mantissa") << "0." + std::string(500, '0') + "1e501" << 1.0;
     }
 
     void decimal_prefix()
@@ -154,18 +161,18 @@ private slots:
         QTest::addColumn<std::string>("contents");
         QTest::addColumn<Values>("values");
         QTest::addColumn<bool>("not_numeric");
-        QTest::newRow("last line without line feed") << std::string("1\n2\n3") << Values{1, 2}
-                                                     << false;
-        QTest::newRow("last line with line feed") << std::string("1\n2\n3\n") << Values{1, 2, 3}
-                                                  << false;
+        QTest::newRow("last line without line feed")
+            << std::string("1\n2\n3") << Values{1, 2} << false;
+        QTest::newRow("last line with line feed")
+            << std::string("1\n2\n3\n") << Values{1, 2, 3} << false;
         QTest::newRow("CR LF") << std::string("1.5\r\n-2\r\n3e2\r\n") << Values{1.5, -2, 300}
                                << false;
         QTest::newRow("empty file") << std::string() << Values{} << false;
         QTest::newRow("no line feed at all") << std::string("12345") << Values{} << false;
-        QTest::newRow("blank lines read 0") << std::string("4\n\n\r\n5\n") << Values{4, 0, 0, 5}
-                                            << false;
-        QTest::newRow("leading blanks") << std::string("   7.25\n +8\n") << Values{7.25, 8}
-                                        << false;
+        QTest::newRow("blank lines read 0")
+            << std::string("4\n\n\r\n5\n") << Values{4, 0, 0, 5} << false;
+        QTest::newRow("leading blanks")
+            << std::string("   7.25\n +8\n") << Values{7.25, 8} << false;
         QTest::newRow("decimal comma") << std::string("1,5\n2,75\n") << Values{1, 2} << false;
         QTest::newRow("capital E line") << std::string("E5\n1\n") << Values{0, 1} << false;
         QTest::newRow("inf after blank") << std::string(" inf\n2\n") << Values{0, 2} << false;
@@ -178,18 +185,33 @@ private slots:
         QTest::newRow("tab first") << std::string("1\n\t2\n") << Values{1} << true;
         QTest::newRow("comma first") << std::string(",5\n") << Values{} << true;
         QTest::newRow("CR not before LF") << std::string("1\n\r2\n") << Values{1} << true;
-        QTest::newRow("zero byte first") << std::string("1\n\0" "2\n", 5) << Values{1} << true;
-        QTest::newRow("zero byte inside") << std::string("3\0" "9\n", 4) << Values{3} << false;
+        QTest::newRow("zero byte first") << std::string("1\n\0"
+                                                        "2\n",
+                                                        5)
+                                         << Values{1} << true;
+        QTest::newRow("zero byte inside") << std::string("3\0"
+                                                         "9\n",
+                                                         4)
+                                          << Values{3} << false;
         QTest::newRow("binary after numbers")
             << std::string("1\n2\n\x89PNG\r\n\x1a\n") << Values{1, 2} << true;
         QTest::newRow("bad line without line feed is ignored")
             << std::string("1\n2\nabc") << Values{1, 2} << false;
         // Lines longer than 79 characters are one value each, read whole.
         QTest::newRow("long line read whole")
-            << std::string(100, ' ') + "12.5" + std::string(300, '0') + "\n7\n" << Values{12.5, 7}
-            << false;
-        QTest::newRow("long number read whole")
-            << "1" + std::string(99, '0') + "\n" << Values{1e99} << false;
+            << std::string(100, ' ') + "12.5" + std::string(300, '0') + "\n7\n"
+            << Values{12.5, 7} << false;
+        QTest::newRow("long number read whole") << "1" + std::string(99, '0') + "\n"
+                                                << Values{1e99} << false;
+        // The words the writer gives values that are not finite are values; other words that
+        // begin with those letters are not.
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("infinities")
+            << std::string("inf\r\n-inf\r\n1\r\n") << Values{inf, -inf, 1} << false;
+        QTest::newRow("infinity spelt out") << std::string("1\ninfinity\n") << Values{1} << true;
+        QTest::newRow("minus infinity spelt out")
+            << std::string("-infinity\n") << Values{0} << false;
+        QTest::newRow("nan with more") << std::string("1\nnan2\n") << Values{1} << true;
     }
 
     void count_and_read()
@@ -204,14 +226,138 @@ private slots:
         RecordedWarnings warnings;
         const int count = count_series_file(path, &warnings);
         QCOMPARE(count, static_cast<int>(values.size()));
-        QCOMPARE(warnings.shown, not_numeric ? QStringList{"numeric " + QString::fromStdString(path)}
-                                             : QStringList{});
+        QCOMPARE(warnings.shown, not_numeric
+                                     ? QStringList{"numeric " + QString::fromStdString(path)}
+                                     : QStringList{});
         QCOMPARE(count_series_file(path, nullptr), count);
 
         Values read(values.size() + 2, 99.0);
-        read_series_file(path, read.data(), count);
+        QVERIFY(read_series_file(path, read.data(), count));
         QCOMPARE(Values(read.begin(), read.begin() + count), values);
-        QCOMPARE(read[static_cast<size_t>(count)], 99.0);  // nothing beyond count is touched
+        QCOMPARE(read[static_cast<size_t>(count)], 99.0); // nothing beyond count is touched
+
+        // Counted and read in one pass: the same values and the same warnings.
+        RecordedWarnings once;
+        const SeriesFileContents loaded = load_series_file(path, &once);
+        QCOMPARE(loaded.values, values);
+        QCOMPARE(once.shown, warnings.shown);
+        QCOMPARE(loaded.status,
+                 not_numeric ? SeriesFileStatus::not_numeric : SeriesFileStatus::loaded);
+    }
+
+    // Files large enough to be read in pieces on several threads, with the line that is not
+    // numeric in a later piece, CR LF and LF lines, blank lines and text after the last line
+    // feed: one pass gives what counting and reading give.
+    void long_files_read_in_one_pass_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("bad_line"); // -1: none
+        QTest::addColumn<bool>("final_line_feed");
+        QTest::newRow("all numeric") << 700000 << -1 << true;
+        QTest::newRow("word late") << 700000 << 612345 << true;
+        QTest::newRow("word early") << 700000 << 3 << false;
+        QTest::newRow("no final line feed") << 650001 << -1 << false;
+    }
+
+    void long_files_read_in_one_pass()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, bad_line);
+        QFETCH(bool, final_line_feed);
+        std::mt19937_64 random(lines + bad_line);
+        std::uniform_real_distribution<double> uniform(-1e4, 1e4);
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            if (i == bad_line)
+                text += "x1";
+            else if (i % 997 == 5)
+                text += "";
+            else if (i % 1009 == 8)
+                text += i % 2 ? "nan" : "-inf";
+            else
+                c_append(text, "%f", uniform(random));
+            if (i + 1 < lines || final_line_feed)
+                text += i % 3 ? "\r\n" : "\n";
+        }
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("LONG.DAT").toStdString();
+        write_bytes(path, text);
+        RecordedWarnings counted;
+        const int count = count_series_file(path, &counted);
+        Values expected(static_cast<size_t>(count));
+        QVERIFY(read_series_file(path, expected.data(), count));
+        RecordedWarnings once;
+        const SeriesFileContents contents = load_series_file(path, &once);
+        QCOMPARE(static_cast<int>(contents.values.size()), count);
+        QCOMPARE(once.shown, counted.shown);
+        QCOMPARE(count, bad_line >= 0 ? bad_line : final_line_feed ? lines : lines - 1);
+        for (int i = 0; i < count; ++i)
+            if (!(std::isnan(expected[i]) && std::isnan(contents.values[i])))
+                QCOMPARE(contents.values[i], expected[i]);
+    }
+
+    // Every series the program writes reads back with the same count and values, the values
+    // that are not finite included (their sign too).
+    void non_finite_values_read_back()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const Values values{inf, -inf, std::nan(""), -std::nan(""), 2.5, -0.0};
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("nf.dat").toStdString();
+        QVERIFY(write_series_file(path, values.data(), static_cast<int>(values.size())));
+        RecordedWarnings warnings;
+        QCOMPARE(count_series_file(path, &warnings), 6);
+        QCOMPARE(warnings.shown, QStringList{});
+        const SeriesFileContents contents = load_series_file(path, &warnings);
+        QCOMPARE(contents.values.size(), values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            QCOMPARE(std::isnan(contents.values[i]), std::isnan(values[i]));
+            QCOMPARE(std::signbit(contents.values[i]), std::signbit(values[i]));
+            if (!std::isnan(values[i]))
+                QCOMPARE(contents.values[i], values[i]);
+        }
+        QCOMPARE(warnings.shown, QStringList{});
+    }
+
+    // Under an address-space limit too small for the file's values, the one-pass read ends
+    // with std::bad_alloc, never with values of 0 or a crash (in a child process).
+    void load_out_of_memory_throws()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("BIG.DAT").toStdString();
+        // 20 MB of file and 80 MB of values: more than the 64 MB an allocation arena holds in
+        // reserve, so the values must be mapped anew and the limit refuses them.
+        constexpr int lines = 10000000;
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "1\n";
+        write_bytes(path, text);
+        text = {};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // What the process already uses and room for the file, not for its values as well.
+            const rlimit limit{rlim_t(40) << 20, rlim_t(40) << 20};
+            long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+            const rlimit tight{used + limit.rlim_cur, used + limit.rlim_cur};
+            if (setrlimit(RLIMIT_AS, &tight) != 0)
+                _exit(5);
+            try {
+                const SeriesFileContents c = load_series_file(path, nullptr);
+                _exit(c.values.size() == lines ? 3 : 4);
+            } catch (const std::bad_alloc&) {
+                _exit(0);
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void unopenable_files_warn_and_count_zero_data()
@@ -233,8 +379,13 @@ private slots:
         QCOMPARE(warnings.shown, QStringList{"open " + QString::fromStdString(path)});
         QCOMPARE(count_series_file(path, nullptr), 0);
         Values values(3, 5.0);
-        read_series_file(path, values.data(), 3);
+        QVERIFY(!read_series_file(path, values.data(), 3));
         QCOMPARE(values, Values(3, 0.0));
+        RecordedWarnings once;
+        const SeriesFileContents contents = load_series_file(path, &once);
+        QCOMPARE(contents.status, SeriesFileStatus::cannot_open);
+        QCOMPARE(contents.values, Values{});
+        QCOMPARE(once.shown, warnings.shown);
     }
 
     void read_zeroes_what_a_shortened_file_does_not_reach()
@@ -246,12 +397,12 @@ private slots:
         QCOMPARE(count, 4);
         write_bytes(path, "8\n9\n");
         Values values(4, 5.0);
-        read_series_file(path, values.data(), count);
+        QVERIFY(!read_series_file(path, values.data(), count));
         QCOMPARE(values, (Values{8, 9, 0, 0}));
 
         QFile::remove(QString::fromStdString(path));
         values.assign(4, 5.0);
-        read_series_file(path, values.data(), count);
+        QVERIFY(!read_series_file(path, values.data(), count));
         QCOMPARE(values, Values(4, 0.0));
 
         values.assign(2, 5.0);
@@ -318,8 +469,9 @@ private slots:
         QVERIFY(write_series_file(path, old.data(), 3));
         const std::string before = read_bytes(path);
         const Values big(10000, 123.456);
-        QVERIFY(!in_child_with_file_limit(
-            4096, [&] { return write_series_file(path, big.data(), static_cast<int>(big.size())); }));
+        QVERIFY(!in_child_with_file_limit(4096, [&] {
+            return write_series_file(path, big.data(), static_cast<int>(big.size()));
+        }));
         QCOMPARE(read_bytes(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!write_series_file("/nonexistent-folder/x.dat", old.data(), 3));
