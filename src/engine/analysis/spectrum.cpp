@@ -153,13 +153,17 @@ void prepare_planner(int threads)
         fftw_plan_with_nthreads(threads);
 }
 
-// The roots of unity exp(-2 pi i m / size), m = 0 .. size - 1, from two tables of about
-// sqrt(size) entries each (one product per root, accurate to a few units of the last place),
-// so that no long table of sines and cosines has to be computed.
+// The roots of unity exp(-2 pi i m / size), m = 0 .. size - 1: for short sizes a table of all
+// of them, each as exact as its sine and cosine; for long ones two tables of about sqrt(size)
+// entries each (one product per root, accurate to a few units of the last place), so that no
+// long table of sines and cosines has to be computed.
 class UnitRoots {
   public:
     explicit UnitRoots(std::ptrdiff_t size)
-        : size_(size), block_(static_cast<std::ptrdiff_t>(std::ceil(std::sqrt(double(size))))),
+        : size_(size),
+          block_(size <= whole_table_limit
+                     ? std::max<std::ptrdiff_t>(size, 1)
+                     : static_cast<std::ptrdiff_t>(std::ceil(std::sqrt(double(size))))),
           fine_(2 * static_cast<std::size_t>(block_)),
           coarse_(2 * static_cast<std::size_t>(size / block_ + 1))
     {
@@ -183,12 +187,42 @@ class UnitRoots {
     }
 
   private:
+    static constexpr std::ptrdiff_t whole_table_limit = std::ptrdiff_t(1) << 17;
+
+    // The angle is first brought into the first octant by the symmetries of sine and cosine,
+    // so that its sine and cosine are exact to rounding whatever m is.
     void exact(std::ptrdiff_t m, double& re, double& im) const
     {
-        // The angle reduced to the first half turn keeps it small and exact to rounding.
-        const double angle = 2 * M_PI * (static_cast<double>(m) / static_cast<double>(size_));
-        re = std::cos(angle);
-        im = -std::sin(angle);
+        const std::ptrdiff_t quarter = size_;
+        const std::ptrdiff_t whole = 4 * size_;
+        m = (4 * m) % whole;
+        unsigned octant = 0;
+        if (m > whole - m) {
+            m = whole - m;
+            octant |= 4;
+        }
+        if (m - quarter > 0) {
+            m -= quarter;
+            octant |= 2;
+        }
+        if (m > quarter - m) {
+            m = quarter - m;
+            octant |= 1;
+        }
+        const double angle = 2 * M_PI * (static_cast<double>(m) / static_cast<double>(whole));
+        double c = std::cos(angle);
+        double s = std::sin(angle);
+        if (octant & 1)
+            std::swap(c, s);
+        if (octant & 2) {
+            const double t = c;
+            c = -s;
+            s = t;
+        }
+        if (octant & 4)
+            s = -s;
+        re = c;
+        im = -s;
     }
 
     std::ptrdiff_t size_;
