@@ -1,6 +1,6 @@
-// Reading and exploring the charts of the graph area: the value under the mouse, the click that moves the cursor, and the zoom and pan of the line chart. The
-// zoom state is the Workspace's line_zoom; everything is drawn into the graph area's image as
-// the charts are.
+// Reading and exploring the charts of the graph area: the value under the mouse, the click that
+// moves the cursor, and the zoom and pan of the line chart. The zoom state is the Workspace's
+// line_zoom; everything is drawn into the graph area's image as the charts are.
 #pragma once
 
 #include "analysis/statistics.h"
@@ -21,6 +21,10 @@ void reset_line_zoom();
 
 // View mode 1: the whole series as draw_chart draws it, or the zoomed range with its header.
 void draw_line_chart_view();
+
+// View mode 4: the histogram, then the series' line chart over it; with the scales on, the
+// line chart is drawn on the histogram's plot, without scales of its own.
+void draw_histogram_view();
 
 // The pair chart data last drawn, kept for the values under the mouse.
 void remember_pair_chart(const PairChartData& data, bool lagged, bool cross);

@@ -109,10 +109,8 @@ void redraw_graph_area()
         draw_spectrum_view();
         break;
     case ViewMode::Histogram:
-        if (series_holds(workspace.series_values, n)) {
-            draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
-            draw_workspace_chart(workspace.series_values, n, false, statistics_title);
-        }
+        if (series_holds(workspace.series_values, n))
+            draw_histogram_view();
         break;
     case ViewMode::CrossCorrelation:
         draw_pair_chart_view(false, true);

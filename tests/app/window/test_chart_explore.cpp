@@ -3,6 +3,7 @@
 // of the line chart by wheel, drag, rubber band, Esc and double-click, and the export of the
 // view at other sizes, as PDF and to the clipboard. Mouse and key events are real events sent
 // to the graph area.
+#include "batch/batch_run.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
@@ -14,8 +15,8 @@
 #include "surfaces/qimage_surface.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
-#include "window/main_window.h"
 #include "view/repaint.h"
+#include "window/main_window.h"
 #include "workspace/workspace.h"
 
 #include "support/file_checks.h"
@@ -157,6 +158,8 @@ class TestChartExplore : public QObject, public WindowFixture {
     void zoomed_header_and_cursor_keys_stay_in_the_range();
     void exports_at_other_sizes_match_a_repaint_data();
     void exports_at_other_sizes_match_a_repaint();
+    void histogram_repaint_has_one_plot();
+    void batch_export_takes_a_size();
     void pdf_has_a_page_of_the_view();
     void copy_puts_the_view_on_the_clipboard();
 };
@@ -573,6 +576,65 @@ void TestChartExplore::exports_at_other_sizes_match_a_repaint()
     workspace.rotation_index = rotation;
     redraw_graph_area();
     QCOMPARE(exported.convertToFormat(QImage::Format_RGB32), area_image());
+}
+
+// The repainted histogram draws the series' line chart over its bars: with the scales on, on the
+// histogram's own plot, so its first vertex lies at the plot's left and no second axis is drawn.
+void TestChartExplore::histogram_repaint_has_one_plot()
+{
+    add_to_selection({"A.DAT"});
+    select_series("A.DAT");
+    command(cmd_axes);
+    command(cmd_histogram);
+    redraw_graph_area();
+    const QImage picture = area_image();
+    const ChartSettings settings = workspace_chart_settings();
+    const int n = workspace.series_count;
+    const DrawingSurface& area = workspace.graph_area->image_surface();
+    const PlotInsets bars =
+        chart_scale_insets(area, settings, workspace.series_values, 13, histogram_title, n);
+    const PlotInsets line =
+        chart_scale_insets(area, settings, workspace.series_values, n, statistics_title, n);
+    QVERIFY2(bars.left != line.left, "the two plots would not tell apart");
+    const int y0 = picture.height() - bars.bottom - 5;
+    const int h = y0 - (settings.line_height + 5);
+    const double lo = workspace.statistics.minimum;
+    const int vertex_y = static_cast<int>(
+        std::trunc(y0 - ((workspace.series_values[0] - lo) * h) / workspace.statistics.range));
+    QCOMPARE(picture.pixel(bars.left + 5, vertex_y) & 0xFFFFFFu, rgb(settings.line_colour));
+    // The axis of the bars' scale, and none where the line chart's own would stand.
+    const auto axis_pixels = [&](int x) {
+        int count = 0;
+        for (int y = settings.line_height + 5; y < y0; ++y)
+            count += (picture.pixel(x, y) & 0xFFFFFFu) == rgb(settings.text_colour);
+        return count;
+    };
+    QVERIFY(axis_pixels(bars.left + 1) > h / 2);
+    QVERIFY(axis_pixels(line.left + 1) < h / 4);
+}
+
+void TestChartExplore::batch_export_takes_a_size()
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::vector<std::string> lines = {
+        "add A.DAT",    "select A.DAT",         "command 3004",     "export b.png 300 200",
+        "export c.pdf", "export d.svg 640 480", "export e.png 0 10"};
+    QCOMPARE(run_batch_script(*window_, "size.qbatch", lines, out, err), 1);
+    std::rewind(err);
+    char message[512] = {};
+    QVERIFY(std::fgets(message, sizeof message, err) != nullptr);
+    std::fclose(out);
+    std::fclose(err);
+    QCOMPARE(QString::fromUtf8(message).trimmed(),
+             QStringLiteral("size.qbatch:7: export needs a width and a height from 1 to 20000"));
+    QImage png;
+    QVERIFY(png.loadFromData(QByteArray::fromStdString(read_bytes(path("b.png"))), "PNG"));
+    QCOMPARE(png.size(), QSize(300, 200));
+    QCOMPARE(png.convertToFormat(QImage::Format_RGB32), view_image(QSize(300, 200)));
+    QVERIFY(read_bytes(path("c.pdf")).rfind("%PDF-", 0) == 0);
+    QVERIFY(read_bytes(path("d.svg")).find("viewBox=\"0 0 640 480\"") != std::string::npos);
+    QVERIFY(!QFile::exists(path("e.png")));
 }
 
 void TestChartExplore::pdf_has_a_page_of_the_view()

@@ -426,13 +426,10 @@ void TestChartScales::range_chart_of_whole_series_paints_what_the_line_chart_pai
     const MinMaxPyramid pyramid(v);
     draw_range_chart(range_surface, settings, rotation, v, pyramid, whole_range(size));
     // Below the header line the same pixels: the columns' bounds paint what the whole polyline
-    // does. Where the series turns back within a column, the image surface's pen may paint a
-    // pixel past the sharp vertex of the full polyline; there the columns paint no pixel that the
-    // full polyline does not.
+    // does, whether the series rises or turns back within a column.
     for (int y = settings.line_height + 2; y < 258; ++y)
         for (int x = 0; x < 400; ++x)
-            QVERIFY2(line.pixel(x, y) == range.pixel(x, y) ||
-                         (!rising && range.pixel(x, y) == qRgb(255, 255, 255)),
+            QVERIFY2(line.pixel(x, y) == range.pixel(x, y),
                      qPrintable(QStringLiteral("(%1, %2) line %3 range %4 above %5 %6 below %7 %8")
                                     .arg(x)
                                     .arg(y)
