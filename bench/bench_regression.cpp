@@ -1,4 +1,4 @@
-// Speed of the regression over 100000 observations and 10 regressor series with an intercept:
+// Speed of the regression over 10^6 observations and 10 regressor series with an intercept:
 // the fit alone, the fit with its report and result files, and the fit against numpy's
 // least squares on the same data (when /usr/bin/python3 has numpy), as a ratio.
 #include "regression/regression.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int observations = 100'000;
+constexpr int observations = 1'000'000;
 constexpr int series_count = 10;
 
 struct Data {

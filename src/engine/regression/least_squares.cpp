@@ -2,6 +2,8 @@
 // of the resulting triangle, and iterative refinement in extended precision.
 #include "regression/least_squares.h"
 
+#include "regression/row_chunks.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -42,20 +44,19 @@ double equilibrating_scale(const DesignColumn& c, std::size_t n)
     return std::ldexp(1.0, -exponent);
 }
 
-// The triangular factor R (k x k, k = p + 1) of [X D, c]: X the regressors, D their scales, c the
-// last column given row by row. Each block of rows is stacked under the triangle so far and
-// reduced by Householder transformations; the part of R that belongs to X never depends on c, so
-// a second call with another c gives Q'c under the same triangle.
+// The triangular factor (k x k, k = p + 1) of rows first ... end - 1 of [X D, c]: each block of
+// rows is stacked under the triangle so far and reduced by Householder transformations.
 template <typename T, typename Last>
-Matrix<T> triangular_factor(const std::vector<DesignColumn>& columns,
-                            const std::vector<double>& scales, std::size_t n, Last last)
+Matrix<T> chunk_triangle(const std::vector<DesignColumn>& columns,
+                         const std::vector<double>& scales, std::size_t first, std::size_t end,
+                         Last& last)
 {
     const Eigen::Index p = static_cast<Eigen::Index>(columns.size());
     const Eigen::Index k = p + 1;
     Matrix<T> stack = Matrix<T>::Zero(k + static_cast<Eigen::Index>(block_rows), k);
     Eigen::HouseholderQR<Matrix<T>> qr;
-    for (std::size_t start = 0; start < n; start += block_rows) {
-        const std::size_t rows = std::min(block_rows, n - start);
+    for (std::size_t start = first; start < end; start += block_rows) {
+        const std::size_t rows = std::min(block_rows, end - start);
         const Eigen::Index height = k + static_cast<Eigen::Index>(rows);
         for (Eigen::Index j = 0; j < p; ++j) {
             const DesignColumn& c = columns[static_cast<std::size_t>(j)];
@@ -67,6 +68,31 @@ Matrix<T> triangular_factor(const std::vector<DesignColumn>& columns,
         for (std::size_t i = 0; i < rows; ++i)
             stack(k + static_cast<Eigen::Index>(i), p) = last(start + i);
         qr.compute(stack.topRows(height));
+        stack.topRows(k) = qr.matrixQR().topRows(k).template triangularView<Eigen::Upper>();
+    }
+    return stack.topRows(k);
+}
+
+// The triangular factor R (k x k) of [X D, c]: X the regressors, D their scales, c the last
+// column given row by row. The chunks of rows are reduced on several threads and their triangles
+// then stacked and reduced in chunk order, so R does not depend on the threads. The part of R
+// that belongs to X never depends on c, so a second call with another c gives Q'c under the same
+// triangle.
+template <typename T, typename Last>
+Matrix<T> triangular_factor(const std::vector<DesignColumn>& columns,
+                            const std::vector<double>& scales, std::size_t n, Last last)
+{
+    const Eigen::Index k = static_cast<Eigen::Index>(columns.size()) + 1;
+    std::vector<Matrix<T>> triangles(chunk_count(n));
+    for_each_chunk(n, [&](std::size_t chunk, std::size_t first, std::size_t end) {
+        triangles[chunk] = chunk_triangle<T>(columns, scales, first, end, last);
+    });
+    Matrix<T> stack(2 * k, k);
+    stack.topRows(k) = triangles[0];
+    Eigen::HouseholderQR<Matrix<T>> qr;
+    for (std::size_t c = 1; c < triangles.size(); ++c) {
+        stack.bottomRows(k) = triangles[c];
+        qr.compute(stack);
         stack.topRows(k) = qr.matrixQR().topRows(k).template triangularView<Eigen::Upper>();
     }
     return stack.topRows(k);
@@ -130,15 +156,22 @@ LeastSquaresFit fit_in(const DesignColumn& y, const std::vector<DesignColumn>& c
         std::vector<W> b(p);
         for (std::size_t j = 0; j < p; ++j)
             b[j] = scaled[j] * static_cast<W>(scales[j]);
+        std::vector<std::vector<W>> partial(chunk_count(n), std::vector<W>(p, W(0)));
+        for_each_chunk(n, [&](std::size_t chunk, std::size_t first, std::size_t end) {
+            std::vector<W>& g = partial[chunk];
+            for (std::size_t i = first; i < end; ++i) {
+                W r = static_cast<W>(y.at(i));
+                for (std::size_t j = 0; j < p; ++j)
+                    r -= static_cast<W>(columns[j].at(i)) * b[j];
+                for (std::size_t j = 0; j < p; ++j)
+                    g[j] += static_cast<W>(columns[j].at(i)) * static_cast<W>(scales[j]) * r;
+                out.r[i] = static_cast<T>(r);
+            }
+        });
         std::vector<W> g(p, W(0));
-        for (std::size_t i = 0; i < n; ++i) {
-            W r = static_cast<W>(y.at(i));
+        for (const std::vector<W>& part : partial)
             for (std::size_t j = 0; j < p; ++j)
-                r -= static_cast<W>(columns[j].at(i)) * b[j];
-            for (std::size_t j = 0; j < p; ++j)
-                g[j] += static_cast<W>(columns[j].at(i)) * static_cast<W>(scales[j]) * r;
-            out.r[i] = static_cast<T>(r);
-        }
+                g[j] += part[j];
         Vector<T> gt(ep);
         for (std::size_t j = 0; j < p; ++j)
             gt(static_cast<Eigen::Index>(j)) = static_cast<T>(g[j]);
@@ -159,9 +192,23 @@ LeastSquaresFit fit_in(const DesignColumn& y, const std::vector<DesignColumn>& c
     // space, from the residuals reduced under the same Householder transformations (as the first
     // solution was); a step is kept only when it shrinks that component.
     Residuals current = residuals_of(beta);
+    // A correction below 2^-60 of the largest scaled coefficient can no longer change the
+    // doubles reported: the refinement has converged.
+    auto negligible = [&](const Vector<T>& correction) {
+        W largest = 0, change = 0;
+        for (std::size_t j = 0; j < p; ++j) {
+            largest = std::max<W>(largest, magnitude(beta[j]));
+            change = std::max<W>(
+                change, magnitude(static_cast<W>(correction(static_cast<Eigen::Index>(j)))));
+        }
+        return change <= static_cast<W>(0x1p-60) * largest;
+    };
     const int max_steps = 6;
     for (int step = 0; step < max_steps && current.size > 0; ++step) {
-        std::vector<W> next = added(permutation * r2.solve(current.projected));
+        const Vector<T> correction = permutation * r2.solve(current.projected);
+        if (negligible(correction))
+            break;
+        std::vector<W> next = added(correction);
         Residuals after = residuals_of(next);
         if (!(after.size < current.size)) {
             const Matrix<T> again = triangular_factor<T>(
@@ -184,17 +231,22 @@ LeastSquaresFit fit_in(const DesignColumn& y, const std::vector<DesignColumn>& c
     }
     fit.fitted.resize(n);
     fit.residuals.resize(n);
-    long double sse = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        W f = 0;
-        for (std::size_t j = 0; j < p; ++j)
-            f += static_cast<W>(columns[j].at(i)) * b[j];
-        const W e = static_cast<W>(y.at(i)) - f;
-        fit.fitted[i] = static_cast<double>(f);
-        fit.residuals[i] = static_cast<double>(e);
-        sse += static_cast<long double>(e) * static_cast<long double>(e);
-    }
-    fit.residual_sum_of_squares = sse;
+    std::vector<long double> partial_sse(chunk_count(n), 0.0L);
+    for_each_chunk(n, [&](std::size_t chunk, std::size_t first, std::size_t end) {
+        long double sse = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            W f = 0;
+            for (std::size_t j = 0; j < p; ++j)
+                f += static_cast<W>(columns[j].at(i)) * b[j];
+            const W e = static_cast<W>(y.at(i)) - f;
+            fit.fitted[i] = static_cast<double>(f);
+            fit.residuals[i] = static_cast<double>(e);
+            sse += static_cast<long double>(e) * static_cast<long double>(e);
+        }
+        partial_sse[chunk] = sse;
+    });
+    for (long double sse : partial_sse)
+        fit.residual_sum_of_squares += sse;
 
     // (X_s' X_s)^-1 = P (R'R)^-1 P' for X_s P = Q R; then (X'X)^-1 = D (X_s' X_s)^-1 D.
     const Matrix<T> r =

@@ -4,6 +4,7 @@
 
 #include "regression/least_squares.h"
 #include "regression/regression_inference.h"
+#include "regression/row_chunks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,46 @@ void compute_column_statistics(RegressionResult& r, const std::vector<DesignColu
     }
 }
 
+// Adds to sums[a * k + b], b >= a, the products of the deviations of columns a and b from their
+// means over rows first ... end - 1, in long double.
+void add_centred_products(const std::vector<DesignColumn>& columns,
+                          const std::vector<long double>& means, std::size_t first, std::size_t end,
+                          std::vector<long double>& sums)
+{
+    const std::size_t k = columns.size();
+    constexpr std::size_t block = 256;
+    std::vector<long double> deviations(k * block);
+    for (std::size_t start = first; start < end; start += block) {
+        const std::size_t rows = std::min(block, end - start);
+        for (std::size_t c = 0; c < k; ++c) {
+            long double* d = &deviations[c * block];
+            if (columns[c].kind == DesignColumn::Kind::Values)
+                for (std::size_t i = 0; i < rows; ++i)
+                    d[i] = columns[c].values[start + i] - means[c];
+            else
+                for (std::size_t i = 0; i < rows; ++i)
+                    d[i] = columns[c].at(start + i) - means[c];
+        }
+        for (std::size_t a = 0; a < k; ++a)
+            for (std::size_t b = a; b < k; ++b) {
+                const long double* x = &deviations[a * block];
+                const long double* y = &deviations[b * block];
+                // Four running sums, so that the additions need not wait for one another.
+                long double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+                std::size_t i = 0;
+                for (; i + 4 <= rows; i += 4) {
+                    s0 += x[i] * y[i];
+                    s1 += x[i + 1] * y[i + 1];
+                    s2 += x[i + 2] * y[i + 2];
+                    s3 += x[i + 3] * y[i + 3];
+                }
+                for (; i < rows; ++i)
+                    s0 += x[i] * y[i];
+                sums[a * k + b] += (s0 + s1) + (s2 + s3);
+            }
+    }
+}
+
 // cov(a, b) = sum of (x_a - mean_a)(x_b - mean_b) / (N - 1), the deviations taken from the
 // long double means and summed in long double, a block of rows at a time, so a large mean with a
 // small spread keeps its digits (no S - N mean^2 cancellation).
@@ -68,24 +109,16 @@ void compute_variable_matrices(RegressionResult& r, const std::vector<DesignColu
             means[c] += columns[c].at(i);
         means[c] /= static_cast<long double>(n);
     }
-    constexpr std::size_t block = 256;
+    // Partial sums per chunk of rows (several threads), added in chunk order.
+    std::vector<std::vector<long double>> partial(chunk_count(n),
+                                                  std::vector<long double>(k * k, 0.0L));
+    for_each_chunk(n, [&](std::size_t chunk, std::size_t first, std::size_t end) {
+        add_centred_products(columns, means, first, end, partial[chunk]);
+    });
     std::vector<long double> sums(k * k, 0.0L);
-    std::vector<long double> deviations(k * block);
-    for (std::size_t start = 0; start < n; start += block) {
-        const std::size_t rows = std::min(block, n - start);
-        for (std::size_t c = 0; c < k; ++c)
-            for (std::size_t i = 0; i < rows; ++i)
-                deviations[c * block + i] = columns[c].at(start + i) - means[c];
-        for (std::size_t a = 0; a < k; ++a)
-            for (std::size_t b = a; b < k; ++b) {
-                const long double* x = &deviations[a * block];
-                const long double* y = &deviations[b * block];
-                long double sum = 0;
-                for (std::size_t i = 0; i < rows; ++i)
-                    sum += x[i] * y[i];
-                sums[a * k + b] += sum;
-            }
-    }
+    for (const std::vector<long double>& part : partial)
+        for (std::size_t i = 0; i < k * k; ++i)
+            sums[i] += part[i];
     step(progress); // the data are in place: the stage that built X
     const long double divisor = static_cast<long double>(n) - 1.0L;
     r.covariance.assign(k * k, 0.0);
