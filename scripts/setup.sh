@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libfftw3-dev libbenchmark-dev libeigen3-dev libboost-math-dev
   locales xvfb xauth imagemagick
   python3-numpy python3-pandas

@@ -103,13 +103,15 @@ CommandLine parse_command_line(int argc, char** argv)
 
 std::string usage_text()
 {
-    return "Usage: quilmor [FILE]\n"
+    return "Usage: quilmor [FILE...]\n"
            "       quilmor --batch SCRIPT\n"
            "       quilmor --help | --version\n"
            "\n"
            "Statistical analysis of numeric time series.\n"
            "\n"
-           "  FILE            start in the folder of FILE\n"
+           "  FILE...         open series files (.dat) and import delimited text (.csv,\n"
+           "                  .tsv) in the folder of the first; another FILE names the\n"
+           "                  folder to start in\n"
            "  --batch SCRIPT  run the statements of SCRIPT (- for standard input) without\n"
            "                  showing a window; exit status 0 when every statement ran,\n"
            "                  1 at the first that could not run, 2 for a wrong command line\n"
@@ -118,7 +120,8 @@ std::string usage_text()
            "\n"
            "Statements, one a line (# starts a comment line):\n"
            "  cd PATH, add NAME, select NAME | select #K, remove, command N, key KEY,\n"
-           "  answer [TEXT], cancel, save-as NAME, save-cancel, resize W H, wait MS,\n"
+           "  answer [TEXT], cancel, save-as NAME, save-cancel,\n"
+           "  import FILE [interpolate] [comma or point] [replace], resize W H, wait MS,\n"
            "  export FILE.png|FILE.svg, screenshot FILE, print WHAT\n"
            "  (WHAT: count values stats acf spectrum waves view cursor order selection\n"
            "   files folders labels options)\n";

@@ -6,6 +6,7 @@
 #include "batch/batch_script.h"
 #include "view/browser.h"
 #include "commands/command_dispatch.h"
+#include "commands/import_commands.h"
 #include "window/main_window.h"
 #include "view/status_label.h"
 #include "workspace/workspace.h"
@@ -87,10 +88,7 @@ class BatchRun {
     {
         dialogs_.on_unanswered = [this](const QString& what) {
             if (problem_.empty())
-                problem_ = what == QStringLiteral("save dialog")
-                               ? std::string("a save dialog opened with no save-as or save-cancel "
-                                             "queued")
-                               : "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
+                problem_ = unanswered_problem(what);
         };
         dialogs_.on_text_window = [this](const std::string& file_name, bool) {
             write_messages();
@@ -170,6 +168,8 @@ class BatchRun {
             dialogs_.queue_save_cancel();
             return {};
         }
+        if (statement == "import")
+            return wants(1, 4) ? import_delimited(args) : wrong_count;
         if (statement == "resize")
             return wants(2, 2) ? resize_client(args[0], args[1]) : wrong_count;
         if (statement == "wait")
@@ -283,6 +283,50 @@ class BatchRun {
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
         QApplication::sendEvent(target, &release);
         return {};
+    }
+
+    // import FILE [interpolate] [comma | point] [replace]: the import with its dialog answered
+    // from the words; without replace, an existing series file is not replaced and the
+    // statement fails.
+    std::string import_delimited(Arguments args)
+    {
+        ImportChoices choices;
+        choices.decimal_mark = 0; // the mark the file shows
+        bool replace = false;
+        for (const std::string& word : args.subspan(1)) {
+            if (word == "interpolate")
+                choices.missing = MissingPolicy::Interpolate;
+            else if (word == "comma" || word == "point")
+                choices.decimal_mark = word == "comma" ? ',' : '.';
+            else if (word == "replace")
+                replace = true;
+            else
+                return "import takes FILE [interpolate] [comma or point] [replace], not \"" + word +
+                       "\"";
+        }
+        dialogs_.queue_import_choices(choices);
+        if (replace)
+            dialogs_.replace_answer = true;
+        const int first = import_file(args[0]);
+        dialogs_.replace_answer.reset();
+        if (first < 0 && problem_.empty())
+            return "the import of \"" + args[0] + "\" wrote no series file";
+        return {};
+    }
+
+    static std::string unanswered_problem(const QString& what)
+    {
+        if (what == QStringLiteral("save dialog"))
+            return "a save dialog opened with no save-as or save-cancel queued";
+        if (what == QStringLiteral("import file dialog"))
+            return "the import's file dialog opened: the statement import FILE names the file";
+        if (what.startsWith(QStringLiteral("import dialog")))
+            return "the file does not tell its decimal mark: say import FILE comma or import "
+                   "FILE point";
+        if (what.startsWith(QStringLiteral("replace ")))
+            return "\"" + utf8(what.mid(8)) +
+                   "\" exists and was not replaced: say import FILE replace to replace it";
+        return "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
     }
 
     std::string resize_client(const std::string& width_text, const std::string& height_text)

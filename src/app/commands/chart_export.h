@@ -1,7 +1,7 @@
 // Writing the graph area to a file: as PNG, its exact pixels; as SVG, the current view drawn
 // again as vector graphics; at another size, or as PDF, the current view drawn again at that
 // size. Also "&Grafico..." (1008), which asks for the file in the save dialog, and "Co&pia
-// grafico" (1009), which puts the view on the clipboard.
+// grafico" (1014), which puts the view on the clipboard.
 #pragma once
 
 #include <QByteArray>
@@ -55,7 +55,7 @@ ExportResult export_graph_area(const std::string& file_name, QSize size = {});
 // "Impossibile salvare il file".
 void save_chart_command();
 
-// 1009 "Co&pia grafico": the view drawn again at the graph area's size, on the clipboard as an
+// 1014 "Co&pia grafico": the view drawn again at the graph area's size, on the clipboard as an
 // image.
 void copy_chart_command();
 

@@ -6,6 +6,7 @@
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/cursor_commands.h"
+#include "commands/import_commands.h"
 #include "commands/listing_commands.h"
 #include "commands/options_commands.h"
 #include "commands/regression_commands.h"
@@ -128,13 +129,14 @@ constexpr Command rows[] = {
     {1002, "&File",                      none,     none,      check, needs_nothing,      keep,    run<switch_to_file_mode>},
     {1003, "&Seleziona",                 none,     "Ins",     plain, needs_nothing,      keep,    run<post_ins_button>},
     {1004, "&Deseleziona",               none,     "Canc",    plain, needs_nothing,      keep,    run<post_del_button>},
+    {1009, "&Importa...",                none,     none,      plain, needs_nothing,      keep,    run<import_command>},
     {6669, "Ed&ita serie",               "Ctrl+Q", none,      plain, needs_selected,     keep,    run<edit_selected_series>},
     {1005, "&Serie",                     "Ctrl+U", none,      plain, save_needs,         keep,    run<save_series_command, series>},
     {6777, "&Autocorrelazione",          none,     none,      plain, save_needs,         keep,    run<save_series_command, autocorrelation>},
     {6888, "S&pettro",                   none,     none,      plain, save_needs,         keep,    run<save_series_command, spectrum>},
     {1006, "&Onde",                      none,     none,      plain, save_needs,         keep,    run<save_waves_command>},
     {1008, "&Grafico...",                none,     none,      plain, needs_nothing,      keep,    run<save_chart_command>},
-    {1009, "Co&pia grafico",             none,     none,      plain, needs_nothing,      keep,    run<copy_chart_command>},
+    {1014, "Co&pia grafico",             none,     none,      plain, needs_nothing,      keep,    run<copy_chart_command>},
     {6667, "Cancella Gra&fico",          "Ctrl+C", none,      plain, needs_nothing,      keep,    run<clear_graph_command>},
     {1007, "Eli&mina serie",             "Alt+Y",  none,      plain, file_selected,      keep,    run<delete_selected_series_file>},
     {5000, "&Esci ",                     "Alt+Q",  none,      plain, needs_nothing,      keep,    run<close_main_window>},
@@ -258,9 +260,9 @@ constexpr E separator{E::Separator, 0, nullptr};
 // clang-format off
 constexpr MenuEntry menu_bar[] = {
     menu("&Selezione"),
-    item(1001), item(1002), separator, item(1003), item(1004), separator, item(6669),
+    item(1001), item(1002), separator, item(1003), item(1004), item(1009), separator, item(6669),
     submenu("S&alva"), item(1005), item(6777), item(6888), item(1006), item(1008), end,
-    item(1009), separator, item(6667), separator, item(1007), separator, item(5000),
+    item(1014), separator, item(6667), separator, item(1007), separator, item(5000),
     end,
 
     menu("&Analisi"),

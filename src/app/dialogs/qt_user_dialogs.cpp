@@ -1,5 +1,6 @@
 // The real dialogs behind the user-dialogs seam: message boxes, the prompt, the text window and
 // the save dialog, each run modally over its owner.
+#include "dialogs/import_dialog.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
@@ -92,6 +93,39 @@ std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<std::string> QtUserDialogs::ask_import_file_name(QWidget* owner)
+{
+    QFileDialog dialog(owner, QStringLiteral("Importa"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(QDir::current());
+    dialog.setNameFilters({QStringLiteral("Testo delimitato (*.csv *.CSV *.tsv *.TSV)"),
+                           QStringLiteral("Tutti i file (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<ImportChoices> QtUserDialogs::ask_import_choices(QWidget* owner,
+                                                               const ImportQuestion& question)
+{
+    ImportDialog dialog(owner, question);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
+}
+
+bool QtUserDialogs::ask_replace(QWidget* owner, const std::string& file_name)
+{
+    // The question and buttons of the save dialog's own, with No as the default.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quilmor"),
+                    replace_question_text(QFile::decodeName(QByteArray::fromStdString(file_name))),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace quilmor

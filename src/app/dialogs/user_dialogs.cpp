@@ -66,9 +66,42 @@ void ScriptedUserDialogs::queue_save_cancel()
     save_answers_.emplace_back(std::nullopt);
 }
 
+void ScriptedUserDialogs::queue_import_file_name(const std::string& name)
+{
+    import_file_answers_.emplace_back(name);
+}
+
+void ScriptedUserDialogs::queue_import_file_cancel()
+{
+    import_file_answers_.emplace_back(std::nullopt);
+}
+
+void ScriptedUserDialogs::queue_import_choices(const ImportChoices& choices)
+{
+    import_answers_.emplace_back(choices);
+}
+
+void ScriptedUserDialogs::queue_import_cancel()
+{
+    import_answers_.emplace_back(std::nullopt);
+}
+
+void ScriptedUserDialogs::queue_replace(bool yes)
+{
+    replace_answers_.push_back(yes);
+}
+
 bool ScriptedUserDialogs::script_finished() const
 {
-    return prompt_answers_.empty() && save_answers_.empty() && unanswered.empty();
+    return prompt_answers_.empty() && save_answers_.empty() && import_file_answers_.empty() &&
+           import_answers_.empty() && replace_answers_.empty() && unanswered.empty();
+}
+
+void ScriptedUserDialogs::not_answered(const QString& what)
+{
+    unanswered.push_back(what);
+    if (on_unanswered)
+        on_unanswered(what);
 }
 
 void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
@@ -133,6 +166,59 @@ std::optional<std::string> ScriptedUserDialogs::ask_save_file_name(QWidget*,
     if (answer)
         *answer = with_default_suffix(*answer, request.default_suffix.toStdString());
     return answer;
+}
+
+std::optional<std::string> ScriptedUserDialogs::ask_import_file_name(QWidget*)
+{
+    ++import_file_requests;
+    if (import_file_answers_.empty()) {
+        not_answered(QStringLiteral("import file dialog"));
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = import_file_answers_.front();
+    import_file_answers_.pop_front();
+    return answer;
+}
+
+std::optional<ImportChoices> ScriptedUserDialogs::ask_import_choices(QWidget*,
+                                                                     const ImportQuestion& question)
+{
+    import_questions.push_back(question);
+    if (import_answers_.empty()) {
+        not_answered(QStringLiteral("import dialog"));
+        return std::nullopt;
+    }
+    std::optional<ImportChoices> answer = import_answers_.front();
+    import_answers_.pop_front();
+    if (answer && answer->decimal_mark == 0) {
+        if (question.decimal_ambiguous) {
+            not_answered(QStringLiteral("import dialog: the decimal mark"));
+            return std::nullopt;
+        }
+        answer->decimal_mark = question.detected_mark;
+    }
+    return answer;
+}
+
+bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
+{
+    replace_questions.push_back(file_name);
+    if (!replace_answers_.empty()) {
+        const bool yes = replace_answers_.front();
+        replace_answers_.pop_front();
+        return yes;
+    }
+    if (replace_answer)
+        return *replace_answer;
+    not_answered(QStringLiteral("replace ") + QString::fromStdString(file_name));
+    return false;
+}
+
+QString replace_question_text(const QString& file_name)
+{
+    return QCoreApplication::translate("QFileDialog",
+                                       "%1 already exists.\nDo you want to replace it?")
+        .arg(file_name);
 }
 
 } // namespace quilmor

@@ -2,7 +2,10 @@
 // window and the save dialog, served either by the real Qt dialogs or by a script of answers.
 #pragma once
 
+#include "files/csv_import.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -27,6 +30,22 @@ struct SaveRequest {
     QString default_suffix;
 };
 
+// What the import's own dialog is told about the file to import.
+struct ImportQuestion {
+    QString file_name;              // as the user named it
+    bool decimal_ambiguous = false; // the file cannot tell: the user must choose
+    char detected_mark = '.';       // otherwise the mark found, '.' or ','
+    long missing = 0;               // missing values found in the numeric columns
+    QStringList series;             // the series files it will write, when known
+    QStringList skipped;            // the columns left out, when known
+};
+
+// What the user chose in it.
+struct ImportChoices {
+    char decimal_mark = '.';
+    MissingPolicy missing = MissingPolicy::LeaveOutRows;
+};
+
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
@@ -49,7 +68,24 @@ class UserDialogs {
     // overwrite question belongs to the dialog; a name it answers may be written at once.
     virtual std::optional<std::string> ask_save_file_name(QWidget* owner,
                                                           const SaveRequest& request) = 0;
+
+    // The open dialog of the import: answers the delimited-text file chosen (bytes), or nothing
+    // when cancelled.
+    virtual std::optional<std::string> ask_import_file_name(QWidget* owner) = 0;
+
+    // The import's own dialog: the decimal mark and what becomes of missing values; nothing
+    // when cancelled.
+    virtual std::optional<ImportChoices> ask_import_choices(QWidget* owner,
+                                                            const ImportQuestion& question) = 0;
+
+    // The question before an existing file is replaced, as the save dialog asks it; true for
+    // yes.
+    virtual bool ask_replace(QWidget* owner, const std::string& file_name) = 0;
 };
+
+// The text of the replace question for `file_name` (the save dialog's own, in the language of
+// Qt's translation in use).
+QString replace_question_text(const QString& file_name);
 
 // The implementation in use: the real dialogs unless another one was installed.
 UserDialogs& user_dialogs();
@@ -67,13 +103,18 @@ class QtUserDialogs final : public UserDialogs {
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
     std::optional<std::string> ask_save_file_name(QWidget* owner,
                                                   const SaveRequest& request) override;
+    std::optional<std::string> ask_import_file_name(QWidget* owner) override;
+    std::optional<ImportChoices> ask_import_choices(QWidget* owner,
+                                                    const ImportQuestion& question) override;
+    bool ask_replace(QWidget* owner, const std::string& file_name) override;
 };
 
 // Answers from queues filled beforehand and a record of everything shown, for tests and for a
 // batch run. A save answer is completed with the request's default suffix, as the real dialog
 // completes a typed name. A prompt or save dialog met with an empty queue counts as cancelled
 // and is listed in `unanswered` (and reported to `on_unanswered` when set), so a caller can
-// treat it as an error.
+// treat it as an error; so does an import dialog or a replace question (answered no), unless
+// `replace_answer` is set.
 class ScriptedUserDialogs final : public UserDialogs {
   public:
     struct Message {
@@ -96,6 +137,15 @@ class ScriptedUserDialogs final : public UserDialogs {
     void queue_prompt_cancel();
     void queue_save_name(const std::string& name);
     void queue_save_cancel();
+    void queue_import_file_name(const std::string& name);
+    void queue_import_file_cancel();
+    // A decimal mark of 0 takes the one the dialog proposes; with none proposed (the file
+    // cannot tell) the dialog goes unanswered.
+    void queue_import_choices(const ImportChoices& choices);
+    void queue_import_cancel();
+    void queue_replace(bool yes);
+    // The answer to every replace question while no queued one is left; none: unanswered.
+    std::optional<bool> replace_answer;
 
     // True when every queued answer was used and no question went unanswered.
     bool script_finished() const;
@@ -104,7 +154,11 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::vector<Prompt> prompts;
     std::vector<ShownTextWindow> text_windows;
     std::vector<SaveRequest> save_requests;
-    std::vector<QString> unanswered; // prompt captions, or "save dialog"
+    std::vector<ImportQuestion> import_questions;
+    std::vector<std::string> replace_questions; // the file names asked about
+    int import_file_requests = 0;
+    // prompt captions, "save dialog", "import file dialog", "import dialog", "replace FILE"
+    std::vector<QString> unanswered;
 
     std::function<void(const QString& what)> on_unanswered;
     // A text window is only recorded, unless one of these is set. `on_text_window` runs in place
@@ -121,8 +175,14 @@ class ScriptedUserDialogs final : public UserDialogs {
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
     std::optional<std::string> ask_save_file_name(QWidget* owner,
                                                   const SaveRequest& request) override;
+    std::optional<std::string> ask_import_file_name(QWidget* owner) override;
+    std::optional<ImportChoices> ask_import_choices(QWidget* owner,
+                                                    const ImportQuestion& question) override;
+    bool ask_replace(QWidget* owner, const std::string& file_name) override;
 
   private:
+    void not_answered(const QString& what);
+
     enum class PromptAction { KeepProposed, Type, Cancel };
     struct PromptAnswer {
         PromptAction action;
@@ -130,6 +190,9 @@ class ScriptedUserDialogs final : public UserDialogs {
     };
     std::deque<PromptAnswer> prompt_answers_;
     std::deque<std::optional<std::string>> save_answers_; // empty: cancel
+    std::deque<std::optional<std::string>> import_file_answers_;
+    std::deque<std::optional<ImportChoices>> import_answers_;
+    std::deque<bool> replace_answers_;
 };
 
 } // namespace quilmor

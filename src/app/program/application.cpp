@@ -2,12 +2,19 @@
 #include "program/application.h"
 
 #include "batch/batch_mode.h"
+#include "commands/import_commands.h"
 #include "window/main_window.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quilmor {
@@ -25,6 +32,50 @@ std::string command_line_folder(int argc, char** argv)
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? std::string("/") : line.substr(0, slash);
+}
+
+namespace {
+
+// The absolute form of an existing regular file's path; empty for anything else.
+std::string regular_file(std::string path)
+{
+    std::erase(path, '"');
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return {};
+    std::string absolute(real);
+    std::free(real);
+    return absolute;
+}
+
+} // namespace
+
+std::vector<std::string> command_line_files(int argc, char** argv)
+{
+    std::vector<std::string> files;
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        files.push_back(regular_file(argv[i]));
+        line += (i > 1 ? " " : "") + std::string(argv[i]);
+    }
+    if (std::find(files.begin(), files.end(), std::string()) == files.end())
+        return files;
+    files.clear();
+    if (std::string joined = regular_file(line); argc > 2 && !joined.empty())
+        files.push_back(std::move(joined));
+    return files;
+}
+
+bool install_qt_translation()
+{
+    static QTranslator qt_translation;
+    if (!qt_translation.load(QStringLiteral("qtbase_it"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&qt_translation);
 }
 
 int run_application(int argc, char** argv)
@@ -54,13 +105,26 @@ int run_application(int argc, char** argv)
     // Lets the desktop match the window to its installed entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quilmor.Quilmor"));
 
-    const std::string folder = command_line_folder(argc, argv);
+    install_qt_translation();
+
+    // Files named on the command line are opened in the folder of the first; otherwise the
+    // command line names only the folder to start in.
+    const std::vector<std::string> files = command_line_files(argc, argv);
+    const std::string folder = files.empty() ? command_line_folder(argc, argv)
+                                             : files.front().substr(0, files.front().rfind('/'));
     // A folder that cannot be made current is ignored: the program starts where it was started.
     if (!folder.empty()) {
         [[maybe_unused]] const int entered = chdir(folder.c_str());
     }
 
     MainWindow window(user_settings_path());
+    if (!files.empty()) {
+        // The first series opened is drawn at once, not covered by the about panel.
+        window.stop_about_timer();
+        workspace.about_timer = 0;
+        QMetaObject::invokeMethod(
+            &window, [&files] { open_files(files); }, Qt::QueuedConnection);
+    }
     window.show();
     return app.exec();
 }

@@ -307,6 +307,29 @@ void add_selected_file()
     focus(workspace.file_list);
 }
 
+int add_series_to_selection(const std::string& name)
+{
+    QListWidget* list = workspace.selection_list;
+    if (find_selection_prefix(display_text(name)) < 0)
+        append_entry(list, name, display_text(name));
+    for (int i = 0; i < list->count(); ++i)
+        if (entry_name(list, i) == name)
+            return i;
+    return -1;
+}
+
+void make_selection_current(int row)
+{
+    QListWidget* list = workspace.selection_list;
+    if (row < 0 || row >= list->count())
+        return;
+    {
+        const QSignalBlocker quiet(list);
+        list->setCurrentRow(row);
+    }
+    send_command(make_command_word(cmd_selection_list, code_selection_change), list);
+}
+
 void remove_selected_series()
 {
     workspace.cursor_index = 0;

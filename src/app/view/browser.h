@@ -57,4 +57,11 @@ void add_selected_file();           // 112, double-click
 void remove_selected_series();      // 116, double-click
 void delete_selected_series_file(); // 1007
 
+// Adds the series file `name` (bytes, in the current folder) to the selection list as adding it
+// from the file list does, unless an entry that begins with its name is there already. Answers
+// the row of the entry that holds exactly that name, -1 when none does.
+int add_series_to_selection(const std::string& name);
+// Selects row `row` of the selection list as a click does, which makes its series current.
+void make_selection_current(int row);
+
 } // namespace quilmor

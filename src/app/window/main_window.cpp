@@ -6,6 +6,8 @@
 #include "window/accelerators.h"
 #include "view/browser.h"
 #include "commands/command_dispatch.h"
+#include "commands/import_commands.h"
+#include "files/csv_import.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
 #include "settings/settings_file.h"
@@ -15,14 +17,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QIcon>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <vector>
@@ -117,6 +123,8 @@ MainWindow::MainWindow(const std::string& settings_path)
     }
 
     setWindowTitle(QStringLiteral("Quilmor"));
+    // Series and delimited-text files dropped anywhere on the window are opened (dropped_files).
+    setAcceptDrops(true);
     static const QIcon program_icon(QStringLiteral(":/quilmor/quilmor.svg"));
     workspace.icon = &program_icon;
     setWindowIcon(program_icon);
@@ -334,6 +342,29 @@ void MainWindow::changeEvent(QEvent* event)
     workspace.graph_area->show_image();
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!dropped_files(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> files = dropped_files(event->mimeData());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    // The about panel would clear the first series' chart when its time is up.
+    if (workspace.about_timer != 0) {
+        stop_about_timer();
+        workspace.about_timer = 0;
+    }
+    // Opened once the drop is over: the import asks questions, and the drag's source should
+    // not wait on them.
+    QMetaObject::invokeMethod(
+        this, [files = std::move(files)] { open_files(files); }, Qt::QueuedConnection);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     stop_about_timer();
@@ -343,6 +374,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
     workspace.wave_indices = {};
     event->accept();
     QCoreApplication::exit(0);
+}
+
+std::vector<std::string> dropped_files(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (data == nullptr)
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+        if (ends_with_no_case(path, ".dat") || is_delimited_text_name(path))
+            files.push_back(path);
+    }
+    return files;
 }
 
 std::string user_settings_path()

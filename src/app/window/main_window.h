@@ -7,9 +7,12 @@
 
 #include <QMainWindow>
 
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 class QAction;
+class QMimeData;
 class QTimer;
 
 namespace quilmor {
@@ -33,6 +36,8 @@ class MainWindow final : public QMainWindow {
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void build_menu_bar();
@@ -46,6 +51,10 @@ class MainWindow final : public QMainWindow {
     std::unordered_map<int, QAction*> actions_;
     QTimer* about_timer_ = nullptr;
 };
+
+// The local series files (.dat) and delimited-text files (.csv, .tsv) among the URLs of a drag,
+// as file-system bytes, in their order.
+std::vector<std::string> dropped_files(const QMimeData* data);
 
 // The settings file in the user's configuration folder, which is created when missing.
 std::string user_settings_path();

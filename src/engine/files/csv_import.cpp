@@ -371,6 +371,7 @@ struct Reading {
     long rows = 0;
     double numbers = 0; // the share of numbers among the cells that are not missing
     bool open_quote = false;
+    long header_cells = 0; // the first row's cells when it has two or more, all of them text
     std::size_t bytes = 0; // the length of text the sample spans
     std::size_t cells = 0; // and the cells in it
 };
@@ -402,8 +403,13 @@ Reading try_reading(std::string_view text, char separator)
         counts.push_back(n);
         reading.cells += static_cast<std::size_t>(n);
         // The first row may be a header: it counts for the share only when it is all there is.
-        if (counts.size() == 1)
+        if (counts.size() == 1) {
+            const bool all_text = std::all_of(cells.begin(), cells.end(), [](const Cell& c) {
+                return classify(c.view()) == shape_text;
+            });
+            reading.header_cells = n >= 2 && all_text ? n : 0;
             continue;
+        }
         for (const Cell& c : cells) {
             const Shape s = classify(c.view());
             if (s != shape_missing)
@@ -454,9 +460,10 @@ struct Choice {
 
 // The separator: of the readings that split every sampled row alike into two cells or more, the
 // one with the largest share of numbers (ties go to tab, semicolon, comma, blanks in this order);
-// the whole line as one cell when that reads more numbers. Without such a reading, the whole
-// line when most lines are numbers, else the reading that most rows agree with, whose odd rows
-// are then reported.
+// the whole line as one cell when that reads more numbers and no first row of texts splits as the
+// rows do. Without such a reading, the whole line when most lines are numbers and no such first
+// row says otherwise, else the reading that most rows agree with, whose odd rows are then
+// reported.
 Choice choose_separator(std::string_view text, char decimal_mark)
 {
     const Reading whole = try_reading(text, 0);
@@ -469,19 +476,26 @@ Choice choose_separator(std::string_view text, char decimal_mark)
         if (r.consistent && r.fields >= 2 && (!best || r.numbers > best->numbers))
             best = &r;
     }
+    // A first row of two or more texts that splits as most rows do is a header of that many
+    // columns: then the whole line is no reading, and a comma in it separates.
+    const auto headed = [](const Reading& r) {
+        return r.header_cells >= 2 && r.header_cells == r.fields && 2 * r.rows_with_fields > r.rows;
+    };
     Choice choice;
     const Reading* chosen = &whole;
     if (best) {
-        if (best->separator == ',' && best->fields == 2 && whole.numbers == best->numbers &&
-            whole.numbers > 0) {
+        if (headed(*best) || whole.numbers < best->numbers) {
+            chosen = best;
+        } else if (best->separator == ',' && best->fields == 2 && whole.numbers == best->numbers &&
+                   whole.numbers > 0) {
             // "1,5" on every line: one column with a decimal comma, or two columns of integers.
             if (decimal_mark != ',')
                 chosen = best;
             choice.comma_or_columns = decimal_mark == 0;
-        } else if (whole.numbers <= best->numbers) {
+        } else if (whole.numbers == best->numbers) {
             chosen = best;
         }
-    } else if (whole.numbers <= 0.5) {
+    } else if (whole.numbers <= 0.5 || std::any_of(readings.begin(), readings.end(), headed)) {
         for (const Reading& r : readings)
             if (r.fields >= 2 && 2 * r.rows_with_fields > r.rows &&
                 (chosen == &whole || r.rows_with_fields > chosen->rows_with_fields))

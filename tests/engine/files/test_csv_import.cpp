@@ -164,6 +164,13 @@ class TestCsvImport : public QObject {
             << QByteArray("a;b\n1.5;2,5\n3.5;4\n") << ',' << out << ok
             << Listing("B.DAT=2.500000 4.000000")
             << "Da dati.csv: B.DAT (2 valori).\nColonna non numerica tralasciata: a.";
+        QTest::newRow("a header row splits by the comma")
+            << QByteArray("x,y\n1,2\n3,4\n") << '\0' << out << ok
+            << Listing("X.DAT=1.000000 3.000000;Y.DAT=2.000000 4.000000")
+            << "Da dati.csv: X.DAT, Y.DAT (2 valori ciascuno).";
+        QTest::newRow("a header row splits by the comma, rows ragged")
+            << QByteArray("a,b\n1,2\n3\n4,5\n") << '\0' << out << failed << Listing()
+            << "Il file dati.csv, riga 3: 1 campo invece di 2";
         QTest::newRow("comma for decimals or columns: asked")
             << QByteArray("1,5\n2,5\n") << '\0' << out << ask << Listing() << QString();
         QTest::newRow("comma for decimals or columns: comma answered")

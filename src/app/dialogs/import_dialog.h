@@ -1,0 +1,36 @@
+// The import's own dialog: what the file holds, the decimal mark (to be chosen when the file
+// cannot tell) and what becomes of missing values.
+#pragma once
+
+#include "dialogs/user_dialogs.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QRadioButton;
+
+namespace quilmor {
+
+class ImportDialog final : public QDialog {
+    Q_OBJECT
+  public:
+    ImportDialog(QWidget* owner, const ImportQuestion& question);
+
+    // The choices as the buttons stand.
+    ImportChoices choices() const;
+
+    QRadioButton* point_button() const { return point_; }
+    QRadioButton* comma_button() const { return comma_; }
+    QRadioButton* leave_out_button() const { return leave_out_; }
+    QRadioButton* interpolate_button() const { return interpolate_; }
+    QPushButton* accept_button() const { return accept_; }
+
+  private:
+    QRadioButton* point_;
+    QRadioButton* comma_;
+    QRadioButton* leave_out_;
+    QRadioButton* interpolate_;
+    QPushButton* accept_;
+};
+
+} // namespace quilmor
