@@ -22,12 +22,69 @@ namespace {
 
 constexpr int autocorrelation_lags_shown = 40;
 
+// What the readout needs of the pair chart last drawn; the statistics and coefficients are
+// computed at the first readout of a drawing, not at every movement of the mouse.
 struct PairMemory {
     PairChartData data;
     bool lagged = false;
     bool cross = false;
     bool valid = false;
+    bool derived = false;
+    SeriesStatistics x_statistics;
+    SeriesStatistics y_statistics;
+    std::vector<double> left_coefficients;
+    std::vector<double> right_coefficients;
+    PlotInsets insets;
+    int insets_height = -1;
+    int insets_line_height = -1;
 };
+
+// What the readout of the series' charts needs that takes a pass over the series: computed once
+// for a series and an area, so that moving the mouse over 10^7 values reads only what is under
+// it. A new series (reset_line_zoom) or another area size, option or chart starts afresh.
+struct SeriesMemo {
+    const double* data = nullptr;
+    int count = -1;
+    int width = -1;
+    int height = -1;
+    bool scales = false;
+    int line_height = -1;
+    ViewMode mode = ViewMode::None;
+    bool bounds_known = false;
+    double lo = 0;
+    double hi = 0;
+    bool insets_known = false;
+    PlotInsets insets;
+    bool classes_known = false;
+    ClassCounts class_counts{};
+};
+
+SeriesMemo& series_memo()
+{
+    static SeriesMemo memo;
+    return memo;
+}
+
+// The memo for the current series, area and chart, emptied when any of them changed.
+SeriesMemo& memo_for(const DrawingSurface& area, const ChartSettings& settings)
+{
+    SeriesMemo& memo = series_memo();
+    const bool same = memo.data == workspace.series_values.data() &&
+                      memo.count == workspace.series_count && memo.width == area.width() &&
+                      memo.height == area.height() && memo.scales == settings.scales &&
+                      memo.line_height == settings.line_height && memo.mode == workspace.view_mode;
+    if (!same) {
+        memo = SeriesMemo{};
+        memo.data = workspace.series_values.data();
+        memo.count = workspace.series_count;
+        memo.width = area.width();
+        memo.height = area.height();
+        memo.scales = settings.scales;
+        memo.line_height = settings.line_height;
+        memo.mode = workspace.view_mode;
+    }
+    return memo;
+}
 
 PairMemory& pair_memory()
 {
@@ -83,10 +140,22 @@ LinePlot line_plot(const DrawingSurface& area, const ChartSettings& settings)
         if (settings.scales)
             plot.insets = series_scale_insets(area, settings, plot.lo, plot.hi);
     } else {
-        plotted_bounds(series_span(), workspace.series_count, plot.lo, plot.hi);
-        if (settings.scales)
-            plot.insets = chart_scale_insets(area, settings, series_span(), workspace.series_count,
-                                             statistics_title, workspace.series_count);
+        SeriesMemo& memo = memo_for(area, settings);
+        if (!memo.bounds_known) {
+            plotted_bounds(series_span(), workspace.series_count, memo.lo, memo.hi);
+            memo.bounds_known = true;
+        }
+        plot.lo = memo.lo;
+        plot.hi = memo.hi;
+        if (settings.scales) {
+            if (!memo.insets_known) {
+                memo.insets =
+                    chart_scale_insets(area, settings, series_span(), workspace.series_count,
+                                       statistics_title, workspace.series_count);
+                memo.insets_known = true;
+            }
+            plot.insets = memo.insets;
+        }
     }
     return plot;
 }
@@ -141,10 +210,13 @@ std::optional<std::string> spectrum_readout(const DrawingSurface& area,
     const int n = workspace.series_count / 2;
     if (!has_series() || n < 1 || workspace.spectrum.size() < static_cast<std::size_t>(n))
         return std::nullopt;
-    const PlotInsets insets = settings.scales
-                                  ? chart_scale_insets(area, settings, workspace.spectrum, n,
-                                                       spectrum_title, workspace.series_count)
-                                  : PlotInsets{};
+    SeriesMemo& memo = memo_for(area, settings);
+    if (settings.scales && !memo.insets_known) {
+        memo.insets = chart_scale_insets(area, settings, workspace.spectrum, n, spectrum_title,
+                                         workspace.series_count);
+        memo.insets_known = true;
+    }
+    const PlotInsets insets = settings.scales ? memo.insets : PlotInsets{};
     const int i =
         std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * n)), 0, n - 1);
     // Entry i holds the spectrum at the angular frequency (i + 1) 2 pi / N.
@@ -160,9 +232,12 @@ std::optional<std::string> histogram_readout(const DrawingSurface& area,
     if (!has_series())
         return std::nullopt;
     const int n = workspace.series_count;
-    const PlotInsets insets =
-        settings.scales ? chart_scale_insets(area, settings, series_span(), n, histogram_title, n)
-                        : PlotInsets{};
+    SeriesMemo& memo = memo_for(area, settings);
+    if (settings.scales && !memo.insets_known) {
+        memo.insets = chart_scale_insets(area, settings, series_span(), n, histogram_title, n);
+        memo.insets_known = true;
+    }
+    const PlotInsets insets = settings.scales ? memo.insets : PlotInsets{};
     const int y0 = area.height() - insets.bottom - 5;
     const int h = y0 - (settings.line_height + 5);
     const int b = h / histogram_class_count;
@@ -173,9 +248,13 @@ std::optional<std::string> histogram_readout(const DrawingSurface& area,
     if (from_bottom < 0 || from_bottom >= histogram_class_count * b)
         return std::nullopt;
     const int k = from_bottom / b;
-    const SeriesStatistics s = compute_statistics(workspace.series_values.data(), n);
-    ClassCounts counts{};
-    count_classes(series_span(), s.minimum, s.maximum, n, counts);
+    // The statistics of the series are those the histogram computes from the same values.
+    const SeriesStatistics& s = workspace.statistics;
+    if (!memo.classes_known) {
+        count_classes(series_span(), s.minimum, s.maximum, n, memo.class_counts);
+        memo.classes_known = true;
+    }
+    const ClassCounts& counts = memo.class_counts;
     const double d = std::fabs(s.maximum - s.minimum) / histogram_class_count;
     const double lower = s.minimum + k * d;
     const double upper = k == histogram_class_count - 1 ? s.maximum : s.minimum + (k + 1) * d;
@@ -186,14 +265,30 @@ std::optional<std::string> histogram_readout(const DrawingSurface& area,
 std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartSettings& settings,
                                         int x, int y)
 {
-    const PairMemory& memory = pair_memory();
+    PairMemory& memory = pair_memory();
     if (!memory.valid)
         return std::nullopt;
     const PairChartData& data = memory.data;
     const std::size_t n = std::min(data.x.size(), data.y.size());
-    const PlotInsets insets =
-        settings.scales ? pair_chart_scale_insets(settings, data, memory.cross, area.height())
-                        : PlotInsets{};
+    if (!memory.derived && n > 0) {
+        memory.x_statistics = compute_statistics(data.x.data(), static_cast<int>(n));
+        memory.y_statistics = compute_statistics(data.y.data(), static_cast<int>(n));
+        if (memory.cross && n > 2) {
+            const int lags = n <= 39 ? static_cast<int>(n) : 40;
+            const std::span<const double> xs(data.x.data(), n);
+            const std::span<const double> ys(data.y.data(), n);
+            memory.left_coefficients = cross_correlation_coefficients(xs, ys, lags);
+            memory.right_coefficients = cross_correlation_coefficients(ys, xs, lags);
+        }
+        memory.derived = true;
+    }
+    if (settings.scales && (memory.insets_height != area.height() ||
+                            memory.insets_line_height != settings.line_height)) {
+        memory.insets = pair_chart_scale_insets(settings, data, memory.cross, area.height());
+        memory.insets_height = area.height();
+        memory.insets_line_height = settings.line_height;
+    }
+    const PlotInsets insets = settings.scales ? memory.insets : PlotInsets{};
     const int L = settings.line_height;
     const int width = area.width() - insets.left;
     const int height = area.height() - insets.bottom;
@@ -209,11 +304,9 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
             return std::nullopt;
         const int lag = std::clamp(static_cast<int>(std::lround((x - centre) * 80.0 / plot_width)),
                                    -(lags - 1), lags - 1);
-        const std::span<const double> xs(data.x.data(), n);
-        const std::span<const double> ys(data.y.data(), n);
         // Left of the centre the pairs of X at t with Y at t - i, right of it Y at t with X.
-        const std::vector<double> r = lag < 0 ? cross_correlation_coefficients(xs, ys, lags)
-                                              : cross_correlation_coefficients(ys, xs, lags);
+        const std::vector<double>& r =
+            lag < 0 ? memory.left_coefficients : memory.right_coefficients;
         const auto i = static_cast<std::size_t>(std::abs(lag));
         if (i >= r.size())
             return std::nullopt;
@@ -225,8 +318,8 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
     }
     if (n < 2 || side <= 0)
         return std::nullopt;
-    const SeriesStatistics sx = compute_statistics(data.x.data(), static_cast<int>(n));
-    const SeriesStatistics sy = compute_statistics(data.y.data(), static_cast<int>(n));
+    const SeriesStatistics& sx = memory.x_statistics;
+    const SeriesStatistics& sy = memory.y_statistics;
     const auto x_of = [&](double v) {
         return sx.range == 0 ? 5 + side * 0.5 : ((v - sx.minimum) * side) / sx.range + 5;
     };
@@ -261,6 +354,7 @@ void reset_line_zoom()
 {
     workspace.line_zoom = {};
     workspace.line_pyramid.clear();
+    series_memo() = SeriesMemo{};
 }
 
 void draw_line_chart_view()
@@ -311,6 +405,8 @@ void remember_pair_chart(const PairChartData& data, bool lagged, bool cross)
     memory.lagged = lagged;
     memory.cross = cross;
     memory.valid = true;
+    memory.derived = false;
+    memory.insets_height = -1;
 }
 
 std::optional<std::string> chart_readout(int x, int y)
