@@ -1,6 +1,9 @@
 // The export of the graph area and of the main window's picture.
 #include "commands/chart_export.h"
 
+#include "charts/primitives.h"
+#include "dialogs/user_dialogs.h"
+#include "files/replace_file.h"
 #include "surfaces/qimage_surface.h"
 #include "surfaces/svg_surface.h"
 #include "view/browser.h"
@@ -8,8 +11,6 @@
 #include "view/messages.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
-#include "files/replace_file.h"
-#include "dialogs/user_dialogs.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -43,25 +44,26 @@ bool size_allowed(QSize size)
            size.height() <= export_size_limit;
 }
 
-// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, and
-// puts back what drawing changes in the Workspace (the palette rotation, which the
-// cross-correlation advances; the class counts, which the histogram fills).
-void draw_view_on(GraphArea& area, DrawingSurface& surface)
+// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, with a
+// copy of the palette rotation and of the class counts, so the program's state stays as it was.
+void draw_view_on(DrawingSurface& surface)
 {
-    const int rotation = workspace.rotation_index;
-    const auto class_counts = workspace.class_counts;
-    area.redirect_drawing(&surface);
-    redraw_graph_area();
-    area.redirect_drawing(nullptr);
-    workspace.rotation_index = rotation;
-    workspace.class_counts = class_counts;
+    ChartSettings settings = workspace_chart_settings();
+    settings.rotate_colours = false;
+    clear_graph_area(surface, settings.background_colour, settings.grid);
+    PairChartData pair;
+    ViewData view = workspace_view(workspace.view_mode, pair);
+    view.line_over_histogram = true;
+    int rotation = workspace.rotation_index;
+    ClassCounts class_counts = workspace.class_counts;
+    draw_view(surface, settings, rotation, view, class_counts);
 }
 
 // The view as vector graphics on `painter`, the pixel reads and the size from `screen`.
-void paint_view(GraphArea& area, QPainter& painter, const DrawingSurface& screen)
+void paint_view(QPainter& painter, const DrawingSurface& screen)
 {
     SvgSurface vector(painter, screen, QGuiApplication::font());
-    draw_view_on(area, vector);
+    draw_view_on(vector);
     vector.finish();
 }
 
@@ -88,7 +90,7 @@ QImage view_image(QSize size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QImageSurface surface(image);
-    draw_view_on(*area, surface);
+    draw_view_on(surface);
     return image;
 }
 
@@ -115,7 +117,7 @@ QByteArray view_svg(QSize size)
     generator.setResolution(image.logicalDpiX());
     generator.setTitle(QStringLiteral("Quilmor"));
     QPainter painter(&generator);
-    paint_view(*area, painter, screen);
+    paint_view(painter, screen);
     painter.end();
     return bytes;
 }
@@ -142,7 +144,7 @@ QByteArray view_pdf(QSize size)
         writer.setTitle(QStringLiteral("Quilmor"));
         writer.setCreator(QStringLiteral("Quilmor"));
         QPainter painter(&writer);
-        paint_view(*area, painter, screen);
+        paint_view(painter, screen);
         painter.end();
     }
     return bytes;
@@ -157,7 +159,7 @@ QByteArray graph_area_png()
 
 QByteArray graph_area_svg()
 {
-    GraphArea* area = workspace.graph_area;
+    const GraphArea* area = workspace.graph_area;
     if (area == nullptr)
         return {};
     const QImage& image = area->image();
@@ -172,11 +174,20 @@ QByteArray graph_area_svg()
     generator.setResolution(image.logicalDpiX());
     generator.setTitle(QStringLiteral("Quilmor"));
     QPainter painter(&generator);
-    SvgSurface svg(painter, area->image_surface(), QGuiApplication::font());
-    area->redirect_drawing(&svg);
-    redraw_graph_area();
-    area->redirect_drawing(nullptr);
-    svg.finish();
+    const RecordingSurface& shown = area->shown_drawings();
+    if (shown.complete()) {
+        // The drawings that made the picture, in their order: no chart is drawn again, so
+        // nothing of the program's state (the palette rotation, the files) is touched.
+        SvgSurface svg(painter, area->image_surface(), QGuiApplication::font());
+        shown.replay(svg, [&](int x, int y, const QImage& picture) {
+            svg.finish();
+            painter.drawImage(x, y, picture);
+        });
+        svg.finish();
+    } else {
+        // Too many drawings to keep (a long trajectory): the picture itself.
+        painter.drawImage(0, 0, image);
+    }
     painter.end();
     return bytes;
 }

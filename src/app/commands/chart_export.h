@@ -37,9 +37,10 @@ QByteArray view_pdf(QSize size);
 // The PNG of the graph area's image, pixel for pixel; empty without a graph area.
 QByteArray graph_area_png();
 
-// The SVG of the view mode's chart drawn again from the Workspace, at the graph area's size and
-// with its text metrics; what the chart reads back from the screen comes from the graph area's
-// pixels. The graph area itself is left as it was. Empty without a graph area.
+// The SVG of what the graph area shows, at its size: the drawings that made the picture since it
+// was last cleared, drawn again in their order as vector graphics (one-pixel lines as the pixels
+// the screen shows), or, when there were too many to keep, the picture's pixels. Nothing of the
+// program's state changes. Empty without a graph area.
 QByteArray graph_area_svg();
 
 enum class ExportResult { Written, UnknownFormat, WriteFailed };

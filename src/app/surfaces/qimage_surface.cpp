@@ -222,4 +222,12 @@ void QImageSurface::set_pixel(int x, int y, Colour colour)
         image_.setPixel(x, y, to_qrgb(colour));
 }
 
+void QImageSurface::draw_image(int x, int y, const QImage& image)
+{
+    if (image_.isNull() || image.isNull())
+        return;
+    QPainter painter(&image_);
+    painter.drawImage(x, y, image);
+}
+
 } // namespace quilmor

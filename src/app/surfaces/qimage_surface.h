@@ -34,6 +34,10 @@ class QImageSurface final : public DrawingSurface {
     Colour pixel(int x, int y) const override;
     void set_pixel(int x, int y, Colour colour) override;
 
+    // Paints `image` (composed over what is there, by its alpha) with its top-left corner at
+    // (x, y).
+    void draw_image(int x, int y, const QImage& image);
+
   private:
     void paint_outline(int x1, int y1, int x2, int y2, Colour outline);
     void paint_thin_line(int x1, int y1, int x2, int y2, Colour colour);

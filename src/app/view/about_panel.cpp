@@ -3,13 +3,12 @@
 
 #include "analysis/statistics.h"
 #include "charts/primitives.h"
+#include "files/c_format.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
-#include "files/c_format.h"
 
 #include <QIcon>
-#include <QPainter>
 #include <QTimer>
 
 namespace quilmor {
@@ -56,8 +55,7 @@ void draw_icon(int x, int y)
 {
     if (workspace.graph_area == nullptr || workspace.icon == nullptr)
         return;
-    QPainter painter(&workspace.graph_area->image());
-    painter.drawPixmap(x, y, workspace.icon->pixmap(icon_size, icon_size));
+    workspace.graph_area->draw_image(x, y, workspace.icon->pixmap(icon_size, icon_size).toImage());
 }
 
 void draw_about_panel()

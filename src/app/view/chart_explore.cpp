@@ -377,25 +377,14 @@ void draw_line_chart_view()
     workspace.graph_area->show_image();
 }
 
-void draw_histogram_view()
+IndexRange line_chart_range()
 {
-    if (workspace.graph_area == nullptr || !has_series())
-        return;
-    const int n = workspace.series_count;
-    draw_workspace_chart(workspace.series_values, histogram_class_count, true, histogram_title);
-    ChartSettings settings = workspace_chart_settings();
-    if (!settings.scales) {
-        draw_workspace_chart(workspace.series_values, n, false, statistics_title);
-        return;
-    }
-    DrawingSurface& area = workspace.graph_area->surface();
-    const PlotInsets insets = chart_scale_insets(area, settings, series_span(),
-                                                 histogram_class_count, histogram_title, n);
-    settings.scales = false;
-    PlotViewport plot(area, insets, chart_header_rows(settings));
-    draw_chart(plot, settings, workspace.rotation_index, series_span(), n, false, statistics_title,
-               workspace.statistics, n, workspace.class_counts);
-    workspace.graph_area->show_image();
+    return shown_range();
+}
+
+const MinMaxPyramid& line_chart_pyramid()
+{
+    return series_pyramid();
 }
 
 void remember_pair_chart(const PairChartData& data, bool lagged, bool cross)
@@ -445,7 +434,7 @@ void graph_area_mouse_move(int x, int y)
     const std::optional<std::string> text = chart_readout(x, y);
     if (!text)
         return;
-    DrawingSurface& area = workspace.graph_area->image_surface();
+    DrawingSurface& area = workspace.graph_area->surface();
     fill_window(area, workspace.background_colour, 16, workspace.background_colour);
     draw_text(area, 2, 2, *text, workspace.text_colour);
     workspace.graph_area->show_image();

@@ -5,8 +5,10 @@
 
 #include "analysis/statistics.h"
 #include "charts/cursor_overlay.h"
+#include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
 #include "charts/plot_viewport.h"
+#include "charts/zoom_range.h"
 
 #include <optional>
 #include <string>
@@ -22,9 +24,10 @@ void reset_line_zoom();
 // View mode 1: the whole series as draw_chart draws it, or the zoomed range with its header.
 void draw_line_chart_view();
 
-// View mode 4: the histogram, then the series' line chart over it; with the scales on, the
-// line chart is drawn on the histogram's plot, without scales of its own.
-void draw_histogram_view();
+// The range of the series the line chart shows (the whole series when not zoomed), and the
+// pyramid of the series' values it is drawn from.
+IndexRange line_chart_range();
+const MinMaxPyramid& line_chart_pyramid();
 
 // The pair chart data last drawn, kept for the values under the mouse.
 void remember_pair_chart(const PairChartData& data, bool lagged, bool cross);

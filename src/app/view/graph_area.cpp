@@ -16,13 +16,19 @@
 
 namespace quilmor {
 
+namespace {
+
+constexpr Colour white = palette[15];
+
+} // namespace
+
 GraphArea::GraphArea(QWidget* parent)
-    : QFrame(parent), image_(1, 1, QImage::Format_RGB32), surface_(image_)
+    : QFrame(parent), image_(1, 1, QImage::Format_RGB32), surface_(image_), recording_(surface_)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    image_.fill(Qt::white);
+    recording_.fill_rectangle(0, 0, image_.width(), image_.height(), white, white);
     // Esc anywhere in the main window shows the whole series again; it does nothing while a
     // modal dialog is open, as the other keys.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -41,7 +47,7 @@ void GraphArea::fit_image()
     if (image_.size() == size)
         return;
     image_ = QImage(size, QImage::Format_RGB32);
-    image_.fill(Qt::white);
+    recording_.fill_rectangle(0, 0, image_.width(), image_.height(), white, white);
 }
 
 void GraphArea::paintEvent(QPaintEvent* event)
@@ -80,9 +86,9 @@ void GraphArea::mouseDoubleClickEvent(QMouseEvent* event)
 
 void GraphArea::mousePressEvent(QMouseEvent* event)
 {
-    const bool band = event->button() == Qt::RightButton ||
-                      (event->button() == Qt::LeftButton &&
-                       (event->modifiers() & Qt::ShiftModifier) != 0);
+    const bool band =
+        event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0);
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
         QFrame::mousePressEvent(event);
         return;
@@ -112,8 +118,8 @@ void GraphArea::mouseMoveEvent(QMouseEvent* event)
             band_ = new QRubberBand(QRubberBand::Rectangle, this);
         const QPoint origin = contentsRect().topLeft();
         const QRect rect = QRect(press_at_ + origin, at + origin).normalized();
-        band_->setGeometry(QRect(rect.left(), contentsRect().top(), rect.width() + 1,
-                                 contentsRect().height()));
+        band_->setGeometry(
+            QRect(rect.left(), contentsRect().top(), rect.width() + 1, contentsRect().height()));
         band_->show();
     }
     event->accept();

@@ -1,12 +1,15 @@
 // The graph area: a sunken frame whose inside is an image, the area's pixels. Every chart paints
 // into the image through its drawing surface and pixel reads come from it; the widget only shows
-// it. The area asks for redraw_graph_area when it is first shown and whenever its size changes.
-// The mouse reads the charts: moving shows the value under it, a click moves the line chart's
-// cursor, the wheel zooms the line chart, a drag pans it, a drag with Shift or the right button
-// draws a rubber band that zooms to its range, Esc or a double-click shows the whole series.
+// it. The surface keeps the drawings that make up the picture, so that an export can draw what
+// the area shows again elsewhere. The area asks for redraw_graph_area when it is first shown and
+// whenever its size changes. The mouse reads the charts: moving shows the value under it, a
+// click moves the line chart's cursor, the wheel zooms the line chart, a drag pans it, a drag
+// with Shift or the right button draws a rubber band that zooms to its range, Esc or a
+// double-click shows the whole series.
 #pragma once
 
 #include "surfaces/qimage_surface.h"
+#include "surfaces/recording_surface.h"
 
 #include <QFrame>
 #include <QImage>
@@ -21,13 +24,14 @@ class GraphArea final : public QFrame {
   public:
     explicit GraphArea(QWidget* parent);
 
-    // The surface every drawing goes to: the image's own, unless redirect_drawing sent it
-    // elsewhere (an export drawing the view again as vector graphics).
-    DrawingSurface& surface() { return redirect_ != nullptr ? *redirect_ : surface_; }
-    DrawingSurface& image_surface() { return surface_; }
-    void redirect_drawing(DrawingSurface* surface) { redirect_ = surface; }
+    // The surface every drawing goes to: the image's, keeping what it draws.
+    DrawingSurface& surface() { return recording_; }
+    // Paints an image (the about panel's icon) at (x, y), kept like the other drawings.
+    void draw_image(int x, int y, const QImage& image) { recording_.draw_image(x, y, image); }
+    // The drawings that make up what the area shows (complete() false when they are not known).
+    const RecordingSurface& shown_drawings() const { return recording_; }
+    const DrawingSurface& image_surface() const { return surface_; }
     const QImage& image() const { return image_; }
-    QImage& image() { return image_; }
 
     // Shows what the image holds now (the next paint of the widget).
     void show_image() { update(); }
@@ -47,7 +51,7 @@ class GraphArea final : public QFrame {
 
     QImage image_;
     QImageSurface surface_;
-    DrawingSurface* redirect_ = nullptr;
+    RecordingSurface recording_;
     bool shown_once_ = false;
 
     // A press of the mouse and what it became: a click, a drag that pans, or a rubber band.

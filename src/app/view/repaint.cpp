@@ -3,9 +3,12 @@
 
 #include "analysis/spectrum.h"
 #include "analysis/statistics.h"
+#include "charts/chart_scales.h"
 #include "charts/line_chart.h"
+#include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
+#include "charts/range_chart.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
@@ -21,11 +24,10 @@ namespace {
 
 constexpr int autocorrelation_lags_shown = 40;
 
-// Whether the current series has `entries` entries in `array`.
-template <class Array> bool series_holds(const Array& array, int entries)
+// Whether there is a series (of `count` values) and `array` holds `entries` entries.
+bool series_holds(int count, std::span<const double> array, int entries)
 {
-    return workspace.series_count > 0 && entries >= 0 &&
-           array.size() >= static_cast<std::size_t>(entries);
+    return count > 0 && entries >= 0 && array.size() >= static_cast<std::size_t>(entries);
 }
 
 } // namespace
@@ -64,29 +66,133 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
     workspace.graph_area->show_image();
 }
 
+ViewData workspace_view(ViewMode mode, PairChartData& pair)
+{
+    ViewData view;
+    view.mode = mode;
+    view.series_count = workspace.series_count;
+    view.series_values = workspace.series_values;
+    view.autocorrelation = workspace.autocorrelation;
+    view.spectrum = workspace.spectrum;
+    view.statistics = workspace.statistics;
+    view.radial_period = workspace.radial_period;
+    if (mode == ViewMode::LineChart && line_chart_zoomed()) {
+        view.line_pyramid = &line_chart_pyramid();
+        view.line_range = line_chart_range();
+    }
+    if (mode == ViewMode::CrossCorrelation || mode == ViewMode::Correlogram ||
+        mode == ViewMode::XYChart) {
+        if (gather_pair_chart_data(mode == ViewMode::Correlogram, pair)) {
+            view.pair = &pair;
+            remember_pair_chart(pair, mode == ViewMode::Correlogram,
+                                mode == ViewMode::CrossCorrelation);
+        }
+    }
+    return view;
+}
+
+void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rotation_index,
+               const ViewData& view, ClassCounts& class_counts)
+{
+    const int n = view.series_count;
+    const auto chart = [&](std::span<const double> values, int count, bool two_pass,
+                           std::string_view title) {
+        draw_chart(surface, settings, rotation_index, values, count, two_pass, title,
+                   view.statistics, n, class_counts);
+    };
+    const bool series = series_holds(n, view.series_values, n);
+    switch (view.mode) {
+    case ViewMode::LineChart:
+        if (!series)
+            break;
+        if (view.line_pyramid == nullptr)
+            chart(view.series_values, n, false, statistics_title);
+        else if (settings.scales)
+            draw_range_chart_with_scales(surface, settings, rotation_index,
+                                         view.series_values.first(static_cast<std::size_t>(n)),
+                                         *view.line_pyramid, view.line_range);
+        else
+            draw_range_chart(surface, settings, rotation_index,
+                             view.series_values.first(static_cast<std::size_t>(n)),
+                             *view.line_pyramid, view.line_range);
+        break;
+    case ViewMode::Autocorrelation: {
+        const int lags = std::min(n, autocorrelation_lags_shown);
+        if (series_holds(n, view.autocorrelation, lags))
+            chart(view.autocorrelation, lags, true, autocorrelation_title);
+        break;
+    }
+    case ViewMode::Spectrum:
+        if (series_holds(n, view.spectrum, n / 2))
+            chart(view.spectrum, n / 2, true, spectrum_title);
+        break;
+    case ViewMode::Histogram:
+        if (!series)
+            break;
+        chart(view.series_values, histogram_class_count, true, histogram_title);
+        if (!view.line_over_histogram)
+            break;
+        if (!settings.scales) {
+            chart(view.series_values, n, false, statistics_title);
+        } else {
+            // The line chart on the bars' own plot, without a second set of scales.
+            const std::span<const double> values =
+                view.series_values.first(static_cast<std::size_t>(n));
+            const PlotInsets insets = chart_scale_insets(surface, settings, values,
+                                                         histogram_class_count, histogram_title, n);
+            ChartSettings plain = settings;
+            plain.scales = false;
+            PlotViewport plot(surface, insets, chart_header_rows(plain));
+            draw_chart(plot, plain, rotation_index, values, n, false, statistics_title,
+                       view.statistics, n, class_counts);
+        }
+        break;
+    case ViewMode::CrossCorrelation:
+    case ViewMode::Correlogram:
+    case ViewMode::XYChart:
+        if (view.pair != nullptr)
+            draw_pair_chart(surface, settings, rotation_index, *view.pair,
+                            view.mode == ViewMode::Correlogram,
+                            view.mode == ViewMode::CrossCorrelation);
+        break;
+    case ViewMode::RadialChart:
+        if (series)
+            draw_radial_chart(surface, settings, rotation_index, view.series_values, n,
+                              view.radial_period, view.statistics);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The view `mode` drawn over the graph area with the Workspace's settings and rotation.
+void draw_workspace_view(ViewMode mode)
+{
+    if (workspace.graph_area == nullptr)
+        return;
+    PairChartData pair;
+    draw_view(workspace.graph_area->surface(), workspace_chart_settings(), workspace.rotation_index,
+              workspace_view(mode, pair), workspace.class_counts);
+    workspace.graph_area->show_image();
+}
+
+} // namespace
+
 void draw_autocorrelation_view()
 {
-    const int lags = std::min(workspace.series_count, autocorrelation_lags_shown);
-    if (series_holds(workspace.autocorrelation, lags))
-        draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
+    draw_workspace_view(ViewMode::Autocorrelation);
 }
 
 void draw_spectrum_view()
 {
-    const int points = workspace.series_count / 2;
-    if (series_holds(workspace.spectrum, points))
-        draw_workspace_chart(workspace.spectrum, points, true, spectrum_title);
+    draw_workspace_view(ViewMode::Spectrum);
 }
 
 void draw_radial_view()
 {
-    const int n = workspace.series_count;
-    if (workspace.graph_area == nullptr || !series_holds(workspace.series_values, n))
-        return;
-    draw_radial_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                      workspace.rotation_index, workspace.series_values, n, workspace.radial_period,
-                      workspace.statistics);
-    workspace.graph_area->show_image();
+    draw_workspace_view(ViewMode::RadialChart);
 }
 
 void redraw_graph_area()
@@ -94,40 +200,14 @@ void redraw_graph_area()
     if (workspace.graph_area == nullptr || workspace.main_window == nullptr)
         return;
     clear_graph_area();
-    const std::uint8_t rotate = workspace.rotate_colours_flag;
-    workspace.rotate_colours_flag = 0;
-    const int n = workspace.series_count;
-    switch (workspace.view_mode) {
-    case ViewMode::LineChart:
-        if (series_holds(workspace.series_values, n))
-            draw_line_chart_view();
-        break;
-    case ViewMode::Autocorrelation:
-        draw_autocorrelation_view();
-        break;
-    case ViewMode::Spectrum:
-        draw_spectrum_view();
-        break;
-    case ViewMode::Histogram:
-        if (series_holds(workspace.series_values, n))
-            draw_histogram_view();
-        break;
-    case ViewMode::CrossCorrelation:
-        draw_pair_chart_view(false, true);
-        break;
-    case ViewMode::Correlogram:
-        draw_pair_chart_view(true, false);
-        break;
-    case ViewMode::XYChart:
-        draw_pair_chart_view(false, false);
-        break;
-    case ViewMode::RadialChart:
-        draw_radial_view();
-        break;
-    default:
-        break;
-    }
-    workspace.rotate_colours_flag = rotate;
+    // A repaint draws in the colour settings, and shows the histogram with its line chart.
+    ChartSettings settings = workspace_chart_settings();
+    settings.rotate_colours = false;
+    PairChartData pair;
+    ViewData view = workspace_view(workspace.view_mode, pair);
+    view.line_over_histogram = true;
+    draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,
+              workspace.class_counts);
     workspace.graph_area->show_image();
 }
 

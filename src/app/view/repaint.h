@@ -2,12 +2,46 @@
 // mode again, and the common refresh after the current series has changed.
 #pragma once
 
+#include "analysis/statistics.h"
 #include "charts/chart_settings.h"
+#include "charts/drawing_surface.h"
+#include "charts/min_max_pyramid.h"
+#include "charts/pair_chart.h"
+#include "charts/zoom_range.h"
+#include "workspace/workspace.h"
 
 #include <span>
 #include <string_view>
 
 namespace quilmor {
+
+// What a view of the graph area is drawn from: which chart, and the data it shows.
+struct ViewData {
+    ViewMode mode = ViewMode::None;
+    std::span<const double> series_values; // at least series_count values, else none is drawn
+    int series_count = 0;
+    std::span<const double> autocorrelation;
+    std::span<const double> spectrum;
+    SeriesStatistics statistics;
+    int radial_period = 12;
+    const PairChartData* pair = nullptr; // views 5 to 7: the two sequences, null: nothing to draw
+    bool line_over_histogram = false;    // view 4: the line chart over the bars, as a repaint has
+    // View 1 zoomed: the range of the series shown, with the pyramid of its values (null: the
+    // whole series).
+    const MinMaxPyramid* line_pyramid = nullptr;
+    IndexRange line_range;
+};
+
+// Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
+// palette rotation advances `rotation_index` where the charts take rotated colours, and the
+// histogram fills `class_counts`. Reads nothing else, so the repaint and any export draw a view
+// by calling it with what they want.
+void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rotation_index,
+               const ViewData& view, ClassCounts& class_counts);
+
+// The view `mode` of the Workspace's current series; the pair charts' data (read from the
+// selection list's files, with their warnings) is gathered into `pair`.
+ViewData workspace_view(ViewMode mode, PairChartData& pair);
 
 // The colour settings, switches and text metrics of the Workspace, as the charts read them.
 ChartSettings workspace_chart_settings();
@@ -16,7 +50,8 @@ ChartSettings workspace_chart_settings();
 void clear_graph_area();
 
 // Draws the chart of the view mode again on a cleared graph area, from the Workspace alone and
-// in the colour settings (the palette rotation does not advance). Nothing without a graph area.
+// in the colour settings (the charts take no rotated colours; the cross-correlation's own palette
+// steps still advance the rotation). Nothing without a graph area.
 void redraw_graph_area();
 
 // After the series values (and count) changed: statistics, autocorrelation and spectrum with

@@ -1,15 +1,15 @@
 // What a batch script and the window share: a script and the same actions through handle_command
 // give the same PNG byte for byte and the same SVG; the SVG export parses and holds the view's
 // title; "&Grafico..." writes what the export statement writes.
-#include "commands/chart_export.h"
 #include "charts/line_chart.h"
-#include "view/browser.h"
+#include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
-#include "view/graph_area.h"
-#include "window/main_window.h"
-#include "view/repaint.h"
-#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
+#include "view/browser.h"
+#include "view/graph_area.h"
+#include "view/repaint.h"
+#include "window/main_window.h"
+#include "workspace/workspace.h"
 
 #include "support/window_checks.h"
 #include "support/window_fixture.h"
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
@@ -67,30 +68,6 @@ std::optional<QStringList> svg_texts(const QByteArray& svg)
     if (reader.hasError() || !root_seen)
         return std::nullopt;
     return texts;
-}
-
-int colour_distance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
-}
-
-// Pixels of `a` from row `top` down whose colour appears nowhere within one pixel of the same
-// place in `b`.
-int unmatched_pixels(const QImage& a, const QImage& b, int top, int tolerance)
-{
-    int unmatched = 0;
-    for (int y = top; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb colour = a.pixel(x, y);
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx)
-                    found = b.valid(x + dx, y + dy) &&
-                            colour_distance(b.pixel(x + dx, y + dy), colour) <= tolerance;
-            unmatched += !found;
-        }
-    return unmatched;
 }
 
 } // namespace
@@ -210,56 +187,136 @@ class TestBatch : public QObject, protected WindowFixture {
 
     void svg_export_holds_the_view_data()
     {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<bool>("grid");
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("title"); // a text the SVG holds
+        const QStringList load{"add SERIE.DAT", "select SERIE.DAT"};
+        QTest::newRow("line chart in rotated colours") << load << QString("min ");
         QTest::newRow("autocorrelation")
-            << int(cmd_autocorrelation) << false << QString::fromUtf8(autocorrelation_title);
-        QTest::newRow("spectrum") << int(cmd_spectrum) << false
+            << load + QStringList{"command 1012"} << QString::fromUtf8(autocorrelation_title);
+        QTest::newRow("spectrum") << load + QStringList{"command 1013"}
                                   << QString::fromUtf8(spectrum_title);
+        // The command draws the bars alone; only a repaint draws the line chart over them.
         QTest::newRow("histogram on the grid")
-            << int(cmd_histogram) << true << QString::fromUtf8(histogram_title);
+            << QStringList{"command 3003"} + load + QStringList{"command 1010"}
+            << QString::fromUtf8(histogram_title);
+        QTest::newRow("two series overlaid")
+            << QStringList{"key Ctrl+N", "add SERIE.DAT", "add ALTRA.DAT", "select SERIE.DAT",
+                           "select ALTRA.DAT"}
+            << QString("min ");
+        QTest::newRow("cursor moved")
+            << load + QStringList{"key Right", "key Right"} << QString("dato numero 3");
+        QTest::newRow("cross-correlation")
+            << QStringList{"add ALTRA.DAT", "add SERIE.DAT", "select SERIE.DAT", "command 6662"}
+            << QString("Correlazione incrociata");
+        QTest::newRow("radial chart")
+            << load + QStringList{"command 6660"} << QString("Grafico radiale: periodo 12");
+        QTest::newRow("statistics listing") << load + QStringList{"command 2000"} << QString();
+        QTest::newRow("cleared by a double-click")
+            << load + QStringList{"double-click"} << QString();
     }
 
-    // The SVG is the view drawn again: it parses, shows the chart's title, leaves the graph
-    // area's pixels as they were, and renders to about the picture that a repaint of the view
-    // gives on the screen (the repaint of the histogram draws the line chart over its bars).
+    // The SVG is what the graph area shows, drawn again from the drawings that made it: it
+    // parses, holds the chart's text, renders to the screen's picture, and changes nothing: the
+    // graph area's pixels, the palette rotation and the view mode stay as they were.
     void svg_export_holds_the_view()
     {
-        QFETCH(int, command);
-        QFETCH(bool, grid);
+        QFETCH(QStringList, actions);
         QFETCH(QString, title);
-        if (grid)
-            act(QStringLiteral("command 3003"));
-        load_series();
-        act(QStringLiteral("command %1").arg(command));
+        for (const QString& action : actions) {
+            if (action == QLatin1String("double-click"))
+                handle_command(make_command_word(cmd_graph_area, code_graph_double_click));
+            else
+                act(action);
+        }
+        settle();
+        QCOMPARE(workspace.rotate_colours_flag, std::uint8_t(1));
         const QImage shown = area_image();
+        const int rotation = workspace.rotation_index;
+        const ViewMode mode = workspace.view_mode;
 
         const QByteArray svg = graph_area_svg();
         const std::optional<QStringList> texts = svg_texts(svg);
         QVERIFY2(texts.has_value(), svg.left(400).constData());
-        QVERIFY2(texts->contains(title), qPrintable(texts->join(u'|')));
+        const QString all_texts = texts->join(u'|');
+        if (!title.isEmpty())
+            QVERIFY2(all_texts.contains(title), qPrintable(all_texts));
+        if (actions.constLast() == QLatin1String("double-click"))
+            QVERIFY2(texts->isEmpty(), qPrintable(all_texts));
         QCOMPARE(workspace.graph_area->image(), shown);
+        QCOMPARE(workspace.rotation_index, rotation);
+        QCOMPARE(workspace.view_mode, mode);
+        QCOMPARE(graph_area_svg(), svg);
 
-        redraw_graph_area();
-        const QImage repainted = area_image();
-        QSvgRenderer renderer(svg);
-        QVERIFY(renderer.isValid());
-        QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), repainted.size()));
-        QImage drawn(repainted.size(), QImage::Format_RGB32);
-        drawn.fill(Qt::white);
-        QPainter painter(&drawn);
-        renderer.render(&painter);
-        painter.end();
-        // The renderer smooths every edge, and lines run through the pixels' centres, so they
-        // may land one pixel aside; text is laid out with unrounded advances, so the header strip
-        // is left out. Below it, every pixel of each picture has a colour close to its own within
-        // one pixel in the other, but for a few stray pixels; a missing line or a chart in other
-        // colours leaves hundreds without.
-        const int top = workspace.line_height + 2;
-        constexpr int tolerance = 96;
-        QVERIFY(unmatched_pixels(drawn, repainted, top, tolerance) < 25);
-        QVERIFY(unmatched_pixels(repainted, drawn, top, tolerance) < 25);
+        const auto render = [&](const QByteArray& document) {
+            QSvgRenderer renderer(document);
+            QImage drawn(shown.size(), QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            QPainter painter(&drawn);
+            renderer.render(&painter);
+            return drawn;
+        };
+        QCOMPARE(QSvgRenderer(svg).viewBox(), QRect(QPoint(0, 0), shown.size()));
+        const QImage drawn = render(svg);
+        // The renderer lays text out with its own advances and smooths it, so the box of each
+        // text as the SVG renders it, widened by a quarter and three pixels, is left out;
+        // everywhere else (lines, bars, grid, marker) the SVG renders to the screen's pixels.
+        const QString document = QString::fromUtf8(svg);
+        const QRegularExpression text_element(QStringLiteral("<text[^>]*>.*?</text>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        QList<QRegularExpressionMatch> elements;
+        for (auto it = text_element.globalMatch(document); it.hasNext();)
+            elements << it.next();
+        QString bare = document;
+        bare.remove(text_element);
+        const QImage no_text = render(bare.toUtf8());
+        QList<QRect> text_boxes;
+        for (const QRegularExpressionMatch& element : elements) {
+            QString one = document;
+            for (qsizetype k = elements.size() - 1; k >= 0; --k)
+                if (elements[k].capturedStart() != element.capturedStart())
+                    one.remove(elements[k].capturedStart(), elements[k].capturedLength());
+            const QImage alone = render(one.toUtf8());
+            QRect box;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    if (alone.pixel(x, y) != no_text.pixel(x, y))
+                        box |= QRect(x, y, 1, 1);
+            if (!box.isEmpty())
+                text_boxes << box.adjusted(-3, -3, box.width() / 4 + 3, 3);
+        }
+        int compared = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (std::any_of(text_boxes.begin(), text_boxes.end(),
+                                [&](const QRect& box) { return box.contains(x, y); }))
+                    continue;
+                ++compared;
+                if (drawn.pixel(x, y) != shown.pixel(x, y))
+                    QFAIL(qPrintable(QString("(%1, %2) is %3 in the SVG, %4 on the screen")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(drawn.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))
+                                         .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))));
+            }
+        QVERIFY(compared > shown.width() * shown.height() / 2);
+    }
+
+    // Exporting leaves the palette rotation where it was, so the chart drawn next takes the
+    // colours it would have taken without the export.
+    void svg_export_does_not_move_the_rotation()
+    {
+        act(QStringLiteral("add ALTRA.DAT"));
+        act(QStringLiteral("add SERIE.DAT"));
+        act(QStringLiteral("select SERIE.DAT"));
+        act(QStringLiteral("command 6662"));
+        const int rotation = workspace.rotation_index;
+        QVERIFY(!graph_area_svg().isEmpty());
+        QCOMPARE(workspace.rotation_index, rotation);
+        act(QStringLiteral("command 1010"));
+        const QImage after_export = area_image();
+        workspace.rotation_index = rotation;
+        act(QStringLiteral("command 1010"));
+        QCOMPARE(area_image(), after_export);
     }
 
     // A batch run starts without the about panel of start-up; "&Informazioni" shows it there
