@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -107,7 +108,13 @@ class BatchRun {
     {
         problem_.clear();
         const std::size_t first_message = dialogs_.messages.size();
-        std::string refused = dispatch(words.front(), std::span(words).subspan(1));
+        std::string refused;
+        try {
+            refused = dispatch(words.front(), std::span(words).subspan(1));
+        } catch (const std::bad_alloc&) {
+            // The statements that reach an operation without the dispatch (export, screenshot).
+            refused = "the command failed: Memoria insufficiente";
+        }
         run_pending_events();
         write_messages();
         if (refused.empty())
