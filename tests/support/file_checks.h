@@ -15,6 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Whether the program is built with AddressSanitizer (GCC and clang say it differently).
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILMOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILMOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace quilmor {
 
 // The whole file; empty when it cannot be read.

@@ -74,7 +74,7 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
 
     void commands_end_with_the_message()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUILMOR_ADDRESS_SANITIZER)
         QSKIP("AddressSanitizer reserves its shadow memory: an address space limit means nothing");
 #endif
         QFETCH(int, number);

@@ -121,7 +121,9 @@ class TestRegression : public QObject {
         const int result = invert_matrix(order, a.data());
         if (inverse.empty()) {
             QCOMPARE(result, 0);
-            QCOMPARE(std::memcmp(a.data(), matrix.data(), a.size() * sizeof(double)), 0);
+            // Bit for bit (a NaN stays a NaN); an empty matrix has no data to compare.
+            QVERIFY(a.empty() ||
+                    std::memcmp(a.data(), matrix.data(), a.size() * sizeof(double)) == 0);
             return;
         }
         QCOMPARE(result, order);
