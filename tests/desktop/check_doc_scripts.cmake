@@ -1,6 +1,6 @@
 # Runs the batch scripts kept in docs/ as the README says, on a copy of the examples with a
 # settings folder of its own, and checks what they write: the README example's differenced
-# series and spectrum chart, and the screenshot.
+# series and spectrum chart, the series imported from the example CSV, and the screenshot.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/docs ${WORK_DIR}/config)
 file(COPY ${SOURCE_DIR}/examples DESTINATION ${WORK_DIR})
@@ -42,6 +42,16 @@ if(NOT crlf_count EQUAL 95 OR NOT lf_count EQUAL 95 OR NOT value_count EQUAL 95)
                       "${lf_count} line ends, not 95 of each")
 endif()
 check_png(${WORK_DIR}/examples/DVENDITE-spettro.png)
+
+# The import of the example CSV: two series of 24 months, the two empty readings interpolated.
+run_script(import.quilmor-batch)
+foreach(name PIOGGIA_MM TEMPERATURA_C)
+  file(STRINGS ${WORK_DIR}/examples/${name}.DAT values REGEX "^-?[0-9]+\\.[0-9]+\r?$")
+  list(LENGTH values value_count)
+  if(NOT value_count EQUAL 24)
+    message(FATAL_ERROR "${name}.DAT: ${value_count} numbers, not 24")
+  endif()
+endforeach()
 
 run_script(screenshot.quilmor-batch)
 check_png(${WORK_DIR}/docs/screenshot.png)

@@ -14,6 +14,7 @@ set(expected
   bin/quilmor
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
+  share/mime/packages/${APP_ID}.xml
   share/icons/hicolor/scalable/apps/quilmor.svg
   share/man/man1/quilmor.1.gz
   share/doc/quilmor/copyright)
@@ -74,6 +75,27 @@ endforeach()
 file(STRINGS ${root}/share/applications/${APP_ID}.desktop icon_line REGEX "^Icon=")
 if(NOT icon_line STREQUAL "Icon=quilmor")
   message(FATAL_ERROR "the desktop entry's icon is '${icon_line}', not the installed quilmor icon")
+endif()
+
+# The entry opens series files and delimited text, several at once, and claims no other type.
+file(STRINGS ${root}/share/applications/${APP_ID}.desktop exec_line REGEX "^Exec=")
+file(STRINGS ${root}/share/applications/${APP_ID}.desktop mime_line REGEX "^MimeType=")
+if(NOT exec_line STREQUAL "Exec=quilmor %F" OR NOT mime_line STREQUAL
+   "MimeType=application/x-quilmor-series\;text/csv\;text/tab-separated-values\;")
+  message(FATAL_ERROR "the desktop entry opens '${exec_line}' for '${mime_line}'")
+endif()
+# The installed type of series files is one the desktop's database takes, with its *.dat glob.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE)
+  # Run as if the staging folder were where the desktop looks, so it says nothing about that.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${root}/share
+                          ${UPDATE_MIME_DATABASE} ${root}/share/mime
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  file(STRINGS ${root}/share/mime/globs2 globs REGEX "x-quilmor-series")
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "" OR NOT globs MATCHES ":application/x-quilmor-series:\\*\\.dat")
+    message(FATAL_ERROR "update-mime-database on the installed type: ${out}${globs}")
+  endif()
+  file(REMOVE_RECURSE ${root}/share/mime)
 endif()
 
 execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${root}/share/applications/${APP_ID}.desktop

@@ -36,7 +36,8 @@ endforeach()
 
 execute_process(COMMAND ${DPKG_DEB} --contents ${debs} OUTPUT_VARIABLE contents)
 foreach(path ./usr/bin/quilmor ./usr/share/applications/${APP_ID}.desktop
-    ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/quilmor.svg
+    ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/mime/packages/${APP_ID}.xml
+    ./usr/share/icons/hicolor/scalable/apps/quilmor.svg
     ./usr/share/icons/hicolor/48x48/apps/quilmor.png ./usr/share/man/man1/quilmor.1.gz
     ./usr/share/doc/quilmor/copyright)
   string(REPLACE "+" "\\+" pattern "${path}")
