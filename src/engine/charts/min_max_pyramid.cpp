@@ -22,8 +22,21 @@ void MinMaxPyramid::build(std::span<const double> values)
     std::vector<ValueBounds> level((size_ + fan - 1) / fan);
     for (std::size_t b = 0; b < level.size(); ++b) {
         const std::size_t end = std::min(size_, (b + 1) * fan);
-        for (std::size_t i = b * fan; i < end; ++i)
-            level[b].take(values[i]);
+        // Comparisons with a non-number are false, so it never becomes either bound; a block of
+        // non-numbers only keeps its bounds the wrong way round and is empty. Infinities are
+        // bounds like any other value.
+        double lo = INFINITY;
+        double hi = -INFINITY;
+        for (std::size_t i = b * fan; i < end; ++i) {
+            const double v = values[i];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        if (lo <= hi) {
+            level[b].minimum = lo;
+            level[b].maximum = hi;
+            level[b].empty = false;
+        }
     }
     levels_.push_back(std::move(level));
     while (levels_.back().size() > fan) {

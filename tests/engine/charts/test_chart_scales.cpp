@@ -201,9 +201,15 @@ void TestChartScales::pyramid_bounds_match_a_scan()
     std::vector<double> v(static_cast<std::size_t>(size));
     for (double& x : v)
         x = value(random);
-    if (with_non_numbers)
+    if (with_non_numbers) {
         for (std::size_t i = 0; i < v.size(); i += 1 + random() % 40)
             v[i] = nan_value;
+        // Whole blocks of non-numbers, and infinities now and then.
+        for (std::size_t i = 32; i < std::min<std::size_t>(v.size(), 64); ++i)
+            v[i] = nan_value;
+        for (std::size_t i = 5; i < v.size(); i += 997)
+            v[i] = (i / 997) % 2 == 0 ? inf_value : -inf_value;
+    }
     const MinMaxPyramid pyramid(v);
     QCOMPARE(pyramid.size(), v.size());
     for (int trial = 0; trial < 2000; ++trial) {
