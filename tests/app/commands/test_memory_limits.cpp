@@ -70,6 +70,9 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         QTest::newRow("waves 1006") << int(cmd_save_waves) << "6";
         QTest::newRow("regression 1011") << int(cmd_regression) << "";
         QTest::newRow("FDH 3777") << int(cmd_fdh) << "";
+        // The transformations: a new series of the most values it may have, the differences.
+        QTest::newRow("natural numbers 1020") << 1020 << "100000";
+        QTest::newRow("first differences 1028") << 1028 << "";
     }
 
     void commands_end_with_the_message()
