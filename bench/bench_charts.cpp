@@ -1,8 +1,10 @@
-// Speed of the line chart of a long series on the graph area's image: clear with the grid,
-// header and polyline, as loading a series draws it.
+// Speed of the charts of a long series on the graph area's image, each drawn as its repaint
+// draws it (clear with the grid, header and plot): the line chart, the spectrum's stems and
+// polyline, the histogram with the line chart over it and the radial chart, up to 10^7 values.
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
+#include "charts/radial_chart.h"
 #include "surfaces/qimage_surface.h"
 
 #include <QGuiApplication>
@@ -34,7 +36,84 @@ static void line_chart(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(line_chart)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(line_chart)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+std::vector<double> noisy_values(std::size_t n)
+{
+    std::vector<double> values(n);
+    for (std::size_t i = 0; i < n; ++i)
+        values[i] =
+            std::sin(static_cast<double>(i) * 1e-5) + std::cos(static_cast<double>(i) * 1.7);
+    return values;
+}
+
+struct ChartArea {
+    QImage image{400, 258, QImage::Format_RGB32};
+    QImageSurface surface{image};
+    ChartSettings settings;
+    ClassCounts counts{};
+    int rotation = 0;
+    ChartArea()
+    {
+        settings.line_height = surface.line_height();
+        settings.char_width = surface.char_width();
+        settings.rotate_colours = false;
+    }
+};
+
+} // namespace
+
+// The spectrum view: n / 2 stems and the polyline over them.
+static void spectrum_chart(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> spectrum = noisy_values(n / 2);
+    const SeriesStatistics statistics =
+        compute_statistics(spectrum.data(), static_cast<int>(n / 2));
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_chart(area.surface, area.settings, area.rotation, spectrum, static_cast<int>(n / 2),
+                   true, spectrum_title, statistics, static_cast<int>(n), area.counts);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+BENCHMARK(spectrum_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The histogram view's repaint: the bars, then the line chart over them.
+static void histogram_view(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> values = noisy_values(n);
+    const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_chart(area.surface, area.settings, area.rotation, values, 13, true, histogram_title,
+                   statistics, static_cast<int>(n), area.counts);
+        draw_chart(area.surface, area.settings, area.rotation, values, static_cast<int>(n), false,
+                   statistics_title, statistics, static_cast<int>(n), area.counts);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+BENCHMARK(histogram_view)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+static void radial_chart(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> values = noisy_values(n);
+    const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_radial_chart(area.surface, area.settings, area.rotation, values, static_cast<int>(n),
+                          12, statistics);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+BENCHMARK(radial_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -76,15 +76,43 @@ int QImageSurface::char_width() const
     return char_width_;
 }
 
-void QImageSurface::paint_outline(int x1, int y1, int x2, int y2, Colour outline)
+template <typename Paint> void QImageSurface::with_painter(const Paint& paint)
 {
+    if (painter_) {
+        paint(*painter_);
+        return;
+    }
     QPainter painter(&image_);
     begin_painter(painter);
-    const QColor colour = to_qcolor(outline);
-    painter.fillRect(QRect(x1, y1, x2 - x1, 1), colour);
-    painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), colour);
-    painter.fillRect(QRect(x1, y1, 1, y2 - y1), colour);
-    painter.fillRect(QRect(x2 - 1, y1, 1, y2 - y1), colour);
+    paint(painter);
+}
+
+void QImageSurface::begin_drawing()
+{
+    if (drawing_depth_++ > 0 || image_.isNull())
+        return;
+    // The image's own pixels, not a copy shared with a view of it, so that the pixels this
+    // surface writes directly and those the painter paints are the same.
+    image_.detach();
+    painter_ = std::make_unique<QPainter>(&image_);
+    begin_painter(*painter_);
+}
+
+void QImageSurface::end_drawing()
+{
+    if (drawing_depth_ > 0 && --drawing_depth_ == 0)
+        painter_.reset();
+}
+
+void QImageSurface::paint_outline(int x1, int y1, int x2, int y2, Colour outline)
+{
+    with_painter([&](QPainter& painter) {
+        const QColor colour = to_qcolor(outline);
+        painter.fillRect(QRect(x1, y1, x2 - x1, 1), colour);
+        painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), colour);
+        painter.fillRect(QRect(x1, y1, 1, y2 - y1), colour);
+        painter.fillRect(QRect(x2 - 1, y1, 1, y2 - y1), colour);
+    });
 }
 
 void QImageSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior)
@@ -92,11 +120,10 @@ void QImageSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour outlin
     if (x2 <= x1 || y2 <= y1 || image_.isNull())
         return;
     paint_outline(x1, y1, x2, y2, outline);
-    if (x2 - x1 > 2 && y2 - y1 > 2) {
-        QPainter painter(&image_);
-        begin_painter(painter);
-        painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), to_qcolor(interior));
-    }
+    if (x2 - x1 > 2 && y2 - y1 > 2)
+        with_painter([&](QPainter& painter) {
+            painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), to_qcolor(interior));
+        });
 }
 
 // The interior of a rectangle, clipped to the image, pixel by pixel: `colour_at` (x, y) gives
@@ -149,25 +176,25 @@ void QImageSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, int
         paint_thin_line(x1, y1, x2, y2, colour);
         return;
     }
-    QPainter painter(&image_);
-    begin_painter(painter);
-    if (x1 == x2 || y1 == y2) {
-        // A wide horizontal or vertical line: `width` pixels across, centred on the thin line,
-        // from the start up to the pixel before the end.
-        const int across = -(width / 2);
-        QRect band;
-        if (x1 == x2)
-            band = QRect(x1 + across, std::min(y1, y2 + 1), width, std::abs(y2 - y1));
-        else
-            band = QRect(std::min(x1, x2 + 1), y1 + across, std::abs(x2 - x1), width);
-        painter.fillRect(band, to_qcolor(colour));
-        return;
-    }
-    QPen pen(to_qcolor(colour));
-    pen.setWidth(width);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLine(x1, y1, x2, y2);
+    with_painter([&](QPainter& painter) {
+        if (x1 == x2 || y1 == y2) {
+            // A wide horizontal or vertical line: `width` pixels across, centred on the thin
+            // line, from the start up to the pixel before the end.
+            const int across = -(width / 2);
+            QRect band;
+            if (x1 == x2)
+                band = QRect(x1 + across, std::min(y1, y2 + 1), width, std::abs(y2 - y1));
+            else
+                band = QRect(std::min(x1, x2 + 1), y1 + across, std::abs(x2 - x1), width);
+            painter.fillRect(band, to_qcolor(colour));
+            return;
+        }
+        QPen pen(to_qcolor(colour));
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(x1, y1, x2, y2);
+    });
 }
 
 void QImageSurface::paint_thin_line(int x1, int y1, int x2, int y2, Colour colour)
@@ -200,13 +227,13 @@ void QImageSurface::draw_text(int x, int y, std::string_view text, Colour colour
     if (image_.isNull())
         return;
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QPainter painter(&image_);
-    begin_painter(painter);
-    painter.setFont(font_);
-    painter.setPen(to_qcolor(colour));
-    const QFontMetrics metrics(font_, &image_);
-    const int left = right_aligned ? x - metrics.horizontalAdvance(shown) : x;
-    painter.drawText(left, y + metrics.ascent(), shown);
+    with_painter([&](QPainter& painter) {
+        painter.setFont(font_);
+        painter.setPen(to_qcolor(colour));
+        const QFontMetrics metrics(font_, &image_);
+        const int left = right_aligned ? x - metrics.horizontalAdvance(shown) : x;
+        painter.drawText(left, y + metrics.ascent(), shown);
+    });
 }
 
 Colour QImageSurface::pixel(int x, int y) const
@@ -226,8 +253,7 @@ void QImageSurface::draw_image(int x, int y, const QImage& image)
 {
     if (image_.isNull() || image.isNull())
         return;
-    QPainter painter(&image_);
-    painter.drawImage(x, y, image);
+    with_painter([&](QPainter& painter) { painter.drawImage(x, y, image); });
 }
 
 } // namespace quilmor

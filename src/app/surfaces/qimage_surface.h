@@ -6,6 +6,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+
+#include <memory>
 
 namespace quilmor {
 
@@ -38,12 +41,22 @@ class QImageSurface final : public DrawingSurface {
     // (x, y).
     void draw_image(int x, int y, const QImage& image);
 
+    // One painter from the outermost begin_drawing() to its end_drawing(); outside them each
+    // operation opens its own.
+    void begin_drawing() override;
+    void end_drawing() override;
+
   private:
+    // Calls paint(painter) with the open painter, or with one of its own.
+    template <typename Paint> void with_painter(const Paint& paint);
+
     void paint_outline(int x1, int y1, int x2, int y2, Colour outline);
     void paint_thin_line(int x1, int y1, int x2, int y2, Colour colour);
 
     QImage& image_;
     QFont font_;
+    std::unique_ptr<QPainter> painter_;
+    int drawing_depth_ = 0;
     int line_height_ = 0;
     int char_width_ = 0;
 };

@@ -75,10 +75,28 @@ class DrawingSurface {
     virtual void draw_text(int x, int y, std::string_view text, Colour colour,
                            bool right_aligned) = 0;
 
+    // Drawing between begin_drawing() and end_drawing() (nested pairs count as the outermost)
+    // may keep open what every operation would otherwise set up and tear down, such as one
+    // painter for a whole chart. The pixels are the same either way; the default keeps nothing.
+    virtual void begin_drawing() {}
+    virtual void end_drawing() {}
+
     // One pixel's colour; invalid_colour outside the surface.
     virtual Colour pixel(int x, int y) const = 0;
     // Sets one pixel; outside the surface nothing happens.
     virtual void set_pixel(int x, int y, Colour colour) = 0;
+};
+
+// begin_drawing() for the scope's lifetime: a chart opens one around all it draws.
+class DrawingScope {
+  public:
+    explicit DrawingScope(DrawingSurface& surface) : surface_(surface) { surface_.begin_drawing(); }
+    ~DrawingScope() { surface_.end_drawing(); }
+    DrawingScope(const DrawingScope&) = delete;
+    DrawingScope& operator=(const DrawingScope&) = delete;
+
+  private:
+    DrawingSurface& surface_;
 };
 
 } // namespace quilmor

@@ -5,6 +5,7 @@
 #include "charts/primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,18 +24,21 @@ void count_classes(std::span<const double> values, double lo, double hi, int n,
     n = clip_count(values, n);
     const double d = std::fabs(hi - lo) / histogram_class_count;
     class_counts.fill(0);
+    // The upper bounds lo + (j + 1) d of the classes, which never decrease with j: a value's
+    // class is the number of bounds below it, and one above the last bound (or a value that
+    // is not a number) is in none.
+    std::array<double, histogram_class_count> bounds{};
+    for (int j = 0; j < histogram_class_count; ++j)
+        bounds[static_cast<std::size_t>(j)] = lo + (j + 1) * d;
+    const double last = bounds[histogram_class_count - 1];
     for (int i = 0; i < n; ++i) {
         const double v = values[static_cast<std::size_t>(i)];
-        if (v <= lo + d) {
-            ++class_counts[0];
+        if (!(v <= last))
             continue;
-        }
-        for (int j = 1; j < histogram_class_count; ++j) {
-            if (v <= lo + (j + 1) * d) {
-                ++class_counts[static_cast<std::size_t>(j)];
-                break;
-            }
-        }
+        int j = 0;
+        for (int k = 0; k + 1 < histogram_class_count; ++k)
+            j += v > bounds[static_cast<std::size_t>(k)];
+        ++class_counts[static_cast<std::size_t>(j)];
     }
 }
 

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace quilmor {
 
@@ -66,38 +68,117 @@ void draw_correlation_marks(DrawingSurface& surface, const ChartSettings& settin
     }
 }
 
-// Shortens a polyline whose x never decreases without changing a pixel it paints: the points of
-// a run sharing one column (all but the last run) are joined by vertical segments that together
-// cover the column from their smallest to their largest y, so the run becomes its first point,
-// that smallest y, that largest y and its last point. A long series has many points per column.
-std::size_t merge_column_runs(Point* points, std::size_t count)
-{
-    std::size_t out = 0;
-    std::size_t start = 0;
-    while (start < count) {
-        std::size_t end = start + 1;
-        int low = points[start].y;
-        int high = points[start].y;
-        while (end < count && points[end].x == points[start].x) {
-            low = std::min(low, points[end].y);
-            high = std::max(high, points[end].y);
-            ++end;
-        }
-        const Point first = points[start];
-        const Point last = points[end - 1];
-        if (end - start > 4 && end < count) {
-            points[out++] = first;
-            points[out++] = {first.x, low};
-            points[out++] = {first.x, high};
-            points[out++] = last;
-        } else {
-            for (std::size_t i = start; i < end; ++i)
-                points[out++] = points[i];
-        }
-        start = end;
+// Builds the polyline through the plotted points as they come, one pixel column at a time,
+// shortened without changing a pixel it paints: the points of a run sharing one column (all but
+// the last run) are joined by vertical segments that together cover the column from their
+// smallest to their largest y, so the run becomes its first point, that smallest y, that
+// largest y and its last point. The last run is kept whole, since its last point is not
+// painted. A long series has many points per column and never needs a list of them all.
+class ColumnPolyline {
+  public:
+    void add(Point p)
+    {
+        if (!run_.empty() && run_.front().x != p.x)
+            close_run(false);
+        run_.push_back(p);
     }
-    return out;
-}
+
+    // A whole column's run at once, known not to be the polyline's last: its first point, its
+    // smallest and largest y and its last point, of `count` points in all.
+    void add_run(Point first, int low, int high, Point last, int count)
+    {
+        close_run(false);
+        if (count <= 4) {
+            // Too short to merge; callers pass such runs point by point.
+            return;
+        }
+        points_.push_back(first);
+        points_.push_back({first.x, low});
+        points_.push_back({first.x, high});
+        points_.push_back(last);
+    }
+
+    // The polyline so far, which a value that is not a number or the end of the data ends.
+    const std::vector<Point>& finish()
+    {
+        close_run(true);
+        return points_;
+    }
+
+    void clear() { points_.clear(); }
+
+  private:
+    void close_run(bool last)
+    {
+        if (run_.empty())
+            return;
+        if (run_.size() > 4 && !last) {
+            int low = run_.front().y;
+            int high = low;
+            for (const Point& q : run_) {
+                low = std::min(low, q.y);
+                high = std::max(high, q.y);
+            }
+            const int x = run_.front().x;
+            points_.push_back(run_.front());
+            points_.push_back({x, low});
+            points_.push_back({x, high});
+            points_.push_back(run_.back());
+        } else {
+            points_.insert(points_.end(), run_.begin(), run_.end());
+        }
+        run_.clear();
+    }
+
+    std::vector<Point> run_;
+    std::vector<Point> points_;
+};
+
+// The stems of one pixel column share their x and start on the baseline, so together they paint
+// what the stem to the column's smallest y and the stem to its largest y paint.
+class ColumnStems {
+  public:
+    ColumnStems(DrawingSurface& surface, int baseline, Colour colour, int width)
+        : surface_(surface), baseline_(baseline), colour_(colour), width_(width)
+    {
+    }
+    ~ColumnStems() { close_column(); }
+
+    void add(Point p)
+    {
+        if (open_ && p.x != x_)
+            close_column();
+        if (!open_) {
+            open_ = true;
+            x_ = p.x;
+            low_ = high_ = p.y;
+            return;
+        }
+        low_ = std::min(low_, p.y);
+        high_ = std::max(high_, p.y);
+    }
+
+  private:
+    void close_column()
+    {
+        if (!open_)
+            return;
+        if (low_ < baseline_)
+            draw_line(surface_, x_, baseline_, x_, low_, colour_, width_);
+        if (high_ > baseline_)
+            draw_line(surface_, x_, baseline_, x_, high_, colour_, width_);
+        open_ = false;
+    }
+
+    DrawingSurface& surface_;
+    int baseline_;
+    Colour colour_;
+    int width_;
+    bool open_ = false;
+    int x_ = 0;
+    int low_ = 0;
+    int high_ = 0;
+};
 
 } // namespace
 
@@ -115,6 +196,7 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
     const int m = correlation_mode ? n - 1 : n;
     if (m <= 0)
         return;
+    const DrawingScope scope(graph_area);
 
     VerticalScale scale;
     int first = 0;
@@ -147,46 +229,115 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
     if (correlation_mode)
         draw_correlation_marks(graph_area, settings, scale, series_count);
 
-    // A value that is not a number (every entry of the autocorrelation and spectrum of a
-    // constant series) has no place on the chart: it gets no stem and the polyline breaks
-    // around it, where its point would otherwise run off past the top edge through the header.
-    const std::size_t count = static_cast<std::size_t>(m - first);
-    std::unique_ptr<Point[]> points(new (std::nothrow) Point[count]);
-    std::unique_ptr<bool[]> present(new (std::nothrow) bool[count]);
-    if (!points || !present)
-        return;
-    for (int i = first; i < m; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i - first);
-        const double v = values[static_cast<std::size_t>(i)];
-        points[at] = {to_pixel((static_cast<double>(i) / m) * (width - 10) + 5), scale.y_of(v)};
-        present[at] = !std::isnan(v);
-    }
-
     int baseline = scale.y0;
     if (scale.lo < 0 && 0 < scale.hi) {
         baseline = to_pixel(scale.y0 + (scale.h * scale.lo) / scale.range);
         draw_line(graph_area, 5, baseline, width - 5, baseline, purple, 0);
     }
 
+    // A value that is not a number (every entry of the autocorrelation and spectrum of a
+    // constant series) has no place on the chart: it gets no stem and the polyline breaks
+    // around it, where its point would otherwise run off past the top edge through the header.
+    const auto x_of = [&](int i) {
+        return to_pixel((static_cast<double>(i) / m) * (width - 10) + 5);
+    };
+    const auto point_of = [&](int i, double v) { return Point{x_of(i), scale.y_of(v)}; };
+    const auto value = [&](int i) { return values[static_cast<std::size_t>(i)]; };
+
+    // The plot goes column by column: x never decreases with the index and y never increases
+    // with the value (nor decreases, when the plot has no height), so a column's smallest and
+    // largest y are those of its largest and smallest value. The end of each column comes from
+    // the inverse of x, set right by the exact x on either side.
+    const auto column_end = [&](int begin) {
+        const int x = x_of(begin);
+        if (width - 10 <= 0)
+            return m;
+        const double exact = (x + 1 - 5) / static_cast<double>(width - 10) * m;
+        int end =
+            static_cast<int>(std::min<double>(std::max<double>(std::ceil(exact), begin + 1), m));
+        while (end > begin + 1 && x_of(end - 1) != x)
+            --end;
+        while (end < m && x_of(end) == x)
+            ++end;
+        return end;
+    };
+    struct Extremes {
+        double lo = 0;
+        double hi = 0;
+        bool any = false;
+        bool gap = false; // a value that is not a number
+    };
+    const auto extremes = [&](int begin, int end) {
+        Extremes e;
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (int i = begin; i < end; ++i) {
+            const double v = value(i);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            e.gap |= v != v;
+        }
+        e.lo = lo;
+        e.hi = hi;
+        e.any = lo <= hi;
+        return e;
+    };
+    const auto y_range = [&](const Extremes& e, int& low, int& high) {
+        const int a = scale.y_of(e.hi);
+        const int b = scale.y_of(e.lo);
+        low = std::min(a, b);
+        high = std::max(a, b);
+    };
+
     if (stems) {
         draw_line(graph_area, 5, baseline, width - 5, baseline, stem_colour, stem_width);
-        for (std::size_t i = 0; i < count; ++i)
-            if (present[i])
-                draw_line(graph_area, points[i].x, baseline, points[i].x, points[i].y, stem_colour,
-                          stem_width);
-    } else {
-        std::size_t start = 0;
-        while (start < count) {
-            while (start < count && !present[start])
-                ++start;
-            std::size_t end = start;
-            while (end < count && present[end])
-                ++end;
-            Point* run = points.get() + start;
-            graph_area.draw_polyline(run, merge_column_runs(run, end - start), line_colour, 0);
-            start = end;
+        ColumnStems columns(graph_area, baseline, stem_colour, stem_width);
+        for (int begin = first; begin < m;) {
+            const int end = column_end(begin);
+            const Extremes e = extremes(begin, end);
+            if (e.any) {
+                int low = 0;
+                int high = 0;
+                y_range(e, low, high);
+                const int x = x_of(begin);
+                columns.add({x, low});
+                columns.add({x, high});
+            }
+            begin = end;
         }
+        return;
     }
+    ColumnPolyline polyline;
+    const auto draw_polyline_so_far = [&] {
+        const std::vector<Point>& points = polyline.finish();
+        if (!points.empty())
+            graph_area.draw_polyline(points.data(), points.size(), line_colour, 0);
+        polyline.clear();
+    };
+    for (int begin = first; begin < m;) {
+        const int end = column_end(begin);
+        const Extremes e = extremes(begin, end);
+        // A run merges unless it is short, holds a gap or ends its polyline (the data ends or
+        // a gap follows): those go point by point.
+        const bool ends_polyline = end == m || std::isnan(value(end));
+        if (!e.gap && !ends_polyline && end - begin > 4) {
+            int low = 0;
+            int high = 0;
+            y_range(e, low, high);
+            polyline.add_run(point_of(begin, value(begin)), low, high,
+                             point_of(end - 1, value(end - 1)), end - begin);
+        } else {
+            for (int i = begin; i < end; ++i) {
+                const double v = value(i);
+                if (std::isnan(v))
+                    draw_polyline_so_far();
+                else
+                    polyline.add(point_of(i, v));
+            }
+        }
+        begin = end;
+    }
+    draw_polyline_so_far();
 }
 
 void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
@@ -195,6 +346,7 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
 {
     if (n <= 0)
         return;
+    const DrawingScope scope(graph_area);
     if (settings.scales) {
         draw_chart_with_scales(graph_area, settings, rotation_index, values, n, two_pass, title,
                                statistics, series_count, class_counts, {});

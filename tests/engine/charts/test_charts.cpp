@@ -215,6 +215,8 @@ class TestCharts : public QObject {
     void zero_line_and_stems();
     void equal_values_flat_middle_line();
     void long_series_paints_every_segment();
+    void long_charts_merge_pixel_columns_data();
+    void long_charts_merge_pixel_columns();
     void non_numbers_are_left_out_data();
     void non_numbers_are_left_out();
     void correlation_reference_lines();
@@ -775,6 +777,61 @@ void TestCharts::long_series_paints_every_segment()
     draw_line(direct.surface, 5, p.y_of(0, st.minimum, st.range), 395,
               p.y_of(0, st.minimum, st.range), purple);
     direct.surface.draw_polyline(points.data(), points.size(), black, 0);
+    QCOMPARE(chart.image, direct.image);
+}
+
+void TestCharts::long_charts_merge_pixel_columns_data()
+{
+    QTest::addColumn<bool>("stems");
+    QTest::addColumn<int>("stem_width");
+    QTest::newRow("polyline") << false << 0;
+    QTest::newRow("stems") << true << 1;
+    QTest::newRow("wide stems") << true << 3;
+}
+
+// Many values per pixel column, crossing zero, with non-numbers among them: the chart, which
+// merges each column's points, paints exactly what a stem per value (from the zero line) or the
+// polyline through every point (broken at each non-number) paints.
+void TestCharts::long_charts_merge_pixel_columns()
+{
+    QFETCH(bool, stems);
+    QFETCH(int, stem_width);
+    std::vector<double> v;
+    for (int i = 0; i < 30011; ++i)
+        v.push_back(std::sin(i * 0.0041) * 5 + std::cos(i * 1.3) * 2 - 1);
+    for (int i : {0, 17, 5000, 5001, 5002, 12345, 29999})
+        v[std::size_t(i)] = std::nan("");
+    Area chart(400, 258, silver), direct(400, 258, silver);
+    const ChartSettings s = settings_for(chart.surface);
+    const Plot p(chart.surface, s.line_height);
+    plot_series(chart.surface, s, v, int(v.size()), black, navy, stems, stem_width, false, 0);
+
+    double lo = 1e300, hi = -1e300;
+    for (double x : v)
+        if (!std::isnan(x)) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    const int m = int(v.size());
+    const int zero = int(std::trunc(p.y0 + (p.h * lo) / (hi - lo)));
+    draw_line(direct.surface, 5, zero, 395, zero, purple);
+    if (stems) {
+        draw_line(direct.surface, 5, zero, 395, zero, navy, stem_width);
+        for (int i = 0; i < m; ++i)
+            if (!std::isnan(v[std::size_t(i)]))
+                draw_line(direct.surface, p.x_of(i, m), zero, p.x_of(i, m),
+                          p.y_of(v[std::size_t(i)], lo, hi - lo), navy, stem_width);
+    } else {
+        std::vector<Point> points;
+        for (int i = 0; i <= m; ++i) {
+            if (i == m || std::isnan(v[std::size_t(i)])) {
+                direct.surface.draw_polyline(points.data(), points.size(), black, 0);
+                points.clear();
+                continue;
+            }
+            points.push_back({p.x_of(i, m), p.y_of(v[std::size_t(i)], lo, hi - lo)});
+        }
+    }
     QCOMPARE(chart.image, direct.image);
 }
 
