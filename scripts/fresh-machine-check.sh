@@ -127,7 +127,7 @@ run_seconds=${FRESH_CHECK_RUN_SECONDS:-20}
 time_limit=${FRESH_CHECK_TIME_LIMIT:-2700}
 repo=$(git -C "$(dirname "$self")" rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse HEAD)
-[ -z "$(git -C "$repo" status --porcelain)" ] ||
+[ -z "$(git -C "$repo" --no-optional-locks status --porcelain)" ] ||
   log "note: uncommitted changes in $repo are not checked, only commit $commit"
 
 # The mirror of this machine's apt sources that serves $1 (one-line .list files and deb822
