@@ -27,6 +27,12 @@ namespace {
 
 constexpr int regression_progress_steps = 10;
 
+std::vector<std::pair<std::string, double>>& kept_regression_numbers()
+{
+    static std::vector<std::pair<std::string, double>> numbers;
+    return numbers;
+}
+
 std::vector<std::string> selection_names()
 {
     std::vector<std::string> names;
@@ -82,6 +88,7 @@ void run_regression()
     if (dependent < 0)
         return;
 
+    kept_regression_numbers().clear();
     start_progress(regression_progress_steps);
     SeriesWarningBoxes warnings;
     RegressionResult result;
@@ -92,6 +99,7 @@ void run_regression()
         }))
         return;
     step_progress(-1);
+    kept_regression_numbers() = regression_numbers(result);
 
     if (result.outcome == RegressionOutcome::TooFewObservations) {
         show_analysis_warning(too_few_observations_message);
@@ -111,6 +119,11 @@ void run_regression()
     // The files are replaced together: after a failure the report is the old one, not this run's.
     if (written.ok)
         show_regression_report();
+}
+
+const std::vector<std::pair<std::string, double>>& last_regression_numbers()
+{
+    return kept_regression_numbers();
 }
 
 void run_fdh_analysis()

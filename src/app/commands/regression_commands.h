@@ -2,6 +2,10 @@
 // the correlation matrix alone) and the FDH efficiency analysis.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace quilmor {
 
 // 1011: the regression of the selected entry's series on the other entries' series, with the
@@ -11,6 +15,11 @@ namespace quilmor {
 // report in the text window. The too-few-observations guard writes nothing and shows only its
 // warning. The correlation-matrix flag is clear when it returns, whatever way it ends.
 void run_regression();
+
+// The numbers of the last regression that run_regression fitted in this session, at full
+// precision (regression_numbers); empty when none has been fitted, or when the last run was
+// refused or computed only the correlation matrix. Batch mode prints them.
+const std::vector<std::pair<std::string, double>>& last_regression_numbers();
 
 // 3777: the FDH analysis with the entries from the first to the selected one as inputs and the
 // entries after it as outputs. Writes the four result files and "QLFDHMSR.txt", refreshes the

@@ -164,6 +164,37 @@ std::string format_regression_report(const RegressionResult& r)
     return out;
 }
 
+std::vector<std::pair<std::string, double>> regression_numbers(const RegressionResult& r)
+{
+    std::vector<std::pair<std::string, double>> numbers;
+    if (r.outcome != RegressionOutcome::Fitted)
+        return numbers;
+    const RegressionInference& inf = r.inference;
+    numbers.emplace_back("observations", r.observations);
+    numbers.emplace_back("parameters", r.regressors);
+    for (size_t j = 0; j < r.coefficients.size(); ++j) {
+        const std::string index =
+            "[" + std::to_string(static_cast<int>(j) + r.first_parameter) + "]";
+        numbers.emplace_back("coefficient" + index, r.coefficients[j]);
+        numbers.emplace_back("std_error" + index, r.standard_errors[j]);
+        numbers.emplace_back("t_ratio" + index, r.t_ratios[j]);
+        numbers.emplace_back("p_value" + index, inf.p_values[j]);
+    }
+    numbers.emplace_back("residual_sd", inf.regression_sd);
+    numbers.emplace_back("r_squared", inf.r_squared);
+    numbers.emplace_back("adjusted_r_squared", inf.adjusted_r_squared);
+    numbers.emplace_back("f_statistic", inf.f_statistic);
+    numbers.emplace_back("f_p_value", inf.f_p_value);
+    numbers.emplace_back("durbin_watson", inf.durbin_watson);
+    numbers.emplace_back("log_likelihood", inf.log_likelihood);
+    numbers.emplace_back("aic", inf.aic);
+    numbers.emplace_back("bic", inf.bic);
+    numbers.emplace_back("ljung_box_lag", inf.ljung_box_lag);
+    numbers.emplace_back("ljung_box_q", inf.ljung_box_q);
+    numbers.emplace_back("ljung_box_p_value", inf.ljung_box_p_value);
+    return numbers;
+}
+
 std::string format_regression_series(const std::vector<double>& values)
 {
     std::string out;

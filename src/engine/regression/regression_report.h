@@ -5,6 +5,7 @@
 #include "regression/regression.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quilmor {
@@ -20,6 +21,14 @@ extern const char* const regression_residuals_name; // "QLresid.dat"
 // is written "inf", "-inf" or "nan", right-aligned in the width of its field. Empty for
 // TooFewObservations.
 std::string format_regression_report(const RegressionResult& result);
+
+// Every number of a fitted regression's report, at full precision, named as `print regression`
+// writes them, in this order: observations, parameters; for each parameter j, numbered as the
+// report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
+// p_value[j]; then residual_sd, r_squared, adjusted_r_squared (both on the inference block's
+// basis), f_statistic, f_p_value, durbin_watson, log_likelihood, aic, bic, ljung_box_lag,
+// ljung_box_q, ljung_box_p_value. Empty unless the outcome is Fitted.
+std::vector<std::pair<std::string, double>> regression_numbers(const RegressionResult& result);
 
 // A series file of `values`: each with "%f" and CR LF, in order.
 std::string format_regression_series(const std::vector<double>& values);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -375,6 +376,49 @@ class TestRegression : public QObject {
                                {true, false, false});
         QCOMPARE(r.outcome, RegressionOutcome::Fitted);
         QCOMPARE(r.rank, 4);
+    }
+
+    // Every number of `print regression` against statsmodels on the same series files (the
+    // values and the generator in data/inference): 1e-10 relative.
+    void inference_against_reference_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("intercept");
+        QTest::newRow("with intercept") << "with_intercept" << true;
+        QTest::newRow("without intercept: uncentred R^2, F of all regressors")
+            << "without_intercept" << false;
+    }
+
+    void inference_against_reference()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, intercept);
+        const std::string dir = QUILMOR_TEST_DATA "/inference/" + folder.toStdString();
+        std::map<std::string, double> reference;
+        std::istringstream in(read_bytes(dir + "/reference.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("#"))
+                reference[line.substr(0, line.find(':'))] =
+                    std::stod(line.substr(line.find(':') + 1));
+        std::vector<std::string> entries{"y.dat"};
+        for (int j = 1;
+             QFileInfo::exists(QString::fromStdString(dir + "/x" + std::to_string(j) + ".dat"));
+             ++j)
+            entries.push_back("x" + std::to_string(j) + ".dat");
+        const RegressionResult r = compute_regression_from_files(
+            dir, "y.dat", entries, {intercept, false, false}, nullptr);
+        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        const std::vector<std::pair<std::string, double>> numbers = regression_numbers(r);
+        QCOMPARE(numbers.size(), reference.size());
+        for (const auto& [key, value] : numbers) {
+            QVERIFY2(reference.count(key), key.c_str());
+            const double expected = reference.at(key);
+            QVERIFY2(std::fabs(value - expected) <= 1e-10 * std::fabs(expected),
+                     qPrintable(QString("%1: %2, statsmodels %3")
+                                    .arg(key.c_str())
+                                    .arg(value, 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+        }
     }
 
     void progress_steps_data()
