@@ -337,45 +337,6 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
     return contents;
 }
 
-std::vector<double> load_series_values(const std::string& name, SeriesFileWarnings* warnings)
-{
-    std::vector<double> values;
-    const FileBytes file = load_file(name);
-    if (!file.ok) {
-        if (warnings)
-            warnings->cannot_open(name);
-        return values;
-    }
-    const char* const begin = file.data.get();
-    const char* const end = begin + file.size;
-    // First the lines that count, as count_series_file counts them; then their values.
-    size_t count = 0;
-    for (const char* p = begin; count < static_cast<size_t>(INT_MAX) && p != end; ++count) {
-        const char* lf =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (!lf)
-            break;
-        const unsigned char first =
-            (*p == '\r' && p + 1 == lf) ? '\n' : static_cast<unsigned char>(*p);
-        if (!numeric_first[first]) {
-            if (warnings)
-                warnings->not_numeric(name);
-            break;
-        }
-        p = lf + 1;
-    }
-    values.resize(count);
-    const char* p = begin;
-    for (size_t i = 0; i < count; ++i) {
-        const char* lf =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* line_end = (lf != p && lf[-1] == '\r') ? lf - 1 : lf;
-        values[i] = parse_decimal_prefix(std::string_view(p, static_cast<size_t>(line_end - p)));
-        p = lf + 1;
-    }
-    return values;
-}
-
 bool write_series_file(const std::string& name, const double* values, int count)
 {
     if (count <= 0)

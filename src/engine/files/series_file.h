@@ -61,11 +61,6 @@ struct SeriesFileContents {
 // file or its values cannot be held in memory (nothing is reported then).
 SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings* warnings);
 
-// count_series_file and read_series_file of `name` from a single reading of the file: the values
-// of the lines that count_series_file counts (reporting its warnings), as read_series_file reads
-// them. For the analyses that read several long files, each once.
-std::vector<double> load_series_values(const std::string& name, SeriesFileWarnings* warnings);
-
 // Writes values[0 .. count-1] as a series file, each with "%f" in the C locale and a CR LF line
 // end, replacing `name` safely. Answers false when the file could not be written (the old file
 // is then left as it was); a count of 0 or less writes nothing and answers true.

@@ -43,7 +43,7 @@ class KeptWarnings : public SeriesFileWarnings {
     std::vector<std::pair<bool, std::string>> kept_;
 };
 
-// load_series_values of every path, up to four files at a time on worker threads; the warnings
+// load_series_file of every path, up to four files at a time on worker threads; the warnings
 // reach `warnings` afterwards, in the order of the paths, as if the files had been read one by
 // one. A failure to allocate in a worker is thrown here, on the calling thread.
 std::vector<std::vector<double>> load_all(const std::vector<std::string>& paths,
@@ -57,7 +57,7 @@ std::vector<std::vector<double>> load_all(const std::vector<std::string>& paths,
     auto work = [&] {
         for (size_t i; (i = next++) < paths.size();) {
             try {
-                values[i] = load_series_values(paths[i], &kept[i]);
+                values[i] = load_series_file(paths[i], &kept[i]).values;
             } catch (...) {
                 const std::lock_guard lock(failure_mutex);
                 if (!failure)
@@ -106,7 +106,7 @@ RegressionResult compute_regression_from_files(const std::string& folder,
     refused.first_parameter = options.intercept ? 0 : 1;
 
     // Each file is read once, whole: its values are counted and kept together.
-    RegressionSeries y{dependent, load_series_values(path_in(folder, dependent), warnings)};
+    RegressionSeries y{dependent, load_series_file(path_in(folder, dependent), warnings).values};
     std::vector<RegressionSeries> others;
     size_t n = y.values.size();
     step(progress);

@@ -13,7 +13,7 @@ class SeriesFileWarnings;
 // Runs the regression (or, with options.correlation_only, the correlation matrix) on series
 // files. `dependent` is the cursor entry of the selection list; `entries` is the whole list in
 // order, and every entry other than the dependent becomes a regressor. Files are named
-// relative to `folder` (empty: the current folder). Each file is read once (load_series_values),
+// relative to `folder` (empty: the current folder). Each file is read once (load_series_file),
 // the dependent's first; when it holds no value no other file is read (nor warned about). N is
 // the smallest count; with p >= N the outcome is TooFewObservations. Otherwise
 // compute_regression runs on the first N values of each file. `warnings` receives the warnings of

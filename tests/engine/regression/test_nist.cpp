@@ -35,7 +35,7 @@ std::map<std::string, std::string> certified(const std::string& set)
 
 std::vector<double> series(const std::string& set, const std::string& name)
 {
-    return load_series_values(nist_dir + set + "/" + name, nullptr);
+    return load_series_file(nist_dir + set + "/" + name, nullptr).values;
 }
 
 // -log10 of the relative error (of the error itself when the certified value is 0), at most 15.
