@@ -7,6 +7,7 @@
 #include "view/browser.h"
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
+#include "commands/regression_commands.h"
 #include "window/main_window.h"
 #include "view/status_label.h"
 #include "workspace/workspace.h"
@@ -454,10 +455,16 @@ class BatchRun {
             write_line(c_format("intercept: %i", workspace.intercept_flag));
             write_line(c_format("correlation_matrix: %i", workspace.correlation_matrix_flag));
             write_line(c_format("radial_period: %i", workspace.radial_period));
+        } else if (what == "regression") {
+            const std::vector<std::pair<std::string, double>>& numbers = last_regression_numbers();
+            if (numbers.empty())
+                return "cannot print \"regression\": no regression has been fitted";
+            for (const auto& [key, value] : numbers)
+                write_line(key + ": " + number_text(value));
         } else {
             return "cannot print \"" + what +
                    "\": count, values, stats, acf, spectrum, waves, view, cursor, order, "
-                   "selection, files, folders, labels or options";
+                   "selection, files, folders, labels, options or regression";
         }
         return {};
     }
