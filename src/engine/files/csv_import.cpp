@@ -1,21 +1,19 @@
-// The delimited-text import. The file is read whole and split into cells that point into it (a
-// quoted cell with doubled quotes gets an unescaped copy); the separator is chosen on a sample of
-// the first rows, then every cell is classified once (number with a point, with a comma, integer,
-// missing, text) and the numbers of the numeric columns are converted.
+// The delimited-text import. The file is read whole and split into cells that point into it
+// (delimited_text.h); then every cell is classified once, in parallel for a large file, the header
+// and the numeric columns are found, the numbers converted, the missing values dealt with and the
+// series named.
 #include "files/csv_import.h"
 
 #include "files/c_format.h"
+#include "files/delimited_text.h"
 #include "files/number_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -29,279 +27,25 @@ namespace quilmor {
 
 namespace {
 
-struct Cell {
-    const char* data;
-    std::uint32_t size;
-    std::string_view view() const { return {data, size}; }
-};
+using namespace delimited;
 
-enum Shape : std::uint8_t { shape_missing, shape_integer, shape_point, shape_comma, shape_text };
-
-// A line break: CR LF, LF or CR alone. Answers the position after it.
-const char* skip_line_end(const char* p, const char* end)
+// Whether `text` is well-formed UTF-8 (as far as the lengths of its sequences go).
+bool is_utf8(std::string_view text)
 {
-    if (p != end && *p == '\r') {
-        ++p;
-        if (p != end && *p == '\n')
-            ++p;
-    } else if (p != end && *p == '\n') {
-        ++p;
-    }
-    return p;
-}
-
-long count_line_ends(const char* p, const char* end)
-{
-    long n = 0;
-    for (; p != end; ++p)
-        if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
-            ++n;
-    return n;
-}
-
-// Splits the text into records of cells. `separator` is ',', ';' or '\t' (each one ends a cell),
-// ' ' (a run of blanks ends a cell, blanks around the row are ignored) or 0 (the whole line is
-// one cell). Blanks around a cell are dropped (tabs too, unless they separate); a cell that
-// begins with '"' is quoted up to the next lone '"', "" inside standing for '"'.
-class Tokenizer {
-  public:
-    Tokenizer(std::string_view text, char separator)
-        : p_(text.data()), end_(text.data() + text.size()), separator_(separator)
-    {
-        for (const char c : {'\r', '\n'})
-            stop_[static_cast<unsigned char>(c)] = true;
-        if (separator == ' ') {
-            stop_[' '] = stop_['\t'] = true;
-        } else if (separator != 0) {
-            stop_[static_cast<unsigned char>(separator)] = true;
-        }
-        trim_tab_ = separator != '\t';
-    }
-
-    // Appends the next record that is not a blank line to `cells` and answers its number of
-    // cells; -1 at the end of the text or when a quote is left open (failed() tells which).
-    long next(std::vector<Cell>& cells)
-    {
-        for (;;) {
-            const char* q = p_;
-            while (q != end_ && is_trim_blank(*q))
-                ++q;
-            if (q == end_) {
-                p_ = end_;
-                return -1;
-            }
-            if (*q != '\r' && *q != '\n')
-                break;
-            p_ = skip_line_end(q, end_);
-            ++line_;
-        }
-        record_line_ = line_;
-        const std::size_t first = cells.size();
-        if (separator_ == ' ') {
-            for (;;) {
-                while (p_ != end_ && (*p_ == ' ' || *p_ == '\t'))
-                    ++p_;
-                if (p_ == end_ || *p_ == '\r' || *p_ == '\n')
-                    break;
-                if (!read_cell(cells))
-                    return -1;
-            }
-        } else {
-            for (;;) {
-                if (!read_cell(cells))
-                    return -1;
-                if (p_ != end_ && *p_ == separator_ && separator_ != 0) {
-                    ++p_;
-                    continue;
-                }
-                break;
-            }
-        }
-        if (p_ != end_) {
-            p_ = skip_line_end(p_, end_);
-            ++line_;
-        }
-        return static_cast<long>(cells.size() - first);
-    }
-
-    long record_line() const { return record_line_; }
-    const char* position() const { return p_; }
-    bool failed() const { return open_quote_line_ != 0; }
-    long open_quote_line() const { return open_quote_line_; }
-
-  private:
-    bool is_trim_blank(char c) const { return c == ' ' || (c == '\t' && trim_tab_); }
-
-    bool read_cell(std::vector<Cell>& cells)
-    {
-        while (p_ != end_ && is_trim_blank(*p_))
-            ++p_;
-        if (p_ != end_ && *p_ == '"')
-            return read_quoted(cells);
-        const char* start = p_;
-        while (p_ != end_ && !stop_[static_cast<unsigned char>(*p_)])
-            ++p_;
-        const char* stop = p_;
-        while (stop != start && is_trim_blank(stop[-1]))
-            --stop;
-        cells.push_back({start, static_cast<std::uint32_t>(stop - start)});
-        return true;
-    }
-
-    bool read_quoted(std::vector<Cell>& cells)
-    {
-        const long quote_line = line_;
-        const char* start = ++p_;
-        bool doubled = false;
-        const char* close = nullptr;
-        while (!close) {
-            const char* q =
-                static_cast<const char*>(std::memchr(p_, '"', static_cast<std::size_t>(end_ - p_)));
-            if (!q) {
-                open_quote_line_ = quote_line;
-                p_ = end_;
-                return false;
-            }
-            if (q + 1 != end_ && q[1] == '"') {
-                doubled = true;
-                p_ = q + 2;
-            } else {
-                close = q;
-            }
-        }
-        line_ += count_line_ends(start, close);
-        p_ = close + 1;
-        // Text between the closing quote and the separator stays part of the cell.
-        const char* rest = p_;
-        while (p_ != end_ && !stop_[static_cast<unsigned char>(*p_)])
-            ++p_;
-        const char* rest_end = p_;
-        while (rest_end != rest && is_trim_blank(rest_end[-1]))
-            --rest_end;
-        if (!doubled && rest == rest_end) {
-            cells.push_back({start, static_cast<std::uint32_t>(close - start)});
-            return true;
-        }
-        std::string& copy = unescaped_.emplace_back();
-        for (const char* c = start; c != close; ++c) {
-            copy += *c;
-            if (*c == '"')
-                ++c; // the second of a doubled quote
-        }
-        copy.append(rest, rest_end);
-        cells.push_back({copy.data(), static_cast<std::uint32_t>(copy.size())});
-        return true;
-    }
-
-    const char* p_;
-    const char* end_;
-    char separator_;
-    bool trim_tab_ = true;
-    std::array<bool, 256> stop_{};
-    long line_ = 1;
-    long record_line_ = 0;
-    long open_quote_line_ = 0;
-    std::deque<std::string> unescaped_; // stable addresses for the cells that point into them
-};
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_no_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = c < 0x80         ? 0
+                            : (c >> 5) == 6  ? 1
+                            : (c >> 4) == 14 ? 2
+                            : (c >> 3) == 30 ? 3
+                                             : 4;
+        if (extra == 4 || text.size() - i <= extra)
             return false;
+        for (; extra > 0 && i + 1 < text.size(); --extra)
+            if ((static_cast<unsigned char>(text[++i]) >> 6) != 2)
+                return false;
+    }
     return true;
-}
-
-bool is_missing_marker(std::string_view cell)
-{
-    static constexpr std::string_view markers[] = {"NA",   "N/A", "NAN",  "-NAN", "#N/A",
-                                                   "#N/D", "#NA", "NULL", "NONE", "<NA>"};
-    if (cell.empty())
-        return true;
-    if (cell.size() > 5)
-        return false;
-    return std::any_of(std::begin(markers), std::end(markers),
-                       [&](std::string_view m) { return equal_no_case(cell, m); });
-}
-
-Shape classify(std::string_view cell)
-{
-    const char* p = cell.data();
-    const char* const end = p + cell.size();
-    if (p == end)
-        return shape_missing;
-    if (*p == '+' || *p == '-')
-        ++p;
-    int digits = 0;
-    while (p != end && is_digit(*p))
-        ++p, ++digits;
-    Shape shape = shape_integer;
-    if (p != end && (*p == '.' || *p == ',')) {
-        shape = *p == '.' ? shape_point : shape_comma;
-        ++p;
-        while (p != end && is_digit(*p))
-            ++p, ++digits;
-    }
-    if (digits == 0)
-        return is_missing_marker(cell) ? shape_missing : shape_text;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-'))
-            ++p;
-        if (p == end || !is_digit(*p))
-            return shape_text;
-        while (p != end && is_digit(*p))
-            ++p;
-    }
-    return p == end ? shape : shape_text;
-}
-
-bool is_number(Shape shape, char mark)
-{
-    return shape == shape_integer || (shape == shape_point && mark == '.') ||
-           (shape == shape_comma && mark == ',');
-}
-
-// The value of a cell that classify() found a number (a comma decimal mark read as a point).
-// Answers NaN when it is beyond the range of a double.
-double value_of(std::string_view cell)
-{
-    char buffer[128];
-    std::string long_copy;
-    const char* p = cell.data();
-    std::size_t n = cell.size();
-    if (n != 0 && *p == '+')
-        ++p, --n;
-    if (const void* comma = std::memchr(p, ',', n)) {
-        char* copy = buffer;
-        if (n > sizeof buffer) {
-            long_copy.assign(p, n);
-            copy = long_copy.data();
-        } else {
-            std::memcpy(buffer, p, n);
-        }
-        copy[static_cast<const char*>(comma) - p] = '.';
-        p = copy;
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(p, p + n, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-        value = parse_decimal_prefix(std::string_view(p, n));
-    else if (result.ec != std::errc() || result.ptr != p + n)
-        return std::numeric_limits<double>::quiet_NaN();
-    return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The file-name form of a header: accented Latin letters without their accents, upper case, each
@@ -315,22 +59,7 @@ std::string safe_name(std::string_view header)
         "D", "N", "O", "O", "O", "O", "O",  "_", "O", "U", "U", "U", "U", "Y", "TH", "SS",
         "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
         "D", "N", "O", "O", "O", "O", "O",  "_", "O", "U", "U", "U", "U", "Y", "TH", "Y"};
-    const auto is_utf8 = [&] {
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            const auto c = static_cast<unsigned char>(header[i]);
-            std::size_t extra = c < 0x80         ? 0
-                                : (c >> 5) == 6  ? 1
-                                : (c >> 4) == 14 ? 2
-                                : (c >> 3) == 30 ? 3
-                                                 : 4;
-            if (extra == 4 || header.size() - i <= extra)
-                return false;
-            for (; extra > 0 && i + 1 < header.size(); --extra)
-                if ((static_cast<unsigned char>(header[++i]) >> 6) != 2)
-                    return false;
-        }
-        return true;
-    }();
+    const bool utf8 = is_utf8(header);
     std::string plain;
     for (std::size_t i = 0; i < header.size(); ++i) {
         const auto c = static_cast<unsigned char>(header[i]);
@@ -339,7 +68,7 @@ std::string safe_name(std::string_view header)
             continue;
         }
         unsigned code = c;
-        if (is_utf8) {
+        if (utf8) {
             std::size_t extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
             code = c & (0x3Fu >> extra);
             for (std::size_t k = 0; k < extra; ++k)
@@ -362,21 +91,34 @@ std::string safe_name(std::string_view header)
     return name;
 }
 
-// One way of splitting the file, tried on a sample of its first rows.
-struct Reading {
-    char separator = 0;
-    bool consistent = false; // every row has `fields` cells
-    long fields = 0;         // the commonest number of cells
-    long rows_with_fields = 0;
-    long rows = 0;
-    double numbers = 0; // the share of numbers among the cells that are not missing
-    bool open_quote = false;
-    long header_cells = 0; // the first row's cells when it has two or more, all of them text
-    std::size_t bytes = 0; // the length of text the sample spans
-    std::size_t cells = 0; // and the cells in it
-};
-
-constexpr long sample_rows = 1000;
+// The header as UTF-8: as it is when it is valid UTF-8, otherwise read as Windows-1252, the
+// single-byte text that spreadsheets write on Windows.
+std::string as_utf8(std::string_view header)
+{
+    if (is_utf8(header))
+        return std::string(header);
+    // U+20AC, U+201A ... for 0x80 to 0x9F; the five bytes the table leaves out stay as Latin-1.
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string text;
+    for (const char byte : header) {
+        const auto c = static_cast<unsigned char>(byte);
+        const unsigned code = (c >= 0x80 && c < 0xA0) ? high[c - 0x80] : c;
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
 
 // The number of parts a pass over n cells or rows is split into: one for every 2^16, at most
 // eight and at most the processors there are.
@@ -385,127 +127,6 @@ std::size_t part_count(std::size_t n)
 {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(n >> 16, 1, std::min(max_parts, processors));
-}
-
-Reading try_reading(std::string_view text, char separator)
-{
-    Reading reading;
-    reading.separator = separator;
-    Tokenizer tokens(text, separator);
-    std::vector<Cell> cells;
-    std::vector<long> counts;
-    long numeric = 0, present = 0;
-    while (static_cast<long>(counts.size()) < sample_rows) {
-        cells.clear();
-        const long n = tokens.next(cells);
-        if (n < 0)
-            break;
-        counts.push_back(n);
-        reading.cells += static_cast<std::size_t>(n);
-        // The first row may be a header: it counts for the share only when it is all there is.
-        if (counts.size() == 1) {
-            const bool all_text = std::all_of(cells.begin(), cells.end(), [](const Cell& c) {
-                return classify(c.view()) == shape_text;
-            });
-            reading.header_cells = n >= 2 && all_text ? n : 0;
-            continue;
-        }
-        for (const Cell& c : cells) {
-            const Shape s = classify(c.view());
-            if (s != shape_missing)
-                ++present;
-            if (s != shape_missing && s != shape_text)
-                ++numeric;
-        }
-    }
-    reading.open_quote = tokens.failed();
-    reading.bytes = static_cast<std::size_t>(tokens.position() - text.data());
-    if (counts.size() == 1) {
-        for (const Cell& c : cells) {
-            const Shape s = classify(c.view());
-            present += s != shape_missing;
-            numeric += s != shape_missing && s != shape_text;
-        }
-    }
-    reading.rows = static_cast<long>(counts.size());
-    if (counts.empty())
-        return reading;
-    std::vector<long> sorted = counts;
-    std::sort(sorted.begin(), sorted.end());
-    long best = 0, best_run = 0;
-    for (std::size_t i = 0; i < sorted.size();) {
-        std::size_t j = i;
-        while (j < sorted.size() && sorted[j] == sorted[i])
-            ++j;
-        if (static_cast<long>(j - i) > best_run) {
-            best_run = static_cast<long>(j - i);
-            best = sorted[i];
-        }
-        i = j;
-    }
-    reading.fields = best;
-    reading.rows_with_fields = best_run;
-    reading.consistent = best_run == reading.rows && !reading.open_quote;
-    reading.numbers = present == 0 ? 0.0 : static_cast<double>(numeric) / present;
-    return reading;
-}
-
-struct Choice {
-    char separator = 0;
-    long fields = 1;               // the number of cells most sampled rows have
-    std::size_t sample_bytes = 0;  // how much of the text the sample of the separator's reading
-    std::size_t sample_cells = 0;  // spans, and the cells it held
-    bool comma_or_columns = false; // a comma may separate decimals or two columns
-};
-
-// The separator: of the readings that split every sampled row alike into two cells or more, the
-// one with the largest share of numbers (ties go to tab, semicolon, comma, blanks in this order);
-// the whole line as one cell when that reads more numbers and no first row of texts splits as the
-// rows do. Without such a reading, the whole line when most lines are numbers and no such first
-// row says otherwise, else the reading that most rows agree with, whose odd rows are then
-// reported.
-Choice choose_separator(std::string_view text, char decimal_mark)
-{
-    const Reading whole = try_reading(text, 0);
-    const Reading* best = nullptr;
-    std::array<Reading, 4> readings;
-    const char separators[] = {'\t', ';', ',', ' '};
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        readings[i] = try_reading(text, separators[i]);
-        const Reading& r = readings[i];
-        if (r.consistent && r.fields >= 2 && (!best || r.numbers > best->numbers))
-            best = &r;
-    }
-    // A first row of two or more texts that splits as most rows do is a header of that many
-    // columns: then the whole line is no reading, and a comma in it separates.
-    const auto headed = [](const Reading& r) {
-        return r.header_cells >= 2 && r.header_cells == r.fields && 2 * r.rows_with_fields > r.rows;
-    };
-    Choice choice;
-    const Reading* chosen = &whole;
-    if (best) {
-        if (headed(*best) || whole.numbers < best->numbers) {
-            chosen = best;
-        } else if (best->separator == ',' && best->fields == 2 && whole.numbers == best->numbers &&
-                   whole.numbers > 0) {
-            // "1,5" on every line: one column with a decimal comma, or two columns of integers.
-            if (decimal_mark != ',')
-                chosen = best;
-            choice.comma_or_columns = decimal_mark == 0;
-        } else if (whole.numbers == best->numbers) {
-            chosen = best;
-        }
-    } else if (whole.numbers <= 0.5 || std::any_of(readings.begin(), readings.end(), headed)) {
-        for (const Reading& r : readings)
-            if (r.fields >= 2 && 2 * r.rows_with_fields > r.rows &&
-                (chosen == &whole || r.rows_with_fields > chosen->rows_with_fields))
-                chosen = &r;
-    }
-    choice.separator = chosen->separator;
-    choice.fields = std::max(chosen->fields, 1L);
-    choice.sample_bytes = chosen->bytes;
-    choice.sample_cells = chosen->cells;
-    return choice;
 }
 
 // The whole contents of a regular file; false when it cannot be opened or read, or is not a
@@ -725,8 +346,7 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
     std::vector<ImportedColumn> columns;
     for (std::size_t c = 0; c < table.width; ++c) {
         const ColumnShape& shape = shapes[c];
-        const std::string header =
-            import.header ? std::string(table.cells[c].view()) : std::string();
+        const std::string header = import.header ? as_utf8(table.cells[c].view()) : std::string();
         SkippedColumn skipped{static_cast<int>(c + 1),
                               header.empty() ? c_format("colonna %zu", c + 1) : header, 0};
         if (shape.texts > 0 || shape.numbers == 0) {

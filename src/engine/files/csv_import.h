@@ -33,8 +33,10 @@ enum class ImportStatus { Imported, DecimalAmbiguous, Failed };
 
 // One numeric column, made a series.
 struct ImportedColumn {
-    int position = 0;      // 1 for the file's first column
-    std::string name;      // the header's text, bytes as in the file; empty without one
+    int position = 0; // 1 for the file's first column
+    // The header's text in UTF-8 (a header that is not UTF-8 is read as Windows-1252); empty
+    // without one.
+    std::string name;
     std::string file_name; // the series file to write: "PREZZO.DAT", "COL2.DAT"
     std::vector<double> values;
     long missing = 0; // missing cells of this column among the data rows
@@ -43,7 +45,7 @@ struct ImportedColumn {
 // A column that holds something other than numbers (dates, labels), or nothing at all.
 struct SkippedColumn {
     int position = 0;
-    std::string name; // the header's text, or "colonna K" without a header
+    std::string name; // the header's text in UTF-8, or "colonna K" without a header
     // The line of its first cell that is not a number, when most of its cells are numbers (a
     // stray word in a column of numbers); 0 otherwise.
     long line = 0;

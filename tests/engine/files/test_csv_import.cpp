@@ -139,6 +139,10 @@ class TestCsvImport : public QObject {
             << QByteArray("v\n1\n2\nx\n4\n") << '\0' << out << failed << Listing()
             << "Il file dati.csv non ha colonne numeriche: nella colonna v, riga 4, un valore non "
                "è un numero";
+        QTest::newRow("a Windows-1252 header shown in UTF-8")
+            << QByteArray("Citt\xE0;Valore \x80\n\"Forl\xEC\";1\n") << '\0' << out << ok
+            << Listing("VALORE.DAT=1.000000")
+            << "Da dati.csv: VALORE.DAT (1 valore).\nColonna non numerica tralasciata: Città.";
         QTest::newRow("labels only")
             << QByteArray("nome;città\nRossi;Roma\n") << '\0' << out << failed << Listing()
             << "Il file dati.csv non ha colonne numeriche";
