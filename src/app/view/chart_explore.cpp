@@ -357,26 +357,6 @@ void reset_line_zoom()
     series_memo() = SeriesMemo{};
 }
 
-void draw_line_chart_view()
-{
-    if (workspace.graph_area == nullptr || !has_series())
-        return;
-    if (!line_chart_zoomed()) {
-        draw_workspace_chart(workspace.series_values, workspace.series_count, false,
-                             statistics_title);
-        return;
-    }
-    const ChartSettings settings = workspace_chart_settings();
-    DrawingSurface& area = workspace.graph_area->surface();
-    if (settings.scales)
-        draw_range_chart_with_scales(area, settings, workspace.rotation_index, series_span(),
-                                     series_pyramid(), shown_range());
-    else
-        draw_range_chart(area, settings, workspace.rotation_index, series_span(), series_pyramid(),
-                         shown_range());
-    workspace.graph_area->show_image();
-}
-
 IndexRange line_chart_range()
 {
     return shown_range();
@@ -400,7 +380,8 @@ void remember_pair_chart(const PairChartData& data, bool lagged, bool cross)
 
 std::optional<std::string> chart_readout(int x, int y)
 {
-    if (workspace.graph_area == nullptr || workspace.about_timer != 0)
+    // Nothing to read off a cleared area, the statistics listing or the about panel.
+    if (workspace.graph_area == nullptr || workspace.about_timer != 0 || workspace.chart_shown == 0)
         return std::nullopt;
     const DrawingSurface& area = workspace.graph_area->image_surface();
     if (x < 0 || y < 0 || x >= area.width() || y >= area.height())

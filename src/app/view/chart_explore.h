@@ -21,9 +21,6 @@ bool line_chart_zoomed();
 // Back to the whole series (a new series, Esc, a double-click); nothing is drawn.
 void reset_line_zoom();
 
-// View mode 1: the whole series as draw_chart draws it, or the zoomed range with its header.
-void draw_line_chart_view();
-
 // The range of the series the line chart shows (the whole series when not zoomed), and the
 // pyramid of the series' values it is drawn from.
 IndexRange line_chart_range();
@@ -34,8 +31,8 @@ void remember_pair_chart(const PairChartData& data, bool lagged, bool cross);
 
 // The text of the value under the point (x, y) of the graph area for the chart shown: "Indice
 // i: valore v" on the line chart (the nearest value), the lag, frequency, class or nearest point
-// on the others; nothing where the chart has nothing (no series, the radial chart, the about
-// panel).
+// on the others; nothing where the chart has nothing (no series, the radial chart) and nothing
+// while the area shows no chart (cleared, the statistics listing, the about panel).
 std::optional<std::string> chart_readout(int x, int y);
 
 // The mouse over the graph area at (x, y): the readout shown where the cursor's status line

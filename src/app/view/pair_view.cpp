@@ -75,6 +75,7 @@ void draw_pair_chart_view(bool lagged, bool cross)
     remember_pair_chart(data, lagged, cross);
     draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
                     workspace.rotation_index, data, lagged, cross);
+    workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
 

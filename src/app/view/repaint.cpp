@@ -52,6 +52,7 @@ void clear_graph_area()
         return;
     quilmor::clear_graph_area(workspace.graph_area->surface(), workspace.background_colour,
                               workspace.grid_flag != 0);
+    workspace.chart_shown = 0;
     workspace.graph_area->show_image();
 }
 
@@ -63,6 +64,7 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
     draw_chart(workspace.graph_area->surface(), workspace_chart_settings(),
                workspace.rotation_index, values, n, two_pass, title, workspace.statistics,
                workspace.series_count, workspace.class_counts);
+    workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
 
@@ -175,6 +177,7 @@ void draw_workspace_view(ViewMode mode)
     PairChartData pair;
     draw_view(workspace.graph_area->surface(), workspace_chart_settings(), workspace.rotation_index,
               workspace_view(mode, pair), workspace.class_counts);
+    workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
 
@@ -208,6 +211,7 @@ void redraw_graph_area()
     view.line_over_histogram = true;
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,
               workspace.class_counts);
+    workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
 

@@ -90,6 +90,9 @@ struct Workspace {
     std::uint8_t intercept_flag = 1;
     std::uint8_t correlation_matrix_flag = 0;
     std::int32_t radial_period = 12;
+    // 1 while the graph area shows a chart drawn since it was last cleared (so the mouse may read
+    // values off it), 0 once it is cleared, for the statistics listing or the about panel too.
+    std::uint8_t chart_shown = 0;
     std::uint8_t axes_flag = 0; // the charts' scales, "&Assi"; the settings file's seventh line
     SettingsRecord settings_record{};
 

@@ -151,6 +151,7 @@ class TestChartExplore : public QObject, public WindowFixture {
     void scale_ticks_lie_where_the_chart_draws_their_values();
     void readout_follows_the_mouse_data();
     void readout_follows_the_mouse();
+    void no_readout_where_no_chart_is_shown();
     void click_moves_the_cursor();
     void wheel_drag_and_rubber_band_zoom_data();
     void wheel_drag_and_rubber_band_zoom();
@@ -374,6 +375,25 @@ void TestChartExplore::readout_follows_the_mouse()
     const int below = 16 + settings.line_height;
     QCOMPARE(after.copy(0, below, w, after.height() - below),
              before.copy(0, below, w, before.height() - below));
+}
+
+// The statistics listing and a cleared area keep their pixels under the mouse.
+void TestChartExplore::no_readout_where_no_chart_is_shown()
+{
+    add_to_selection({"A.DAT"});
+    select_series("A.DAT");
+    command(cmd_statistics_listing);
+    QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+    const QImage listing = area_image();
+    move_mouse(150, 100);
+    QCOMPARE(area_image(), listing);
+    redraw_graph_area();
+    move_mouse(150, 100);
+    QVERIFY(area_image() != listing);
+    QTest::mouseDClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(150, 100));
+    const QImage cleared = area_image();
+    move_mouse(160, 100);
+    QCOMPARE(area_image(), cleared);
 }
 
 void TestChartExplore::click_moves_the_cursor()
