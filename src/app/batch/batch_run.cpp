@@ -477,7 +477,7 @@ class BatchRun {
 
     static std::string shown_text(const StatusLabel* label)
     {
-        return label->is_blank() ? std::string() : utf8(label->text());
+        return label->is_blank() ? std::string() : label->bytes();
     }
 
     void write_messages()

@@ -1,12 +1,12 @@
 // Saving the series values, the autocorrelation or the spectrum as a series file.
 #include "commands/save_commands.h"
 
+#include "dialogs/prompt_dialog.h"
+#include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
 #include "view/status_label.h"
 #include "workspace/workspace.h"
-#include "dialogs/prompt_dialog.h"
-#include "files/series_file.h"
 
 #include <QMainWindow>
 
@@ -43,14 +43,15 @@ SaveTarget target_of(SavedArray array)
 
 } // namespace
 
-QString proposed_series_name(const QString& label_text)
+std::string proposed_series_name(const std::string& label_text)
 {
-    QString name = label_text.left(label_read_limit);
-    const qsizetype stop = name.indexOf(u'.');
-    if (stop >= 0)
-        name.truncate(stop);
-    name.truncate(static_cast<qsizetype>(output_file_name_limit));
-    if (name == QStringLiteral("<serie>"))
+    std::string name = label_text.substr(0, label_read_limit);
+    const std::size_t stop = name.find('.');
+    if (stop != std::string::npos)
+        name.resize(stop);
+    if (name.size() > output_file_name_limit)
+        name.resize(output_file_name_limit);
+    if (name == "<serie>")
         name.clear();
     return name;
 }
@@ -60,12 +61,13 @@ void save_series_command(SavedArray array)
     const SaveTarget target = target_of(array);
     std::string proposed;
     if (array == SavedArray::series) {
-        const QString label =
-            workspace.series_label != nullptr ? workspace.series_label->text() : QString();
-        if (label.isEmpty())
+        // The label's bytes: the name of the file loaded as it is, UTF-8 or not.
+        const std::string label =
+            workspace.series_label != nullptr ? workspace.series_label->bytes() : std::string();
+        if (label.empty())
             return;
-        workspace.name_buffer = prompt_bytes(label.left(label_read_limit));
-        proposed = prompt_bytes(proposed_series_name(label));
+        workspace.name_buffer = label.substr(0, label_read_limit);
+        proposed = proposed_series_name(label);
     }
     const std::string name = ask_value(target.caption, proposed);
     if (name.empty())

@@ -2,15 +2,13 @@
 // as a new series file under a name the user gives.
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 namespace quilmor {
 
-// The name 1005 proposes for a series label's text: the text up to its first full stop (at most
-// 95 characters), empty when that is "<serie>", the label before any load.
-QString proposed_series_name(const QString& label_text);
+// The name 1005 proposes for a series label's text (bytes): the text up to its first full stop
+// (at most 95 bytes), empty when that is "<serie>", the label before any load.
+std::string proposed_series_name(const std::string& label_text);
 
 // What each command of "S&alva" writes: 1005 the series values, 6777 the autocorrelation, 6888
 // the spectrum.

@@ -2,9 +2,10 @@
 // and gets the answer back.
 #include "dialogs/prompt_dialog.h"
 
-#include "workspace/workspace.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/windows_1252_text.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,7 +84,7 @@ void PromptDialog::showEvent(QShowEvent* event)
 
 QString prompt_text(const std::string& bytes)
 {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+    return decode_file_name(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string prompt_bytes(const QString& text)
@@ -93,10 +94,14 @@ std::string prompt_bytes(const QString& text)
 
 std::string ask_value(const std::string& caption, const std::string& proposed, QWidget* owner)
 {
+    const QString shown = prompt_text(proposed);
     const std::optional<QString> answer = user_dialogs().ask_prompt(
-        owner ? owner : workspace.main_window, prompt_text(caption), prompt_text(proposed));
+        owner ? owner : workspace.main_window, prompt_text(caption), shown);
     if (!answer)
         return {};
+    // The proposal accepted as it stands keeps its bytes (a file name need not be UTF-8).
+    if (*answer == shown && proposed.size() <= prompt_value_limit)
+        return proposed;
     // Whole characters only, within both the answer's length and the field's size in bytes.
     QString text = answer->left(prompt_answer_limit);
     std::string bytes = prompt_bytes(text);

@@ -55,7 +55,8 @@ std::string ask_value(const std::string& caption, const std::string& proposed,
 // answer in its prompt value, where the answer is left.
 void ask_value(QWidget* owner = nullptr);
 
-// The prompt texts are bytes in the Workspace, in the file system's encoding as file names are.
+// The prompt texts are bytes in the Workspace, in the file system's encoding as file names are:
+// shown as decode_file_name shows a name, a typed answer written in UTF-8.
 QString prompt_text(const std::string& bytes);
 std::string prompt_bytes(const QString& text);
 

@@ -1,6 +1,8 @@
 // Windows-1252 conversion by table: Qt 6.4 offers no decoder for it on every platform.
 #include "dialogs/windows_1252_text.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace quilmor {
@@ -36,6 +38,15 @@ QString decode_windows_1252(QByteArrayView bytes)
         out[i] = (b >= 0x80 && b < 0xA0) ? QChar(high_controls[b - 0x80]) : QChar(b);
     }
     return text;
+}
+
+QString decode_file_name(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decode_windows_1252(bytes);
 }
 
 QByteArray encode_windows_1252(const QString& text)

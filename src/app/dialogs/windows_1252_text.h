@@ -12,6 +12,11 @@ namespace quilmor {
 // Latin-1. So every byte string survives a decode followed by an encode unchanged.
 QString decode_windows_1252(QByteArrayView bytes);
 
+// A file name's bytes as they are shown: as UTF-8 when they are valid UTF-8, else byte by byte
+// as Windows-1252 (a name written on a system of that code page, such as "CAFF\xC8.DAT", shows
+// as "CAFFÈ.DAT"). The name itself travels as its bytes; this text is only for the eye.
+QString decode_file_name(QByteArrayView bytes);
+
 // The inverse of decode_windows_1252; a character that Windows-1252 cannot hold becomes '?'
 // (one '?' for a character outside the basic plane, not two).
 QByteArray encode_windows_1252(const QString& text);

@@ -2,14 +2,17 @@
 // folders, adding and removing series, deleting a series file.
 #include "view/browser.h"
 
+#include "dialogs/windows_1252_text.h"
 #include "view/command_word.h"
-#include "view/window_parts.h"
 #include "view/repaint.h"
 #include "view/status_label.h"
+#include "view/window_parts.h"
 #include "workspace/workspace.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -25,7 +28,7 @@ namespace {
 
 QString display_text(const std::string& name)
 {
-    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+    return decode_file_name(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 QString folder_text(const std::string& name)
@@ -107,6 +110,42 @@ void blank_series_label()
         workspace.series_label->blank();
 }
 
+// What a list box does that a list view does not: a click on the blank part of the list below
+// its entries only gives it the focus, keeping its selection; with no entry selected, the
+// first Down or Up selects the first entry (a list view would move past the entry that is
+// current without being selected).
+class ListBoxKeeping final : public QObject {
+  public:
+    explicit ListBoxKeeping(QListWidget* list) : QObject(list), list_(list) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == list_->viewport() &&
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (list_->itemAt(mouse->position().toPoint()) == nullptr) {
+                list_->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+        }
+        if (watched == list_ && type == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+                key->modifiers() == Qt::NoModifier && list_->count() > 0 &&
+                selected_entry(list_) < 0) {
+                list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QListWidget* list_;
+};
+
 } // namespace
 
 std::vector<std::string> list_folders()
@@ -161,6 +200,13 @@ std::string current_folder()
 int lower_list_height(int client_height)
 {
     return client_height <= 182 ? 115 : client_height - 181;
+}
+
+void keep_list_box_ways(QListWidget* list)
+{
+    auto* keeping = new ListBoxKeeping(list);
+    list->installEventFilter(keeping);
+    list->viewport()->installEventFilter(keeping);
 }
 
 int selected_entry(const QListWidget* list)
@@ -265,7 +311,7 @@ void press_del_button()
         queue_command(make_command_word(cmd_files, code_menu));
     else
         queue_command(make_command_word(cmd_selection_list, code_double_click),
-                     workspace.selection_list);
+                      workspace.selection_list);
 }
 
 void enter_selected_folder()

@@ -27,6 +27,10 @@ std::string current_folder();
 // Height of the list in the lower place for a main window client area of `client_height`.
 int lower_list_height(int client_height);
 
+// Gives a list the ways of a list box: a click below its entries keeps the selection, and the
+// first Down or Up with no entry selected selects the first one.
+void keep_list_box_ways(QListWidget* list);
+
 // The index of a list's selected entry, -1 when none is selected.
 int selected_entry(const QListWidget* list);
 // The file-system name that entry `index` of a list stands for.
@@ -43,12 +47,12 @@ int find_selection_prefix(const QString& text);
 void refresh_file_list();   // refills the file list from the current folder
 void refresh_folder_list(); // refills the folder list from the current folder
 
-void switch_to_folder_mode();       // 1001
-void switch_to_file_mode();         // 1002
-void cycle_list_focus();            // 9, Tab
-void press_ins_button();            // 103
-void press_del_button();            // 104
-void enter_selected_folder();       // 110, double-click
+void switch_to_folder_mode(); // 1001
+void switch_to_file_mode();   // 1002
+void cycle_list_focus();      // 9, Tab
+void press_ins_button();      // 103
+void press_del_button();      // 104
+void enter_selected_folder(); // 110, double-click
 // Makes `name` (bytes, relative to the current folder or absolute) the current folder and rebuilds
 // the lists and the path label, as entering a folder of the folder list does; false when the
 // folder could not be entered (the lists are rebuilt for the current one all the same).

@@ -1,11 +1,14 @@
 // A sunken label that can be blanked.
 #include "view/status_label.h"
 
+#include "dialogs/windows_1252_text.h"
+
 #include <QPainter>
 
 namespace quilmor {
 
-StatusLabel::StatusLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+StatusLabel::StatusLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent), bytes_(text.toStdString())
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -15,23 +18,27 @@ StatusLabel::StatusLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 
 void StatusLabel::blank()
 {
-    blank_ = true;
+    blank_ = Blank::asked;
     update();
 }
 
 void StatusLabel::show_text(const std::string& text)
 {
-    blank_ = false;
-    setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    blank_ = Blank::none;
+    bytes_ = text;
+    setText(decode_file_name(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
     update();
 }
 
 void StatusLabel::paintEvent(QPaintEvent* event)
 {
-    if (!blank_) {
+    if (blank_ != Blank::asked) {
+        // The first paint after the silver one shows the text again.
+        blank_ = Blank::none;
         QLabel::paintEvent(event);
         return;
     }
+    blank_ = Blank::shown;
     QPainter painter(this);
     drawFrame(&painter);
     painter.fillRect(contentsRect(), QColor(192, 192, 192));

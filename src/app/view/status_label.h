@@ -12,18 +12,25 @@ class StatusLabel final : public QLabel {
   public:
     StatusLabel(const QString& text, QWidget* parent);
 
-    // Paints the label silver; its text stays but is not shown until show_text gives it one.
+    // Paints the label silver: its text stays, and shows again when the label is next painted
+    // (uncovered, resized) or given a text.
     void blank();
-    bool is_blank() const { return blank_; }
+    // Whether the label shows (or is about to show) silver.
+    bool is_blank() const { return blank_ != Blank::none; }
 
-    // Shows `text` (bytes in the file system's encoding).
+    // Shows `text` (bytes in the file system's encoding, a file name's as they are; shown as
+    // decode_file_name shows a name).
     void show_text(const std::string& text);
+    // The text last given, as bytes.
+    const std::string& bytes() const { return bytes_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    bool blank_ = false;
+    enum class Blank { none, asked, shown };
+    Blank blank_ = Blank::none;
+    std::string bytes_;
 };
 
 } // namespace quilmor

@@ -73,6 +73,7 @@ QListWidget* make_list(QWidget* parent, QRect place)
     list->setSortingEnabled(false); // the listings come sorted; the selection keeps its order
     list->setFocusPolicy(Qt::StrongFocus);
     list->setTextElideMode(Qt::ElideNone); // a long name is cut at the edge, not shortened
+    keep_list_box_ways(list);
     return list;
 }
 

@@ -1,17 +1,17 @@
 // Tests of the main window driven as a user drives it: commands through handle_command and real
 // key and mouse events, with the scripted dialogs, in a temporary folder of series files.
+#include "commands/command_dispatch.h"
+#include "dialogs/user_dialogs.h"
+#include "program/application.h"
 #include "surfaces/qimage_surface.h"
 #include "view/about_panel.h"
-#include "program/application.h"
 #include "view/browser.h"
-#include "commands/command_dispatch.h"
 #include "view/graph_area.h"
-#include "window/main_window.h"
 #include "view/progress.h"
 #include "view/repaint.h"
 #include "view/status_label.h"
+#include "window/main_window.h"
 #include "workspace/workspace.h"
-#include "dialogs/user_dialogs.h"
 
 #include "support/file_checks.h"
 #include "support/window_checks.h"
@@ -1070,6 +1070,131 @@ class TestWindow : public QObject, protected WindowFixture {
         QVERIFY(!window_->isVisible());
         QVERIFY(workspace.series_values.empty());
         QVERIFY(workspace.autocorrelation.empty());
+    }
+
+    // A name in another code page than UTF-8 (0xC8 is E grave in Windows-1252): it shows as
+    // Windows-1252 text, and its bytes go from the folder listing to the selection, the label,
+    // the file read, the save proposal and the file written.
+    void names_that_are_not_utf8_keep_their_bytes()
+    {
+        const std::string name = "CAFF\xC8.DAT";
+        write_bytes(folder_->path().toStdString() + "/" + name, "7\n8\n9\n");
+        refill_lists();
+        const int row = row_of(workspace.file_list, QString::fromUtf8("CAFF\u00C8.DAT"));
+        QVERIFY(row >= 0);
+        QCOMPARE(entry_name(workspace.file_list, row), name);
+        add_to_selection({QString::fromUtf8("CAFF\u00C8.DAT")});
+        QCOMPARE(entry_name(workspace.selection_list, 0), name);
+        select_series(QString::fromUtf8("CAFF\u00C8.DAT"));
+        QCOMPARE(workspace.series_count, 3);
+        QCOMPARE(workspace.series_values[2], 9.0);
+        QCOMPARE(workspace.series_label->text(), QString::fromUtf8("CAFF\u00C8.DAT -> 3 dati"));
+        QCOMPARE(workspace.series_label->bytes(), name + " -> 3 dati");
+
+        // 1005 proposes the loaded name; accepted as it stands it writes that name's bytes.
+        dialogs_.queue_prompt_accept();
+        handle_command(make_command_word(cmd_save_series, code_key));
+        QCOMPARE(dialogs_.prompts.size(), std::size_t(1));
+        QCOMPARE(dialogs_.prompts[0].proposed, QString::fromUtf8("CAFF\u00C8"));
+        QCOMPARE(read_bytes(folder_->path().toStdString() + "/CAFF\xC8.dat"),
+                 std::string("7.000000\r\n8.000000\r\n9.000000\r\n"));
+        QVERIFY(!QFile::exists(path(QString::fromUtf8("CAFF\uFFFD.dat"))));
+        // The file list shows the new file by its own bytes too.
+        const int saved = row_of(workspace.file_list, QString::fromUtf8("CAFF\u00C8.dat"));
+        QVERIFY(saved >= 0);
+        QCOMPARE(entry_name(workspace.file_list, saved), std::string("CAFF\xC8.dat"));
+
+        // "Ed&ita serie" opens the file by its bytes.
+        handle_command(make_command_word(cmd_edit_series, code_key));
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, name);
+
+        // Qt cannot name these files to remove the test folder: away with them by their bytes.
+        QCOMPARE(unlink((folder_->path().toStdString() + "/" + name).c_str()), 0);
+        QCOMPARE(unlink((folder_->path().toStdString() + "/CAFF\xC8.dat").c_str()), 0);
+    }
+
+    // A click on the blank part of a list, below its entries, keeps the selection (and the
+    // commands that need it still act); the first Down in a list with no selection selects the
+    // first entry.
+    void list_blank_click_and_first_down()
+    {
+        add_to_selection({"A.DAT", "B.DAT"});
+        QTest::mouseClick(
+            workspace.selection_list->viewport(), Qt::LeftButton, {},
+            workspace.selection_list->visualItemRect(workspace.selection_list->item(1)).center());
+        QCOMPARE(selected_entry(workspace.selection_list), 1);
+        QCOMPARE(workspace.series_count, 4);
+        const QPoint blank(20, workspace.selection_list->viewport()->height() - 5);
+        QVERIFY(workspace.selection_list->itemAt(blank) == nullptr);
+        QTest::mouseClick(workspace.selection_list->viewport(), Qt::LeftButton, {}, blank);
+        QCOMPARE(selected_entry(workspace.selection_list), 1);
+        QVERIFY(workspace.selection_list->hasFocus());
+        QTest::mouseDClick(workspace.selection_list->viewport(), Qt::LeftButton, {}, blank);
+        QCOMPARE(selected_entry(workspace.selection_list), 1);
+        QCOMPARE(workspace.selection_list->count(), 2);
+        // Ctrl+Q still finds the selected series.
+        QTest::keyClick(workspace.selection_list, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, std::string("B.DAT"));
+
+        // A blank click in the file list keeps its selection too.
+        workspace.file_list->setCurrentRow(0);
+        const QPoint file_blank(20, workspace.file_list->viewport()->height() - 5);
+        QVERIFY(workspace.file_list->itemAt(file_blank) == nullptr);
+        QTest::mouseClick(workspace.file_list->viewport(), Qt::LeftButton, {}, file_blank);
+        QCOMPARE(selected_entry(workspace.file_list), 0);
+
+        // Removing the selected series leaves no selection; the first Down selects (and loads)
+        // the first entry.
+        handle_command(make_command_word(cmd_selection_list, code_double_click));
+        QCOMPARE(selected_entry(workspace.selection_list), -1);
+        QCOMPARE(workspace.series_count, 0);
+        workspace.selection_list->setFocus();
+        QTest::keyClick(workspace.selection_list, Qt::Key_Down);
+        QCOMPARE(selected_entry(workspace.selection_list), 0);
+        QCOMPARE(workspace.series_count, 5);
+        QCOMPARE(workspace.series_label->text(), QString("A.DAT -> 5 dati"));
+        QTest::keyClick(workspace.selection_list, Qt::Key_Down);
+        QCOMPARE(selected_entry(workspace.selection_list), 0); // the only entry left
+    }
+
+    // With no entry selected in a list freshly filled, the first Down selects its first entry.
+    void first_down_in_a_fresh_list()
+    {
+        add_to_selection({"A.DAT", "B.DAT"});
+        workspace.selection_list->setFocus();
+        QTRY_VERIFY(workspace.selection_list->hasFocus());
+        QCOMPARE(selected_entry(workspace.selection_list), -1);
+        QTest::keyClick(workspace.selection_list, Qt::Key_Down);
+        QCOMPARE(selected_entry(workspace.selection_list), 0);
+        QCOMPARE(workspace.series_label->text(), QString("A.DAT -> 5 dati"));
+        QTest::keyClick(workspace.selection_list, Qt::Key_Down);
+        QCOMPARE(selected_entry(workspace.selection_list), 1);
+        QCOMPARE(workspace.series_label->text(), QString("B.DAT -> 4 dati"));
+    }
+
+    // Blanking a label paints it silver once; the next time it is painted its text is back.
+    void series_label_text_back_at_the_next_paint()
+    {
+        add_to_selection({"A.DAT"});
+        select_series("A.DAT");
+        StatusLabel* label = workspace.series_label;
+        const auto silver_share = [](const QImage& image) {
+            int n = 0;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    n += (image.pixel(x, y) & 0xFFFFFF) == 0xC0C0C0;
+            return double(n) / ((image.width() - 6) * (image.height() - 6));
+        };
+        handle_command(make_command_word(cmd_selection_list, code_double_click));
+        QVERIFY(label->is_blank());
+        QCOMPARE(silver_share(label->grab().toImage()), 1.0); // painted silver
+        QVERIFY(label->is_blank());
+        const QImage again = label->grab().toImage(); // painted again: the text is back
+        QVERIFY(silver_share(again) < 0.98);
+        QVERIFY(!label->is_blank());
+        QCOMPARE(label->text(), QString("A.DAT -> 5 dati"));
     }
 };
 
