@@ -71,10 +71,11 @@ struct FdhRun {
 
 // The whole analysis over series files: `names` are the entries in list order, the first
 // `input_count` of them inputs and the rest outputs, each a file of `folder` (empty: the current
-// folder). Nothing happens unless 1 <= input_count < names.size(). Each file is counted with
-// count_series_file, whose warnings go to `warnings` naming the entry as given; N is the smallest
-// count, and when it is 0 nothing more is done. Then the first N lines of every file are read,
-// the DMUs analysed (`progress` as in analyse_fdh) and the files written by write_fdh_files.
+// folder). Nothing happens unless 1 <= input_count < names.size(). Each file is read once by
+// load_series_file, whose warnings (those of count_series_file) go to `warnings` naming the entry
+// as given; N is the smallest count, and when it is 0 nothing more is done. Then the first N
+// values of every file are analysed (`progress` as in analyse_fdh) and the files written by
+// write_fdh_files.
 FdhRun run_fdh_files(const std::string& folder, const std::vector<std::string>& names,
                      int input_count, SeriesFileWarnings* warnings,
                      const FdhProgress& progress = {});
