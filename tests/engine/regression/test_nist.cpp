@@ -186,6 +186,33 @@ class TestNist : public QObject {
               required, computed);
         QVERIFY2(lre >= required, qPrintable(QString("LRE %1 below %2").arg(lre).arg(required)));
     }
+
+    // Where a running mean (Welford's steps) is accurate, on data of moderate mean and spread,
+    // the statistics agree with it to a few units in the last place (where it loses digits, the
+    // rows of certified_values show the statistics at their ceilings).
+    void agrees_with_running_mean_where_it_is_accurate()
+    {
+        auto running = [](const std::vector<double>& v) {
+            double mean = v[0], m = 0;
+            for (size_t i = 1; i < v.size(); ++i) {
+                const double d = v[i] - mean;
+                mean += d / static_cast<double>(i + 1);
+                m += d * (v[i] - mean);
+            }
+            return std::pair{mean, std::sqrt(m / static_cast<double>(v.size() - 1))};
+        };
+        std::vector<double> values;
+        unsigned state = 12345;
+        for (int i = 0; i < 10000; ++i) {
+            state = state * 1103515245u + 12345u;
+            values.push_back(50.0 + static_cast<double>(state >> 8) / 16777216.0 * 20.0);
+        }
+        const SeriesStatistics s =
+            compute_statistics(values.data(), static_cast<int>(values.size()));
+        const auto [mean, sd] = running(values);
+        QVERIFY(std::fabs(s.mean - mean) <= 1e-14 * mean);
+        QVERIFY(std::fabs(s.std_dev - sd) <= 1e-13 * sd);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNist)
