@@ -323,6 +323,9 @@ class TestFiles : public QObject {
     // with std::bad_alloc, never with values of 0 or a crash (in a child process).
     void load_out_of_memory_throws()
     {
+#if defined(QUILMOR_ADDRESS_SANITIZER)
+        QSKIP("AddressSanitizer ends the process on a failed allocation instead of throwing");
+#endif
         QTemporaryDir dir;
         const std::string path = dir.filePath("BIG.DAT").toStdString();
         // 20 MB of file and 80 MB of values: more than the 64 MB an allocation arena holds in
