@@ -187,11 +187,11 @@ std::string column_label(const SkippedColumn& column)
     return c_format("%s (riga %ld)", column.name.c_str(), column.line);
 }
 
-// Runs work(begin, end, part) over 0 .. n in up to eight parts on as many threads, the first
-// part on this one; a large file's cells are classified and converted in parallel.
-template <class Work> void parallel_for(std::size_t n, std::size_t parts_wanted, Work work)
+// Runs work(begin, end, part) over 0 .. n in `parts` parts on as many threads, the first part on
+// this one (and any that no thread could be started for); a large file is split, classified and
+// converted in parallel.
+template <class Work> void parallel_for(std::size_t n, std::size_t parts, Work work)
 {
-    const std::size_t parts = std::min(parts_wanted, part_count(n));
     std::vector<std::thread> threads;
     std::size_t done_from = parts; // the parts not handed to a thread run here
     for (std::size_t t = 1; t < parts; ++t) {
@@ -219,53 +219,129 @@ struct Table {
     long commas = 0; // and with a decimal comma
 };
 
-// Splits the whole text as `choice` says; answers the failure's message, empty when none.
+// One stretch of the text split on its own: its cells with their shapes, the lines its rows
+// start on (counted from the stretch's start), the first row of another length, and its line
+// ends (for the line numbers of the stretches after it).
+struct Piece {
+    std::vector<Cell> cells;
+    std::vector<Shape> shapes;
+    std::vector<long> lines;
+    long odd_line = 0; // the first row that has not `fields` cells, 0 for none
+    long odd_count = 0;
+    long line_ends = 0;
+    long points = 0;
+    long commas = 0;
+};
+
+void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piece& piece)
+{
+    piece.cells.reserve(cells_expected);
+    for (;;) {
+        const long n = tokens.next(piece.cells);
+        if (n < 0)
+            break;
+        if (n != fields) {
+            piece.odd_line = tokens.record_line();
+            piece.odd_count = n;
+            break;
+        }
+        piece.lines.push_back(tokens.record_line());
+    }
+    piece.shapes.resize(piece.cells.size());
+    for (std::size_t i = 0; i < piece.cells.size(); ++i) {
+        const Shape s = classify(piece.cells[i].view());
+        piece.shapes[i] = s;
+        piece.points += s == shape_point;
+        piece.commas += s == shape_comma;
+    }
+}
+
+// Where the stretches of a text of `parts` stretches begin: each after a line end.
+std::vector<std::size_t> stretch_starts(std::string_view text, std::size_t parts)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < parts; ++k) {
+        std::size_t at = std::max(starts.back(), text.size() * k / parts);
+        while (at < text.size() && text[at] != '\n' && text[at] != '\r')
+            ++at;
+        at = static_cast<std::size_t>(skip_line_end(text.data() + at, text.data() + text.size()) -
+                                      text.data());
+        starts.push_back(at);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// Splits the whole text as `choice` says and classifies every cell; answers the failure's
+// message, empty when none. A text without quotes is split in stretches on several threads (a
+// quote could open in one stretch and close in the next); `tokens` splits any other.
 std::string read_table(std::string_view text, const Choice& choice, Tokenizer& tokens,
                        const char* file, Table& table)
 {
-    // Room for the cells as the sample's rows promise them, so that the array grows rarely.
-    if (choice.sample_bytes > 0)
-        table.cells.reserve(static_cast<std::size_t>(
-            static_cast<double>(text.size()) / static_cast<double>(choice.sample_bytes) *
-                static_cast<double>(choice.sample_cells) * 1.05 +
-            16));
     const long fields = choice.fields;
-    for (;;) {
-        const long n = tokens.next(table.cells);
-        if (n < 0)
-            break;
-        if (n != fields)
-            return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
-                            tokens.record_line(), n, n == 1 ? "campo" : "campi", fields);
-        table.lines.push_back(tokens.record_line());
+    // Room for the cells as the sample's rows promise them, so that the arrays grow rarely.
+    const double cells_per_byte =
+        choice.sample_bytes > 0
+            ? static_cast<double>(choice.sample_cells) / static_cast<double>(choice.sample_bytes)
+            : 0.0;
+    const std::size_t parts =
+        std::memchr(text.data(), '"', text.size()) ? 1 : part_count(text.size() >> 4);
+    const std::vector<std::size_t> starts = stretch_starts(text, parts);
+    std::vector<Piece> pieces(parts);
+    const auto expected = [&](std::size_t k) {
+        return static_cast<std::size_t>(
+            static_cast<double>(starts[k + 1] - starts[k]) * cells_per_byte * 1.05 + 16);
+    };
+    if (parts == 1) {
+        read_piece(tokens, fields, expected(0), pieces[0]);
+    } else {
+        parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
+            for (std::size_t k = from; k < to; ++k) {
+                const std::string_view stretch = text.substr(starts[k], starts[k + 1] - starts[k]);
+                Tokenizer stretch_tokens(stretch, choice.separator);
+                read_piece(stretch_tokens, fields, expected(k), pieces[k]);
+                pieces[k].line_ends = stretch_tokens.line() - 1;
+            }
+        });
     }
     if (tokens.failed())
         return c_format("Il file %s, riga %ld: virgolette aperte e mai chiuse", file,
                         tokens.open_quote_line());
-    if (table.lines.empty())
+    long first_line = 0; // the line ends before the stretch
+    std::size_t cells = 0, rows = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.odd_line != 0)
+            return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
+                            first_line + piece.odd_line, piece.odd_count,
+                            piece.odd_count == 1 ? "campo" : "campi", fields);
+        first_line += piece.line_ends;
+        cells += piece.cells.size();
+        rows += piece.lines.size();
+        table.points += piece.points;
+        table.commas += piece.commas;
+    }
+    if (rows == 0)
         return c_format("Il file %s è vuoto", file);
-    if (table.lines.size() > static_cast<std::size_t>(INT_MAX))
+    if (rows > static_cast<std::size_t>(INT_MAX))
         return c_format("Il file %s ha troppe righe", file);
     table.width = static_cast<std::size_t>(fields);
-    table.shapes.resize(table.cells.size());
-    std::array<long, max_parts> points{}, commas{};
-    // Counted apart and added at the end: counters side by side in memory would be one cache
-    // line that every thread writes.
-    parallel_for(table.cells.size(), max_parts,
-                 [&](std::size_t from, std::size_t to, std::size_t part) {
-                     long p = 0, c = 0;
-                     for (std::size_t i = from; i < to; ++i) {
-                         const Shape s = classify(table.cells[i].view());
-                         table.shapes[i] = s;
-                         p += s == shape_point;
-                         c += s == shape_comma;
-                     }
-                     points[part] = p;
-                     commas[part] = c;
-                 });
-    for (std::size_t t = 0; t < max_parts; ++t) {
-        table.points += points[t];
-        table.commas += commas[t];
+    if (parts == 1) {
+        table.cells = std::move(pieces[0].cells);
+        table.shapes = std::move(pieces[0].shapes);
+        table.lines = std::move(pieces[0].lines);
+    } else {
+        table.cells.reserve(cells);
+        table.shapes.reserve(cells);
+        table.lines.reserve(rows);
+        first_line = 0;
+        for (Piece& piece : pieces) {
+            table.cells.insert(table.cells.end(), piece.cells.begin(), piece.cells.end());
+            table.shapes.insert(table.shapes.end(), piece.shapes.begin(), piece.shapes.end());
+            for (const long line : piece.lines)
+                table.lines.push_back(first_line + line);
+            first_line += piece.line_ends;
+            piece = Piece{};
+        }
     }
     return {};
 }
@@ -283,7 +359,7 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
     const std::size_t width = table.width;
     const std::size_t rows = table.lines.size() - from_row;
     std::array<std::vector<ColumnShape>, max_parts> parts;
-    parallel_for(rows, max_parts, [&](std::size_t from, std::size_t to, std::size_t part) {
+    parallel_for(rows, part_count(rows), [&](std::size_t from, std::size_t to, std::size_t part) {
         std::vector<ColumnShape>& columns = parts[part];
         columns.resize(width);
         for (std::size_t r = from_row + from; r < from_row + to; ++r)
@@ -364,7 +440,7 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
         std::array<long, max_parts> missing{};
         // Each part's first row with a value beyond the range of a double, plus one; 0 for none.
         std::array<std::size_t, max_parts> bad_row{};
-        parallel_for(rows - first_row, max_parts,
+        parallel_for(rows - first_row, part_count(rows - first_row),
                      [&](std::size_t from, std::size_t to, std::size_t part) {
                          long missed = 0;
                          for (std::size_t r = first_row + from; r < first_row + to; ++r) {

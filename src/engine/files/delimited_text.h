@@ -93,6 +93,8 @@ class Tokenizer {
 
     long record_line() const { return record_line_; }
     const char* position() const { return p_; }
+    // The line the reading has reached: 1 + the line ends passed so far.
+    long line() const { return line_; }
     bool failed() const { return open_quote_line_ != 0; }
     long open_quote_line() const { return open_quote_line_; }
 

@@ -293,6 +293,40 @@ class TestCsvImport : public QObject {
         QCOMPARE(summary, std::string("Da x.csv: A.DAT, B.DAT (1 valore ciascuno)."));
     }
 
+    // A large text without quotes is split in stretches on several threads; one with a quote is
+    // read in one go. Both must give the same series and name the same line.
+    void large_files_read_alike_in_stretches()
+    {
+        std::string body;
+        for (int i = 0; i < 200'000; ++i) {
+            body += std::to_string(i) + ';' + std::to_string(i % 7) + ",25;";
+            body += (i % 1000 == 999 ? std::string("NA") : std::to_string(i * 3)) + "\r\n";
+            if (i % 50'000 == 0)
+                body += "\r\n"; // blank lines, which count as lines
+        }
+        const std::string plain = "a;b;c\r\n" + body;
+        const std::string quoted = "\"a\";b;c\r\n" + body;
+        QVERIFY(plain.size() > (std::size_t(2) << 20)); // enough for two stretches
+        const CsvImport split = import_delimited_text(plain, "x.csv", {});
+        const CsvImport whole = import_delimited_text(quoted, "x.csv", {});
+        QCOMPARE(split.status, ImportStatus::Imported);
+        QCOMPARE(whole.status, ImportStatus::Imported);
+        QCOMPARE(split.decimal_mark, ',');
+        QCOMPARE(split.missing, 200L);
+        QCOMPARE(split.columns.size(), std::size_t(3));
+        for (std::size_t c = 0; c < 3; ++c)
+            QVERIFY(split.columns[c].values == whole.columns[c].values);
+        QCOMPARE(split.columns[0].values.size(), std::size_t(199'800));
+        QCOMPARE(split.columns[1].values[1], 1.25);
+
+        // A short row near the end: the line counts the header, the rows and the blank lines.
+        const std::string ragged = plain + "1;2\r\n";
+        const std::string ragged_quoted = quoted + "1;2\r\n";
+        const std::string expected = "Il file x.csv, riga 200006: 2 campi invece di 3";
+        QCOMPARE(import_delimited_text(ragged, "x.csv", {}).problem, expected);
+        QCOMPARE(import_delimited_text(ragged_quoted, "x.csv", {}).problem, expected);
+    }
+
     void knows_delimited_names()
     {
         QVERIFY(is_delimited_text_name("dati.csv"));
