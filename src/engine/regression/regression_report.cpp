@@ -64,7 +64,8 @@ void append_inference(std::string& out, const RegressionResult& r)
     const RegressionInference& inf = r.inference;
     out += "\r\nStatistiche della regressione:\r\n";
     append_labelled(out, inf.centred ? "R-quadro" : "R-quadro non centrato", inf.r_squared);
-    append_labelled(out, "R-quadro corretto", inf.adjusted_r_squared);
+    append_labelled(out, inf.centred ? "R-quadro corretto" : "R-quadro corretto non centrato",
+                    inf.adjusted_r_squared);
     append_labelled(out, "Errore std. della regressione", inf.regression_sd);
     c_append(out, "Test F (%i, %i)\t", inf.f_numerator_df, inf.f_denominator_df);
     append_fixed(out, 0, 6, inf.f_statistic);

@@ -211,7 +211,8 @@ def report(r):
         i = r["inference"]
         w("\nStatistiche della regressione:\n")
         w("%s\t%s\n" % ("R-quadro" if i["centred"] else "R-quadro non centrato", num(0, 6, i["r2"])))
-        w("R-quadro corretto\t%s\n" % num(0, 6, i["adj"]))
+        w("%s\t%s\n" % ("R-quadro corretto" if i["centred"] else "R-quadro corretto non centrato",
+                         num(0, 6, i["adj"])))
         w("Errore std. della regressione\t%s\n" % num(0, 6, i["s"]))
         w("Test F (%i, %i)\t%s\tp-value\t%s\n" % (i["df1"], i["df2"], num(0, 6, i["f"]),
                                                    num(0, 6, i["fp"])))
