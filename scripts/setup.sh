@@ -32,8 +32,9 @@ as_root() {
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  as_root apt-get -o Acquire::Retries=3 update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o Acquire::Retries=3 install -y -q \
+    --no-install-recommends "${missing[@]}"
 fi
 
 # The tests check that an Italian locale (decimal comma) changes nothing.
