@@ -89,13 +89,14 @@ void run_regression()
         return;
 
     kept_regression_numbers().clear();
-    start_progress(regression_progress_steps);
+    ProgressIndicatorSink progress;
+    progress.start(regression_progress_steps);
     SeriesWarningBoxes warnings;
     RegressionResult result;
     if (!within_memory([&] {
             result = compute_regression_from_files(
                 std::string(), entry_name(workspace.selection_list, dependent), selection_names(),
-                options, &warnings, [] { step_progress(0); });
+                options, &warnings, &progress);
         }))
         return;
     step_progress(-1);
@@ -136,16 +137,10 @@ void run_fdh_analysis()
         return;
 
     SeriesWarningBoxes warnings;
+    ProgressIndicatorSink progress;
     FdhRun run;
-    if (!within_memory([&] {
-            run =
-                run_fdh_files(std::string(), names, cursor + 1, &warnings, [](int done, int total) {
-                    if (done == 0)
-                        start_progress(total);
-                    else
-                        step_progress(0);
-                });
-        }))
+    if (!within_memory(
+            [&] { run = run_fdh_files(std::string(), names, cursor + 1, &warnings, &progress); }))
         return;
     step_progress(-1);
     if (run.result.dmu_count == 0)

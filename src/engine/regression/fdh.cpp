@@ -145,8 +145,8 @@ FdhResult analyse_fdh(const std::vector<std::vector<double>>& columns, int input
             .push_back(o);
     const KdTree tree = build_tree(table, clean_rows, m, width);
 
-    if (progress)
-        progress(0, n);
+    if (progress && n > 0)
+        progress->start(n);
     std::vector<double> po(width);
     std::vector<int> stack;
     for (int o = 0; o < n; ++o) {
@@ -156,7 +156,7 @@ FdhResult analyse_fdh(const std::vector<std::vector<double>>& columns, int input
         r.input_measures[o] = e.input;
         r.output_measures[o] = e.output;
         if (progress)
-            progress(o + 1, n);
+            progress->advance(1);
     }
     return r;
 }

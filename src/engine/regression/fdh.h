@@ -2,7 +2,8 @@
 // every DMU, the four result series files and the FDH report.
 #pragma once
 
-#include <functional>
+#include "analysis/progress_sink.h"
+
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ struct FdhResult {
     std::vector<double> output_measures; // reciprocal Debreu-Farrell output efficiency, <= 1
 };
 
-// Called with (0, N) before the first DMU and with (k, N) after the k-th, one step per DMU.
-using FdhProgress = std::function<void(int done, int total)>;
+// Where the analysis reports its progress (null: nowhere): a phase of N steps opened before the
+// first DMU (when N >= 1) and one step after each.
+using FdhProgress = ProgressSink*;
 
 // Analyses the DMUs whose values are `columns` (list order: inputs 0 … input_count−1, then the
 // outputs); N is the length of the shortest column and longer columns contribute their first N

@@ -21,7 +21,7 @@ namespace {
 void step(const RegressionProgress& progress)
 {
     if (progress)
-        progress();
+        progress->advance(1);
 }
 
 // The k columns of the run in data-matrix order, read in place: the dependent, the intercept and

@@ -3,9 +3,10 @@
 // regression_report.h.
 #pragma once
 
+#include "analysis/progress_sink.h"
+
 #include "analysis/statistics.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,12 @@ struct RegressionResult {
     int rank = 0; // numerical rank of X (see rank_tolerance in least_squares.h)
 };
 
-// Called once after each stage of the run: counting the dependent, counting the other files,
-// reading the dependent, reading the other files (those four by the file-reading caller), the
-// statistics of each column, building X, the covariance matrix, the correlation matrix, the
-// residual pass.
-using RegressionProgress = std::function<void()>;
+// Where the run reports its progress (null: nowhere): one step (advance(1)) after each stage of
+// the run: counting the dependent, counting the other files, reading the dependent, reading the
+// other files (those four by the file-reading caller), the statistics of each column, building
+// X, the covariance matrix, the correlation matrix, the residual pass. The caller opens the
+// phase with the number of steps it shows.
+using RegressionProgress = ProgressSink*;
 
 // The columns of the run: the dependent first, then the intercept and trend columns as the
 // options ask, then the other series in their order.

@@ -25,7 +25,7 @@ std::string path_in(const std::string& folder, const std::string& name)
 void step(const RegressionProgress& progress)
 {
     if (progress)
-        progress();
+        progress->advance(1);
 }
 
 // The warnings of one file, kept to be shown in list order once every file is read.

@@ -309,11 +309,13 @@ class TestFdh : public QObject {
 
     void progress_steps_once_per_dmu()
     {
-        QList<QPair<int, int>> calls;
-        analyse_fdh(Columns{{1, 2, 3}, {1, 1, 1}}, 1, [&](int done, int total) {
-            calls.append({done, total});
-        });
-        QCOMPARE(calls, (QList<QPair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+        struct Calls : ProgressSink {
+            QList<QPair<int, int>> calls; // (0, total) for start, (steps, 0) for advance
+            void start(int total) override { calls.append({0, total}); }
+            void advance(int steps) override { calls.append({steps, 0}); }
+        } progress;
+        analyse_fdh(Columns{{1, 2, 3}, {1, 1, 1}}, 1, &progress);
+        QCOMPARE(progress.calls, (QList<QPair<int, int>>{{0, 3}, {1, 0}, {1, 0}, {1, 0}}));
     }
 
     // Each case folder holds the series files of the entries and expected/ with the five files.

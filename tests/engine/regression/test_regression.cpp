@@ -436,12 +436,16 @@ class TestRegression : public QObject {
         QFETCH(int, steps);
         QTemporaryDir dir;
         put_series(dir, "y.dat", {1, 2, 4, 8});
-        int calls = 0;
+        struct Steps : ProgressSink {
+            int calls = 0;
+            void start(int) override { calls = -1000; } // the caller opens the phase
+            void advance(int count) override { calls += count; }
+        } progress;
         const RegressionResult r = compute_regression_from_files(
             dir.path().toStdString(), "y.dat", {"y.dat"}, {true, false, correlation_only}, nullptr,
-            [&] { ++calls; });
+            &progress);
         QVERIFY(r.outcome != RegressionOutcome::TooFewObservations);
-        QCOMPARE(calls, steps);
+        QCOMPARE(progress.calls, steps);
     }
 
     void unreadable_dependent_counts_nothing_else()
