@@ -3,15 +3,9 @@
 #include "commands/transform_commands.h"
 
 #include "charts/primitives.h"
-#include "view/browser.h"
-#include "view/graph_area.h"
-#include "view/load_series.h"
-#include "view/messages.h"
-#include "view/repaint.h"
-#include "workspace/workspace.h"
-#include "files/c_format.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/user_dialogs.h"
+#include "files/c_format.h"
 #include "transform/answers.h"
 #include "transform/constant_operators.h"
 #include "transform/differences.h"
@@ -19,6 +13,12 @@
 #include "transform/generators.h"
 #include "transform/series_operations.h"
 #include "transform/series_sort.h"
+#include "view/browser.h"
+#include "view/graph_area.h"
+#include "view/load_series.h"
+#include "view/messages.h"
+#include "view/repaint.h"
+#include "workspace/workspace.h"
 
 #include <QMainWindow>
 
@@ -55,19 +55,33 @@ void show_box(QWidget* owner, const char* caption, const char* text, MessageIcon
     user_dialogs().show_message(owner, QString::fromUtf8(caption), QString::fromUtf8(text), icon);
 }
 
-// Makes `values` the current series. The derived arrays are obtained anew only when the count
-// changes; everything new is obtained before anything old is given up, so a failure leaves the
-// current series whole. Answers false on that failure.
+// Makes `values` the current series. The derived arrays are obtained anew only when they are
+// too short for it; everything new is obtained before anything old is given up, so a failure
+// leaves the current series whole. Answers false on that failure.
 bool install_series(std::vector<double>&& values)
 {
     const std::size_t n = values.size();
     if (n == 0 || n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
-    const bool same_size = n == static_cast<std::size_t>(std::max(workspace.series_count, 0)) &&
-                           workspace.autocorrelation.size() == n &&
-                           workspace.spectrum.size() == n / 2 &&
-                           workspace.wave_indices.size() == n / 2;
-    if (!same_size) {
+    // Derived arrays that are long enough are cut to the new length in place (which needs no
+    // memory and cannot fail), so that a series growing shorter, such as differences taken
+    // again and again, never holds two sets of them.
+    const bool long_enough = workspace.autocorrelation.size() >= n &&
+                             workspace.spectrum.size() >= n / 2 &&
+                             workspace.wave_indices.size() >= n / 2;
+    if (long_enough) {
+        // What the new arrays and the spectrum's work would take must still be there, as when
+        // the arrays are obtained anew: the series is not replaced when it could not be
+        // analysed.
+        try {
+            ::operator delete(::operator new(series_memory_need(static_cast<int>(n))));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        workspace.autocorrelation.resize(n);
+        workspace.spectrum.resize(n / 2);
+        workspace.wave_indices.resize(n / 2);
+    } else {
         if (!memory_available_for(series_memory_need(static_cast<int>(n))))
             return false;
         try {

@@ -300,18 +300,27 @@ class FourStepTransform {
     // Lengths below this are one FFTW transform; above it the four steps pay.
     static constexpr std::ptrdiff_t one_step_limit = std::ptrdiff_t(1) << 16;
 
-    // rows x columns = size with rows the divisor nearest sqrt(size) from above.
+    // rows x columns = size with a few hundred columns: the strided transforms are then short
+    // and FFTW runs them across neighbouring rows at once, and the contiguous ones are long
+    // enough to cost little to plan. Measured on lengths of 10^7, about 256 columns was three
+    // times faster than a square split.
     void split(std::ptrdiff_t size)
     {
         rows_ = size;
         columns_ = 1;
         if (size < one_step_limit)
             return;
-        const auto root = static_cast<std::ptrdiff_t>(std::sqrt(static_cast<double>(size)));
-        for (std::ptrdiff_t r = std::max<std::ptrdiff_t>(root, 1); r <= size; ++r)
-            if (size % r == 0) {
-                rows_ = r;
-                columns_ = size / r;
+        constexpr std::ptrdiff_t preferred_columns = 256;
+        for (std::ptrdiff_t c = preferred_columns; c <= 16 * preferred_columns; ++c)
+            if (size % c == 0) {
+                columns_ = c;
+                rows_ = size / c;
+                return;
+            }
+        for (std::ptrdiff_t c = preferred_columns - 1; c >= 2; --c)
+            if (size % c == 0) {
+                columns_ = c;
+                rows_ = size / c;
                 return;
             }
     }
