@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 
@@ -67,6 +69,18 @@ class TestImportCommands : public QObject, public WindowFixture {
         open_main_window();
     }
     void cleanup() { close_fixture(); }
+
+    void import_item_follows_deselect_in_the_selection_menu()
+    {
+        QAction* import = window_->menu_action(cmd_import);
+        QVERIFY(import != nullptr);
+        QCOMPARE(import->text(), QStringLiteral("&Importa..."));
+        const QList<QAction*> items = window_->menuBar()->actions().constFirst()->menu()->actions();
+        QCOMPARE(window_->menuBar()->actions().constFirst()->text(), QStringLiteral("&Selezione"));
+        const qsizetype deselect = items.indexOf(window_->menu_action(cmd_deselect));
+        QVERIFY(deselect >= 0);
+        QCOMPARE(items.value(deselect + 1), import);
+    }
 
     void import_command_writes_series_and_makes_the_first_current_data()
     {
