@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libfftw3-dev libbenchmark-dev libeigen3-dev libboost-math-dev
+  fonts-dejavu-core fonts-dejavu-extra
   locales xvfb xauth imagemagick
   python3-numpy python3-pandas
   desktop-file-utils appstream dpkg-dev file groff-base man-db

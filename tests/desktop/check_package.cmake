@@ -25,10 +25,10 @@ foreach(field "Package: quilmor" "Version: ${VERSION}" "Section: science"
   endif()
 endforeach()
 # The libraries the program links must be dependencies, with versions from their shlibs files,
-# and the SVG plug-ins that draw the window icon.
+# the SVG plug-ins that draw the window icon and the interface font's package.
 string(REGEX MATCH "(^|\n)Depends: [^\n]*" depends "${control}")
 foreach(package libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libfftw3-double3
-    libqt6svg6)
+    libqt6svg6 fonts-dejavu-extra)
   if(NOT depends MATCHES "[ ,]${package}( |,|$)")
     message(FATAL_ERROR "Depends lacks ${package}:${depends}")
   endif()

@@ -2,16 +2,16 @@
 // applied at creation, the resizing rules, the about timer and the end of the program.
 #include "window/main_window.h"
 
-#include "view/about_panel.h"
-#include "window/accelerators.h"
-#include "view/browser.h"
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
 #include "files/csv_import.h"
+#include "settings/settings_file.h"
+#include "view/about_panel.h"
+#include "view/browser.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
-#include "settings/settings_file.h"
 #include "view/status_label.h"
+#include "window/accelerators.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -114,9 +114,13 @@ MainWindow::MainWindow(const std::string& settings_path)
     workspace.name_buffer = workspace.current_directory;
     workspace.main_window = this;
 
-    // The layout of the controls and charts was drawn for a compact 8-point interface font; the
-    // family stays the desktop's own.
+    // The layout of the controls and charts was drawn for a compact 8-point interface font. The
+    // family is a condensed sans serif, so that the statistics header of the line chart
+    // ("min %8.5e max %8.5e med %8.5e sqm %8.5e") is whole in the 396 pixels of the graph area
+    // at the start for values of either sign up to 1e99 in size; its lines are as high as the
+    // plain face's, so the charts' margins stay.
     QFont interface_font = QApplication::font();
+    interface_font.setFamilies({QString::fromLatin1(interface_font_family)});
     interface_font.setPointSize(8);
     if (QApplication::font() != interface_font) {
         QApplication::setFont(interface_font);

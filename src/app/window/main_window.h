@@ -17,6 +17,10 @@ class QTimer;
 
 namespace quilmor {
 
+// The interface font's family (Debian's fonts-dejavu-extra), at 8 points; where it is missing
+// the desktop's sans serif takes its place.
+inline constexpr const char* interface_font_family = "DejaVu Sans Condensed";
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:

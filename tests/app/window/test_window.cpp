@@ -1,5 +1,6 @@
 // Tests of the main window driven as a user drives it: commands through handle_command and real
 // key and mouse events, with the scripted dialogs, in a temporary folder of series files.
+#include "charts/line_chart.h"
 #include "commands/command_dispatch.h"
 #include "dialogs/user_dialogs.h"
 #include "program/application.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <QDialog>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -1195,6 +1197,48 @@ class TestWindow : public QObject, protected WindowFixture {
         QVERIFY(silver_share(again) < 0.98);
         QVERIFY(!label->is_blank());
         QCOMPARE(label->text(), QString("A.DAT -> 5 dati"));
+    }
+
+    void statistics_header_whole_in_the_default_window_data()
+    {
+        QTest::addColumn<QByteArray>("values");
+        QTest::newRow("monthly sales") << QByteArray("97.07\n305.96\n172.174\n133.3\n");
+        QTest::newRow("all negative") << QByteArray("-98765432\n-12345678\n-55555555\n");
+        QTest::newRow("negative, two-digit exponents")
+            << QByteArray("-9.87654e99\n-1.23456e98\n-5.5e99\n");
+        QTest::newRow("tiny negative") << QByteArray("-9.87654e-99\n-1.23456e-98\n-5.5e-99\n");
+    }
+
+    // The interface font is the condensed face at 8 points, in which the header line of the
+    // line chart is whole within the graph area of the window at its first size for values of
+    // any sign up to 1e99 in size (exponents of two digits).
+    void statistics_header_whole_in_the_default_window()
+    {
+        QFETCH(QByteArray, values);
+        const QFontInfo face(QApplication::font());
+        QCOMPARE(face.family(), QString::fromLatin1(interface_font_family));
+        QCOMPARE(QApplication::font().pointSize(), 8);
+        QVERIFY(QFontMetrics(QApplication::font()).height() >= 12); // readable
+
+        write_bytes(path("H.DAT"), values.toStdString());
+        refill_lists();
+        add_to_selection({"H.DAT"});
+        select_series("H.DAT");
+        QVERIFY(workspace.series_count >= 3);
+        const QImage& area = workspace.graph_area->image();
+        QCOMPARE(area.width(), 396);
+        const std::string header = statistics_header(workspace.statistics);
+        const QFontMetrics metrics(QGuiApplication::font(), &area);
+        const int right = 1 + metrics.horizontalAdvance(QString::fromStdString(header));
+        QVERIFY2(right <= area.width(),
+                 qPrintable(QString("%1 ends at %2").arg(header.c_str()).arg(right)));
+        // The last glyph is painted inside the area, in the header's colour.
+        int last = -1;
+        for (int y = 2; y < 2 + workspace.line_height; ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if ((area.pixel(x, y) & 0xFFFFFF) != (area.pixel(0, 2) & 0xFFFFFF))
+                    last = std::max(last, x);
+        QVERIFY(last > right - 12 && last < area.width() - 1);
     }
 };
 
