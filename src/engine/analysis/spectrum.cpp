@@ -491,9 +491,10 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s
     double* b = chirp.get();
     double* a = product.get();
     // conj(w_j) at j = 0 .. p and at M - j for j = 1 .. n - 1, zero between; t^2 is reduced
-    // modulo 2n in integers, so the angle is exact to rounding for any t.
+    // modulo 2n in integers, so the root is as exact as the table's for any t.
+    const auto two_n = 2 * static_cast<std::uint64_t>(n);
+    const UnitRoots chirp_roots(static_cast<std::ptrdiff_t>(two_n));
     in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        const auto two_n = 2 * static_cast<std::uint64_t>(n);
         for (std::size_t k = begin; k < end; ++k) {
             std::uint64_t j = 0;
             bool used = true;
@@ -506,9 +507,8 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s
             double re = 0;
             double im = 0;
             if (used) {
-                const double angle = M_PI * static_cast<double>(j * j % two_n) / n;
-                re = std::cos(angle);
-                im = std::sin(angle);
+                chirp_roots.at(static_cast<std::ptrdiff_t>(j * j % two_n), re, im);
+                im = -im;
             }
             b[2 * k] = re;
             b[2 * k + 1] = im;
@@ -548,6 +548,104 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s
     return true;
 }
 
+// The same for an even length n, on the pairs z_t = d_2t + i d_2t+1 (t < h = n / 2): their
+// h-point transform Z by the chirp-z transform (w_t = exp(-i pi t^2 / h), a smooth length
+// M >= n - 1 holding every bin), then X_k = E_k + exp(-2 pi i k / n) O_k with
+// E_k = (Z_k + conj Z_{h-k}) / 2 and O_k = (Z_k - conj Z_{h-k}) / 2i. Two thirds of the work
+// and of the storage of the plain chirp-z path. Answers false when FFTW made no plan.
+bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* s, int n)
+{
+    const int h = n / 2;
+    const std::ptrdiff_t size = small_factor_length(2 * static_cast<std::ptrdiff_t>(h) - 1);
+    FourierBuffer chirp = allocate_buffer(2 * static_cast<std::size_t>(size));
+    FourierBuffer product = allocate_buffer(2 * static_cast<std::size_t>(size));
+    const FourStepTransform* transform = transform_of(plan_cache().chirp, size, chirp.get());
+    if (!transform)
+        return false;
+    double* b = chirp.get();
+    double* a = product.get();
+    // exp(+i pi j^2 / h) = conj of the root exp(-2 pi i m / 2h) with m = j^2 mod 2h, exact in
+    // integers.
+    const auto two_h = 2 * static_cast<std::uint64_t>(h);
+    const UnitRoots chirp_roots(static_cast<std::ptrdiff_t>(two_h));
+    const auto chirp_at = [&](std::uint64_t j, double& re, double& im) {
+        chirp_roots.at(static_cast<std::ptrdiff_t>(j * j % two_h), re, im);
+        im = -im;
+    };
+    // conj(w_j) at j = 0 .. h - 1 and at M - j for j = 1 .. h - 1, zero between.
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            double re = 0;
+            double im = 0;
+            if (k < static_cast<std::size_t>(h))
+                chirp_at(k, re, im);
+            else if (k > static_cast<std::size_t>(size - h))
+                chirp_at(static_cast<std::uint64_t>(size) - k, re, im);
+            b[2 * k] = re;
+            b[2 * k + 1] = im;
+        }
+    });
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            if (t >= static_cast<std::size_t>(h)) {
+                a[2 * t] = a[2 * t + 1] = 0;
+                continue;
+            }
+            const double zr = d(static_cast<std::ptrdiff_t>(2 * t));
+            const double zi = d(static_cast<std::ptrdiff_t>(2 * t + 1));
+            const double br = b[2 * t];
+            const double bi = b[2 * t + 1];
+            a[2 * t] = zr * br + zi * bi;
+            a[2 * t + 1] = zi * br - zr * bi;
+        }
+    });
+    transform->forward(b);
+    transform->forward(a);
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+            const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
+            a[2 * k] = re;
+            a[2 * k + 1] = im;
+        }
+    });
+    chirp.reset();
+    transform->backward(a);
+    // Z_k = w_k Y_k / M in place of Y_k.
+    const double scale = static_cast<double>(size);
+    in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            double wr = 0;
+            double wi = 0;
+            chirp_at(k, wr, wi);
+            wi = -wi;
+            const double yr = a[2 * k] / scale;
+            const double yi = a[2 * k + 1] / scale;
+            a[2 * k] = wr * yr - wi * yi;
+            a[2 * k + 1] = wr * yi + wi * yr;
+        }
+    });
+    const UnitRoots roots(n);
+    in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto k = static_cast<std::ptrdiff_t>(i) + 1; // bins 1 .. h
+            const double* zk = a + 2 * (k % h);
+            const double* zj = a + 2 * ((h - k) % h);
+            const double er = (zk[0] + zj[0]) / 2;
+            const double ei = (zk[1] - zj[1]) / 2;
+            const double or_ = (zk[1] + zj[1]) / 2;
+            const double oi = (zj[0] - zk[0]) / 2;
+            double wr = 0;
+            double wi = 0;
+            roots.at(k, wr, wi);
+            const double xr = er + wr * or_ - wi * oi;
+            const double xi = ei + wr * oi + wi * or_;
+            s[k - 1] = (xr * xr + xi * xi - c0) / (2 * q) + 0.5;
+        }
+    });
+    return true;
+}
+
 // With D the transform of the deviations d_t = x_t - m and c_k = sum over t of d_t d_{t-k}:
 // |D|^2 at angle w is c_0 + 2 sum over k >= 1 of c_k cos(w k), so S_i comes from |D(i omega)|^2,
 // the n-point transform at bin i. The inverse transform of |D|^2 over a length L >= 2n - 1 of
@@ -577,7 +675,8 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
     if (shared) {
         std::lock_guard lock(planner_mutex());
         plan_cache().chirp.reset();
-    } else if (!spectrum_by_chirp(d, c0, scaled_q, s, n)) {
+    } else if (!(n % 2 == 0 ? spectrum_by_paired_chirp(d, c0, scaled_q, s, n)
+                            : spectrum_by_chirp(d, c0, scaled_q, s, n))) {
         return false;
     }
 

@@ -290,8 +290,9 @@ class TestAnalysis : public QObject {
         QTest::addColumn<int>("n");
         // 97, 999 = 27 * 37 and 2109 = 57 * 37: the lags are transformed at another length than
         // the spectrum, since 2n has a prime factor above 7; 2053, a prime above 2048, is not.
-        for (int n : {2, 3, 97, 999, direct_sums_limit - 1, direct_sums_limit,
-                      direct_sums_limit + 1, 2053, 2109, 3000})
+        // 34 = 2 * 17 and 2062 = 2 * 1031 take the chirp-z transform on pairs of values.
+        for (int n : {2, 3, 34, 97, 999, direct_sums_limit - 1, direct_sums_limit,
+                      direct_sums_limit + 1, 2053, 2062, 2109, 3000})
             QTest::addRow("n=%d", n) << n;
     }
 
