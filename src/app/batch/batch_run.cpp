@@ -2,19 +2,19 @@
 // the program's own operations; none computes anything of its own.
 #include "batch/batch_run.h"
 
-#include "commands/chart_export.h"
 #include "batch/batch_script.h"
-#include "view/browser.h"
+#include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
 #include "commands/regression_commands.h"
-#include "window/main_window.h"
-#include "view/status_label.h"
-#include "workspace/workspace.h"
-#include "files/c_format.h"
-#include "files/replace_file.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "files/c_format.h"
+#include "files/replace_file.h"
+#include "view/browser.h"
+#include "view/status_label.h"
+#include "window/main_window.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,69 +131,88 @@ class BatchRun {
   private:
     using Arguments = std::span<const std::string>;
 
+    // One statement: its name, the fewest and the most arguments it takes, and what it does.
+    // `usage` follows the message of a wrong number of arguments.
+    struct Statement {
+        const char* name;
+        std::size_t fewest;
+        std::size_t most;
+        std::string (*run)(BatchRun& batch, Arguments args);
+        const char* usage = "";
+    };
+
+    // Every statement, one row each; a new statement is a new row.
+    static std::span<const Statement> statements()
+    {
+        static constexpr Statement table[] = {
+            {"cd", 1, 1, [](BatchRun& b, Arguments a) { return b.change_folder(a[0]); }},
+            {"add", 1, 1, [](BatchRun& b, Arguments a) { return b.add_file(a[0]); }},
+            {"select", 1, 1, [](BatchRun& b, Arguments a) { return b.select_entry(a[0]); }},
+            {"remove", 0, 0, [](BatchRun& b, Arguments) { return b.remove_entry(); }},
+            {"command", 1, 1, [](BatchRun& b, Arguments a) { return b.run_command_number(a[0]); }},
+            {"key", 1, 1, [](BatchRun& b, Arguments a) { return b.press_key(a[0]); }},
+            {"answer", 0, 1, [](BatchRun& b, Arguments a) { return b.queue_answer(a); },
+             " (a text with blanks is written in double quotes)"},
+            {"cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_cancel(); }},
+            {"save-as", 1, 1, [](BatchRun& b, Arguments a) { return b.queue_save_name(a[0]); }},
+            {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); }},
+            {"import", 1, 4, [](BatchRun& b, Arguments a) { return b.import_delimited(a); }},
+            {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); }},
+            {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }},
+            {"export", 1, 3, [](BatchRun& b, Arguments a) { return b.export_statement(a); },
+             " (export FILE, or export FILE W H)"},
+            {"screenshot", 1, 1, [](BatchRun& b, Arguments a) { return b.screenshot(a[0]); }},
+            {"print", 1, 1, [](BatchRun& b, Arguments a) { return b.print(a[0]); }},
+        };
+        return table;
+    }
+
     std::string dispatch(const std::string& statement, Arguments args)
     {
-        const auto wants = [&](std::size_t low, std::size_t high) {
-            return args.size() >= low && args.size() <= high;
-        };
-        const std::string wrong_count = "wrong number of arguments for " + statement;
-        if (statement == "cd")
-            return wants(1, 1) ? change_folder(args[0]) : wrong_count;
-        if (statement == "add")
-            return wants(1, 1) ? add_file(args[0]) : wrong_count;
-        if (statement == "select")
-            return wants(1, 1) ? select_entry(args[0]) : wrong_count;
-        if (statement == "remove")
-            return wants(0, 0) ? remove_entry() : wrong_count;
-        if (statement == "command")
-            return wants(1, 1) ? run_command_number(args[0]) : wrong_count;
-        if (statement == "key")
-            return wants(1, 1) ? press_key(args[0]) : wrong_count;
-        if (statement == "answer") {
-            if (!wants(0, 1))
-                return wrong_count + " (a text with blanks is written in double quotes)";
-            if (args.empty())
-                dialogs_.queue_prompt_accept();
-            else
-                dialogs_.queue_prompt_accept(QString::fromUtf8(args[0]));
-            return {};
+        for (const Statement& row : statements()) {
+            if (statement != row.name)
+                continue;
+            if (args.size() < row.fewest || args.size() > row.most)
+                return "wrong number of arguments for " + statement + row.usage;
+            return row.run(*this, args);
         }
-        if (statement == "cancel") {
-            if (!wants(0, 0))
-                return wrong_count;
-            dialogs_.queue_prompt_cancel();
-            return {};
-        }
-        if (statement == "save-as") {
-            if (!wants(1, 1))
-                return wrong_count;
-            dialogs_.queue_save_name(args[0]);
-            return {};
-        }
-        if (statement == "save-cancel") {
-            if (!wants(0, 0))
-                return wrong_count;
-            dialogs_.queue_save_cancel();
-            return {};
-        }
-        if (statement == "import")
-            return wants(1, 4) ? import_delimited(args) : wrong_count;
-        if (statement == "resize")
-            return wants(2, 2) ? resize_client(args[0], args[1]) : wrong_count;
-        if (statement == "wait")
-            return wants(1, 1) ? wait(args[0]) : wrong_count;
-        if (statement == "export") {
-            if (args.size() == 1)
-                return export_chart(args[0], {});
-            if (args.size() == 3)
-                return export_chart_at(args[0], args[1], args[2]);
-            return wrong_count + " (export FILE, or export FILE W H)";
-        }
-        if (statement == "screenshot")
-            return wants(1, 1) ? screenshot(args[0]) : wrong_count;
-        if (statement == "print")
-            return wants(1, 1) ? print(args[0]) : wrong_count;
         return "unknown statement \"" + statement + "\"";
+    }
+
+    std::string export_statement(Arguments args)
+    {
+        if (args.size() == 1)
+            return export_chart(args[0], {});
+        if (args.size() == 3)
+            return export_chart_at(args[0], args[1], args[2]);
+        return "wrong number of arguments for export (export FILE, or export FILE W H)";
+    }
+
+    std::string queue_answer(Arguments args)
+    {
+        if (args.empty())
+            dialogs_.queue_prompt_accept();
+        else
+            dialogs_.queue_prompt_accept(QString::fromUtf8(args[0]));
+        return {};
+    }
+
+    std::string queue_cancel()
+    {
+        dialogs_.queue_prompt_cancel();
+        return {};
+    }
+
+    std::string queue_save_name(const std::string& name)
+    {
+        dialogs_.queue_save_name(name);
+        return {};
+    }
+
+    std::string queue_save_cancel()
+    {
+        dialogs_.queue_save_cancel();
+        return {};
     }
 
     std::string change_folder(const std::string& path)
@@ -399,80 +418,160 @@ class BatchRun {
         return {};
     }
 
+    // What `print` can show: the name after the statement and what writes its lines, which
+    // answers what went wrong, empty when nothing did.
+    struct Printout {
+        const char* what;
+        std::string (*print)(BatchRun& batch);
+    };
+
+    // Every printout, one row each; a new one is a new row, and the message for an unknown name
+    // lists the rows.
+    static std::span<const Printout> printouts()
+    {
+        static constexpr Printout table[] = {
+            {"count",
+             [](BatchRun& b) { return b.print_line(c_format("count: %i", series_count())); }},
+            {"values",
+             [](BatchRun& b) {
+                 return b.print_values("values", workspace.series_values, value_count());
+             }},
+            {"stats", [](BatchRun& b) { return b.print_statistics(); }},
+            {"acf",
+             [](BatchRun& b) {
+                 return b.print_values("acf", workspace.autocorrelation, value_count());
+             }},
+            {"spectrum",
+             [](BatchRun& b) {
+                 return b.print_values("spectrum", workspace.spectrum, value_count() / 2);
+             }},
+            {"waves", [](BatchRun& b) { return b.print_waves(); }},
+            {"view",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("view: %i", static_cast<int>(workspace.view_mode)));
+             }},
+            {"cursor",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("cursor: %i", workspace.cursor_index));
+             }},
+            {"order",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("order: %i", workspace.difference_order));
+             }},
+            {"selection", [](BatchRun& b) { return b.print_selection(); }},
+            {"files", [](BatchRun& b) { return b.print_list("files", workspace.file_list); }},
+            {"folders", [](BatchRun& b) { return b.print_list("folders", workspace.folder_list); }},
+            {"labels", [](BatchRun& b) { return b.print_labels(); }},
+            {"options", [](BatchRun& b) { return b.print_options(); }},
+            {"regression", [](BatchRun& b) { return b.print_regression(); }},
+        };
+        return table;
+    }
+
     std::string print(const std::string& what)
     {
-        const int n = workspace.series_count;
-        const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
-        if (what == "count") {
-            write_line(c_format("count: %i", n));
-        } else if (what == "values") {
-            for (std::size_t i = 0; i < std::min(count, workspace.series_values.size()); ++i)
-                write_line(c_format("values[%zu]: ", i) + number_text(workspace.series_values[i]));
-        } else if (what == "stats") {
-            const SeriesStatistics& s = workspace.statistics;
-            write_line("minimum: " + number_text(s.minimum));
-            write_line("maximum: " + number_text(s.maximum));
-            write_line("mean: " + number_text(s.mean));
-            write_line("variance: " + number_text(s.variance));
-            write_line("std_dev: " + number_text(s.std_dev));
-            write_line("sum_sq_dev: " + number_text(s.sum_sq_dev));
-            write_line("range: " + number_text(s.range));
-        } else if (what == "acf") {
-            for (std::size_t i = 0; i < std::min(count, workspace.autocorrelation.size()); ++i)
-                write_line(c_format("acf[%zu]: ", i) + number_text(workspace.autocorrelation[i]));
-        } else if (what == "spectrum") {
-            for (std::size_t i = 0; i < std::min(count / 2, workspace.spectrum.size()); ++i)
-                write_line(c_format("spectrum[%zu]: ", i) + number_text(workspace.spectrum[i]));
-        } else if (what == "waves") {
-            for (std::size_t i = 0; i < std::min(count / 2, workspace.wave_indices.size()); ++i)
-                write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
-        } else if (what == "view") {
-            write_line(c_format("view: %i", static_cast<int>(workspace.view_mode)));
-        } else if (what == "cursor") {
-            write_line(c_format("cursor: %i", workspace.cursor_index));
-        } else if (what == "order") {
-            write_line(c_format("order: %i", workspace.difference_order));
-        } else if (what == "selection") {
-            const QListWidget* list = workspace.selection_list;
-            for (int i = 0; i < list->count(); ++i)
-                write_line(c_format("selection[%i]: ", i) + escaped(entry_name(list, i)));
-            write_line(c_format("selected: %i", selected_entry(list)));
-        } else if (what == "files") {
-            print_list("files", workspace.file_list);
-        } else if (what == "folders") {
-            print_list("folders", workspace.folder_list);
-        } else if (what == "labels") {
-            write_line("path: " + escaped(shown_text(workspace.path_label)));
-            write_line("series: " + escaped(shown_text(workspace.series_label)));
-        } else if (what == "options") {
-            write_line(c_format("background: %i", palette_index_of(workspace.background_colour)));
-            write_line(c_format("line: %i", palette_index_of(workspace.line_colour)));
-            write_line(c_format("text: %i", palette_index_of(workspace.text_colour)));
-            write_line(c_format("grid: %i", workspace.grid_flag));
-            write_line(c_format("rotate_colours: %i", workspace.rotate_colours_flag));
-            write_line(c_format("comparison: %i", workspace.comparison_flag));
-            write_line(c_format("trend: %i", workspace.trend_flag));
-            write_line(c_format("intercept: %i", workspace.intercept_flag));
-            write_line(c_format("correlation_matrix: %i", workspace.correlation_matrix_flag));
-            write_line(c_format("radial_period: %i", workspace.radial_period));
-        } else if (what == "regression") {
-            const std::vector<std::pair<std::string, double>>& numbers = last_regression_numbers();
-            if (numbers.empty())
-                return "cannot print \"regression\": no regression has been fitted";
-            for (const auto& [key, value] : numbers)
-                write_line(key + ": " + number_text(value));
-        } else {
-            return "cannot print \"" + what +
-                   "\": count, values, stats, acf, spectrum, waves, view, cursor, order, "
-                   "selection, files, folders, labels, options or regression";
+        for (const Printout& row : printouts())
+            if (what == row.what)
+                return row.print(*this);
+        // "count, values, ... labels or options"
+        std::string names;
+        const std::span<const Printout> rows = printouts();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0)
+                names += i + 1 == rows.size() ? " or " : ", ";
+            names += rows[i].what;
         }
+        return "cannot print \"" + what + "\": " + names;
+    }
+
+    static int series_count() { return workspace.series_count; }
+    static std::size_t value_count()
+    {
+        return static_cast<std::size_t>(std::max(workspace.series_count, 0));
+    }
+
+    // The first `count` values of `values` (fewer when it holds fewer), as "<key>[i]: value".
+    std::string print_values(const char* key, const std::vector<double>& values, std::size_t count)
+    {
+        for (std::size_t i = 0; i < std::min(count, values.size()); ++i)
+            write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
         return {};
     }
 
-    void print_list(const char* key, const QListWidget* list)
+    std::string print_line(const std::string& line)
+    {
+        write_line(line);
+        return {};
+    }
+
+    // Every number of the last fitted regression, as "key: value".
+    std::string print_regression()
+    {
+        const std::vector<std::pair<std::string, double>>& numbers = last_regression_numbers();
+        if (numbers.empty())
+            return "cannot print \"regression\": no regression has been fitted";
+        for (const auto& [key, value] : numbers)
+            write_line(key + ": " + number_text(value));
+        return {};
+    }
+
+    std::string print_statistics()
+    {
+        const SeriesStatistics& s = workspace.statistics;
+        write_line("minimum: " + number_text(s.minimum));
+        write_line("maximum: " + number_text(s.maximum));
+        write_line("mean: " + number_text(s.mean));
+        write_line("variance: " + number_text(s.variance));
+        write_line("std_dev: " + number_text(s.std_dev));
+        write_line("sum_sq_dev: " + number_text(s.sum_sq_dev));
+        write_line("range: " + number_text(s.range));
+        return {};
+    }
+
+    std::string print_waves()
+    {
+        const std::size_t count = value_count() / 2;
+        for (std::size_t i = 0; i < std::min(count, workspace.wave_indices.size()); ++i)
+            write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
+        return {};
+    }
+
+    std::string print_selection()
+    {
+        const QListWidget* list = workspace.selection_list;
+        for (int i = 0; i < list->count(); ++i)
+            write_line(c_format("selection[%i]: ", i) + escaped(entry_name(list, i)));
+        write_line(c_format("selected: %i", selected_entry(list)));
+        return {};
+    }
+
+    std::string print_labels()
+    {
+        write_line("path: " + escaped(shown_text(workspace.path_label)));
+        write_line("series: " + escaped(shown_text(workspace.series_label)));
+        return {};
+    }
+
+    std::string print_options()
+    {
+        write_line(c_format("background: %i", palette_index_of(workspace.background_colour)));
+        write_line(c_format("line: %i", palette_index_of(workspace.line_colour)));
+        write_line(c_format("text: %i", palette_index_of(workspace.text_colour)));
+        write_line(c_format("grid: %i", workspace.grid_flag));
+        write_line(c_format("rotate_colours: %i", workspace.rotate_colours_flag));
+        write_line(c_format("comparison: %i", workspace.comparison_flag));
+        write_line(c_format("trend: %i", workspace.trend_flag));
+        write_line(c_format("intercept: %i", workspace.intercept_flag));
+        write_line(c_format("correlation_matrix: %i", workspace.correlation_matrix_flag));
+        write_line(c_format("radial_period: %i", workspace.radial_period));
+        return {};
+    }
+
+    std::string print_list(const char* key, const QListWidget* list)
     {
         for (int i = 0; i < list->count(); ++i)
             write_line(c_format("%s[%i]: ", key, i) + escaped(entry_name(list, i)));
+        return {};
     }
 
     static std::string shown_text(const StatusLabel* label)
