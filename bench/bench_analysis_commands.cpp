@@ -146,7 +146,7 @@ void regression_engine_from_files(benchmark::State& state)
     for (auto _ : state) {
         const RegressionResult r =
             compute_regression_from_files("", "y.dat", s.regression_files, options, nullptr);
-        if (r.outcome != RegressionOutcome::Fitted || !write_regression_files(r, "").ok)
+        if (r.outcome != RegressionOutcome::fitted || !write_regression_files(r, "").ok)
             state.SkipWithError("the regression failed");
     }
     state.SetItemsProcessed(state.iterations() * observations);

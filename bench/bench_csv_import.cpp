@@ -81,7 +81,7 @@ void import_million_rows(benchmark::State& state)
     const std::string& file = table_file(state.range(0) != 0);
     for (auto _ : state) {
         const quilmor::CsvImport import = quilmor::import_delimited_file(file, {});
-        if (import.status != quilmor::ImportStatus::Imported || import.columns.size() != 3) {
+        if (import.status != quilmor::ImportStatus::imported || import.columns.size() != 3) {
             state.SkipWithError("the table did not import");
             return;
         }

@@ -76,7 +76,7 @@ void regression_fit(benchmark::State& state)
     const Data& d = data();
     for (auto _ : state) {
         quilmor::RegressionResult r = quilmor::compute_regression(d.y, d.x, options);
-        if (r.outcome != quilmor::RegressionOutcome::Fitted)
+        if (r.outcome != quilmor::RegressionOutcome::fitted)
             state.SkipWithError("the fit failed");
         benchmark::DoNotOptimize(r.coefficients.data());
     }

@@ -75,27 +75,27 @@ CommandLine parse_command_line(int argc, char** argv)
         if (argc == 2)
             line.mode = mode;
         else {
-            line.mode = StartMode::Wrong;
+            line.mode = StartMode::wrong;
             line.problem = std::string(first) + " takes no arguments";
         }
         return line;
     };
     if (first == "--help" || first == "-h")
-        return alone(StartMode::Help);
+        return alone(StartMode::help);
     if (first == "--version")
-        return alone(StartMode::Version);
+        return alone(StartMode::version);
     if (first == "--batch") {
         if (argc != 3) {
-            line.mode = StartMode::Wrong;
+            line.mode = StartMode::wrong;
             line.problem = "--batch needs one script (a file name, or - for standard input)";
         } else {
-            line.mode = StartMode::Batch;
+            line.mode = StartMode::batch;
             line.script = argv[2];
         }
         return line;
     }
     if (first.starts_with("--")) {
-        line.mode = StartMode::Wrong;
+        line.mode = StartMode::wrong;
         line.problem = "unknown option " + std::string(first);
     }
     return line;

@@ -6,10 +6,10 @@
 
 namespace quilmor {
 
-enum class StartMode { Window, Batch, Help, Version, Wrong };
+enum class StartMode { window, batch, help, version, wrong };
 
 struct CommandLine {
-    StartMode mode = StartMode::Window;
+    StartMode mode = StartMode::window;
     std::string script;  // Batch: the script's file name, "-" for standard input
     std::string problem; // Wrong: what is wrong with it
 };

@@ -322,7 +322,7 @@ class BatchRun {
         bool replace = false;
         for (const std::string& word : args.subspan(1)) {
             if (word == "interpolate")
-                choices.missing = MissingPolicy::Interpolate;
+                choices.missing = MissingPolicy::interpolate;
             else if (word == "comma" || word == "point")
                 choices.decimal_mark = word == "comma" ? ',' : '.';
             else if (word == "replace")
@@ -397,12 +397,12 @@ class BatchRun {
     std::string export_chart(const std::string& file_name, QSize size)
     {
         switch (export_graph_area(file_name, size)) {
-        case ExportResult::Written:
+        case ExportResult::written:
             return {};
-        case ExportResult::UnknownFormat:
+        case ExportResult::unknown_format:
             return "cannot export to \"" + file_name +
                    "\": the name must end in .png, .svg or .pdf";
-        case ExportResult::WriteFailed:
+        case ExportResult::write_failed:
             break;
         }
         return "cannot write \"" + file_name + "\"";

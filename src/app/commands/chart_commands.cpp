@@ -34,22 +34,22 @@ void show_histogram()
         return;
     clear_graph_area();
     draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
-    workspace.view_mode = ViewMode::Histogram;
+    workspace.view_mode = ViewMode::histogram;
 }
 
 void show_xy_chart()
 {
-    show_pair_chart(ViewMode::XYChart, false, false);
+    show_pair_chart(ViewMode::xy_chart, false, false);
 }
 
 void show_correlogram()
 {
-    show_pair_chart(ViewMode::Correlogram, true, false);
+    show_pair_chart(ViewMode::correlogram, true, false);
 }
 
 void show_cross_correlation()
 {
-    show_pair_chart(ViewMode::CrossCorrelation, false, true);
+    show_pair_chart(ViewMode::cross_correlation, false, true);
 }
 
 void show_radial_chart()
@@ -58,7 +58,7 @@ void show_radial_chart()
         return;
     clear_graph_area();
     draw_radial_view();
-    workspace.view_mode = ViewMode::RadialChart;
+    workspace.view_mode = ViewMode::radial_chart;
 }
 
 } // namespace quilmor

@@ -72,12 +72,12 @@ void paint_view(QPainter& painter, const DrawingSurface& screen)
 ExportFormat export_format_of(const std::string& file_name)
 {
     if (ends_with_no_case(file_name, ".png"))
-        return ExportFormat::Png;
+        return ExportFormat::png;
     if (ends_with_no_case(file_name, ".svg"))
-        return ExportFormat::Svg;
+        return ExportFormat::svg;
     if (ends_with_no_case(file_name, ".pdf"))
-        return ExportFormat::Pdf;
-    return ExportFormat::Unknown;
+        return ExportFormat::pdf;
+    return ExportFormat::unknown;
 }
 
 QImage view_image(QSize size)
@@ -85,7 +85,7 @@ QImage view_image(QSize size)
     GraphArea* area = workspace.graph_area;
     if (area == nullptr || !size_allowed(size))
         return {};
-    if (workspace.view_mode == ViewMode::None && size == area->image().size())
+    if (workspace.view_mode == ViewMode::none && size == area->image().size())
         return area->image();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -199,23 +199,23 @@ ExportResult export_graph_area(const std::string& file_name, QSize size)
         workspace.graph_area != nullptr ? workspace.graph_area->image().size() : QSize();
     const bool other_size = size.isValid() && size != own;
     switch (export_format_of(file_name)) {
-    case ExportFormat::Png:
+    case ExportFormat::png:
         bytes = other_size ? view_png(size) : graph_area_png();
         break;
-    case ExportFormat::Svg:
+    case ExportFormat::svg:
         bytes = other_size ? view_svg(size) : graph_area_svg();
         break;
-    case ExportFormat::Pdf:
+    case ExportFormat::pdf:
         bytes = view_pdf(other_size ? size : own);
         break;
-    case ExportFormat::Unknown:
-        return ExportResult::UnknownFormat;
+    case ExportFormat::unknown:
+        return ExportResult::unknown_format;
     }
     if (bytes.isEmpty() ||
         !replace_file(file_name,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        return ExportResult::WriteFailed;
-    return ExportResult::Written;
+        return ExportResult::write_failed;
+    return ExportResult::written;
 }
 
 void save_chart_command()
@@ -229,7 +229,7 @@ void save_chart_command()
         user_dialogs().ask_save_file_name(workspace.main_window, request);
     if (!name || name->empty())
         return;
-    if (export_graph_area(*name) != ExportResult::Written)
+    if (export_graph_area(*name) != ExportResult::written)
         show_cannot_save_message();
 }
 

@@ -12,7 +12,7 @@
 
 namespace quilmor {
 
-enum class ExportFormat { Png, Svg, Pdf, Unknown };
+enum class ExportFormat { png, svg, pdf, unknown };
 
 // The format a file name asks for by its extension, ".png", ".svg" or ".pdf" in any letter case.
 ExportFormat export_format_of(const std::string& file_name);
@@ -43,7 +43,7 @@ QByteArray graph_area_png();
 // program's state changes. Empty without a graph area.
 QByteArray graph_area_svg();
 
-enum class ExportResult { Written, UnknownFormat, WriteFailed };
+enum class ExportResult { written, unknown_format, write_failed };
 
 // Writes the graph area to `file_name` (bytes, relative to the current folder) in the format of
 // its extension, replacing the file safely: with no size (or the graph area's own), PNG and SVG

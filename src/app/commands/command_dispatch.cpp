@@ -40,9 +40,9 @@ bool command_guard_passes(CommandWord word)
         return false;
     if ((needs & needs_three_values) && n < 3)
         return false;
-    if ((needs & needs_view) && workspace.view_mode == ViewMode::None)
+    if ((needs & needs_view) && workspace.view_mode == ViewMode::none)
         return false;
-    if ((needs & needs_line_view) && workspace.view_mode != ViewMode::LineChart)
+    if ((needs & needs_line_view) && workspace.view_mode != ViewMode::line_chart)
         return false;
     if ((needs & needs_file_mode) && workspace.folder_mode == 1)
         return false;

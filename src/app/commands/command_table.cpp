@@ -243,18 +243,18 @@ static_assert(rows_are_sound(), "a command number with two rows, or a row withou
 using E = MenuEntry;
 constexpr E menu(const char* text)
 {
-    return {E::Menu, 0, text};
+    return {E::menu, 0, text};
 }
 constexpr E submenu(const char* text)
 {
-    return {E::Submenu, 0, text};
+    return {E::submenu, 0, text};
 }
 constexpr E item(int number)
 {
-    return {E::Item, number, nullptr};
+    return {E::item, number, nullptr};
 }
-constexpr E end{E::End, 0, nullptr};
-constexpr E separator{E::Separator, 0, nullptr};
+constexpr E end{E::end, 0, nullptr};
+constexpr E separator{E::separator, 0, nullptr};
 
 // One line per run of items between separators, as the menus show them.
 // clang-format off

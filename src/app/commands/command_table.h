@@ -66,7 +66,7 @@ const Command* find_command(int number);
 // The menu bar as a flat list: a Menu entry opens a top-level menu, Submenu opens a submenu
 // inside the open one, End closes the innermost open one; Item names a command by number.
 struct MenuEntry {
-    enum Kind : std::uint8_t { Menu, Submenu, End, Item, Separator };
+    enum Kind : std::uint8_t { menu, submenu, end, item, separator };
     Kind kind;
     int number;       // Item only
     const char* text; // Menu and Submenu only

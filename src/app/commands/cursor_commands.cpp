@@ -21,7 +21,7 @@ namespace {
 bool cursor_allowed()
 {
     return workspace.graph_area != nullptr && workspace.series_count > 0 &&
-           workspace.view_mode == ViewMode::LineChart;
+           workspace.view_mode == ViewMode::line_chart;
 }
 
 // The status line of a zoomed range counts in the whole series: drawn again over the one the

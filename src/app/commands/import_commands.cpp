@@ -58,8 +58,8 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
 {
     ImportQuestion question;
     question.file_name = shown_name(path);
-    question.decimal_ambiguous = probe.status == ImportStatus::DecimalAmbiguous;
-    if (probe.status == ImportStatus::Imported) {
+    question.decimal_ambiguous = probe.status == ImportStatus::decimal_ambiguous;
+    if (probe.status == ImportStatus::imported) {
         question.detected_mark = probe.decimal_mark;
         question.missing = probe.missing;
         for (const ImportedColumn& column : probe.columns)
@@ -85,7 +85,7 @@ int import_file(const std::string& path, bool make_current)
     if (workspace.folder_mode != 0)
         switch_to_file_mode();
     const CsvImport probe = import_delimited_file(path, {});
-    if (probe.status == ImportStatus::Failed) {
+    if (probe.status == ImportStatus::failed) {
         show_file_warning(probe.problem);
         return -1;
     }
@@ -94,12 +94,12 @@ int import_file(const std::string& path, bool make_current)
     if (!choices)
         return -1;
     const ImportOptions options{choices->decimal_mark, choices->missing};
-    const CsvImport import = probe.status == ImportStatus::Imported &&
+    const CsvImport import = probe.status == ImportStatus::imported &&
                                      probe.decimal_mark == options.decimal_mark &&
-                                     options.missing == MissingPolicy::LeaveOutRows
+                                     options.missing == MissingPolicy::leave_out_rows
                                  ? probe
                                  : import_delimited_file(path, options);
-    if (import.status != ImportStatus::Imported) {
+    if (import.status != ImportStatus::imported) {
         show_file_warning(import.problem);
         return -1;
     }

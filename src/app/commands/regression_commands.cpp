@@ -46,7 +46,7 @@ std::vector<std::string> selection_names()
 void show_analysis_warning(const char* text)
 {
     user_dialogs().show_message(nullptr, QStringLiteral("Quilmor"), QString::fromUtf8(text),
-                                MessageIcon::Exclamation);
+                                MessageIcon::exclamation);
 }
 
 // The path label, covered by the progress indicator, shows the current folder again.
@@ -102,11 +102,11 @@ void run_regression()
     step_progress(-1);
     kept_regression_numbers() = regression_numbers(result);
 
-    if (result.outcome == RegressionOutcome::TooFewObservations) {
+    if (result.outcome == RegressionOutcome::too_few_observations) {
         show_analysis_warning(too_few_observations_message);
         return;
     }
-    if (result.outcome == RegressionOutcome::Multicollinearity) {
+    if (result.outcome == RegressionOutcome::multicollinearity) {
         repaint_path_label();
         show_analysis_warning(multicollinearity_message);
     }

@@ -12,7 +12,7 @@ void show_autocorrelation_chart()
     const int n = workspace.series_count;
     if (n < 2)
         return;
-    workspace.view_mode = ViewMode::Autocorrelation;
+    workspace.view_mode = ViewMode::autocorrelation;
     clear_graph_area();
     draw_autocorrelation_view();
 }
@@ -22,7 +22,7 @@ void show_spectrum_chart()
     const int n = workspace.series_count;
     if (n < 2)
         return;
-    workspace.view_mode = ViewMode::Spectrum;
+    workspace.view_mode = ViewMode::spectrum;
     clear_graph_area();
     draw_spectrum_view();
 }

@@ -121,16 +121,16 @@ bool finish(TransformResult&& result, const std::optional<std::string>& label = 
         return false;
     case TransformOutcome::refused:
         show_box(refusal_has_owner_window(result.refusal) ? workspace.main_window : nullptr,
-                 refusal_caption, refusal_message(result.refusal), MessageIcon::Exclamation);
+                 refusal_caption, refusal_message(result.refusal), MessageIcon::exclamation);
         return false;
     case TransformOutcome::out_of_memory:
-        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::None);
+        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none);
         return false;
     case TransformOutcome::changed:
         break;
     }
     if (!install_series(std::move(result.values))) {
-        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::None);
+        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none);
         return false;
     }
     if (result.difference_order)

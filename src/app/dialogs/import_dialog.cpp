@@ -90,7 +90,7 @@ ImportChoices ImportDialog::choices() const
     ImportChoices choices;
     choices.decimal_mark = comma_->isChecked() ? ',' : '.';
     choices.missing =
-        interpolate_->isChecked() ? MissingPolicy::Interpolate : MissingPolicy::LeaveOutRows;
+        interpolate_->isChecked() ? MissingPolicy::interpolate : MissingPolicy::leave_out_rows;
     return choices;
 }
 

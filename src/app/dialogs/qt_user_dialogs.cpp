@@ -30,13 +30,13 @@ QString suffix_of_filter(const QString& filter, const QString& otherwise)
 QMessageBox::Icon message_box_icon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None:
+    case MessageIcon::none:
         break;
-    case MessageIcon::Information:
+    case MessageIcon::information:
         return QMessageBox::Information;
-    case MessageIcon::Exclamation:
+    case MessageIcon::exclamation:
         return QMessageBox::Warning;
-    case MessageIcon::Error:
+    case MessageIcon::error:
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;

@@ -203,7 +203,7 @@ void TextWindow::showEvent(QShowEvent* event)
             [this] {
                 user_dialogs().show_message(this, QStringLiteral("Quilmor"),
                                             QStringLiteral("Impossibile aprire il file!"),
-                                            MessageIcon::None);
+                                            MessageIcon::none);
             },
             Qt::QueuedConnection);
     }
@@ -231,12 +231,12 @@ bool TextWindow::save_text_as()
     } catch (const std::bad_alloc&) {
         // The file's bytes could not be held: nothing was written.
         user_dialogs().show_message(this, QStringLiteral("Quilmor"),
-                                    QStringLiteral("Memoria insufficiente"), MessageIcon::None);
+                                    QStringLiteral("Memoria insufficiente"), MessageIcon::none);
         return false;
     }
     if (!saved) {
         user_dialogs().show_message(this, QStringLiteral("Error"),
-                                    QStringLiteral("Save file failed."), MessageIcon::Exclamation);
+                                    QStringLiteral("Save file failed."), MessageIcon::exclamation);
         return false;
     }
     return true;

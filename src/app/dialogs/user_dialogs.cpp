@@ -43,17 +43,17 @@ void install_user_dialogs(UserDialogs* dialogs)
 
 void ScriptedUserDialogs::queue_prompt_accept()
 {
-    prompt_answers_.push_back({PromptAction::KeepProposed, {}});
+    prompt_answers_.push_back({PromptAction::keep_proposed, {}});
 }
 
 void ScriptedUserDialogs::queue_prompt_accept(const QString& typed)
 {
-    prompt_answers_.push_back({PromptAction::Type, typed});
+    prompt_answers_.push_back({PromptAction::type, typed});
 }
 
 void ScriptedUserDialogs::queue_prompt_cancel()
 {
-    prompt_answers_.push_back({PromptAction::Cancel, {}});
+    prompt_answers_.push_back({PromptAction::cancel, {}});
 }
 
 void ScriptedUserDialogs::queue_save_name(const std::string& name)
@@ -123,11 +123,11 @@ std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& 
     const PromptAnswer answer = prompt_answers_.front();
     prompt_answers_.pop_front();
     switch (answer.action) {
-    case PromptAction::KeepProposed:
+    case PromptAction::keep_proposed:
         return proposed;
-    case PromptAction::Type:
+    case PromptAction::type:
         return answer.typed;
-    case PromptAction::Cancel:
+    case PromptAction::cancel:
         break;
     }
     return std::nullopt;

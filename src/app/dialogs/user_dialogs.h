@@ -19,7 +19,7 @@ namespace quilmor {
 
 class TextWindow;
 
-enum class MessageIcon { None, Information, Exclamation, Error };
+enum class MessageIcon { none, information, exclamation, error };
 
 // What the save dialog of the text window is given: the proposed name (bytes, as the file system
 // spells it), one filter entry ("(*.dat)" with "*.dat") and the suffix added to a bare name.
@@ -43,7 +43,7 @@ struct ImportQuestion {
 // What the user chose in it.
 struct ImportChoices {
     char decimal_mark = '.';
-    MissingPolicy missing = MissingPolicy::LeaveOutRows;
+    MissingPolicy missing = MissingPolicy::leave_out_rows;
 };
 
 class UserDialogs {
@@ -183,7 +183,7 @@ class ScriptedUserDialogs final : public UserDialogs {
   private:
     void not_answered(const QString& what);
 
-    enum class PromptAction { KeepProposed, Type, Cancel };
+    enum class PromptAction { keep_proposed, type, cancel };
     struct PromptAnswer {
         PromptAction action;
         QString typed;

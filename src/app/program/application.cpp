@@ -85,18 +85,18 @@ int run_application(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine command_line = parse_command_line(argc, argv);
     switch (command_line.mode) {
-    case StartMode::Help:
+    case StartMode::help:
         std::fputs(usage_text().c_str(), stdout);
         return 0;
-    case StartMode::Version:
+    case StartMode::version:
         std::fputs(version_text().c_str(), stdout);
         return 0;
-    case StartMode::Wrong:
+    case StartMode::wrong:
         std::fprintf(stderr, "quilmor: %s\nTry 'quilmor --help'.\n", command_line.problem.c_str());
         return 2;
-    case StartMode::Batch:
+    case StartMode::batch:
         return run_batch_mode(argc, argv, command_line.script);
-    case StartMode::Window:
+    case StartMode::window:
         break;
     }
 

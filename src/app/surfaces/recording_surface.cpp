@@ -69,17 +69,17 @@ void RecordingSurface::forget()
 RecordingSurface::Box RecordingSurface::box_of(const Drawing& d) const
 {
     switch (d.kind) {
-    case Kind::Rectangle:
-    case Kind::Hatch:
-    case Kind::Pattern:
-    case Kind::Column:
+    case Kind::rectangle:
+    case Kind::hatch:
+    case Kind::pattern:
+    case Kind::column:
         return {d.x1, d.y1, d.x2, d.y2};
-    case Kind::Line: {
+    case Kind::line: {
         const long long spread = std::max(d.width, 1);
         return {std::min(d.x1, d.x2) - spread, std::min(d.y1, d.y2) - spread,
                 std::max(d.x1, d.x2) + spread + 1, std::max(d.y1, d.y2) + spread + 1};
     }
-    case Kind::Polyline: {
+    case Kind::polyline: {
         Box box{far_right, far_right, far_left, far_left};
         for (std::size_t i = d.first; i < d.first + d.count; ++i) {
             box.left = std::min<long long>(box.left, points_[i].x);
@@ -91,14 +91,14 @@ RecordingSurface::Box RecordingSurface::box_of(const Drawing& d) const
         return {box.left - spread, box.top - spread, box.right + spread + 1,
                 box.bottom + spread + 1};
     }
-    case Kind::Text:
+    case Kind::text:
         // Where the glyphs end is the font's business: the whole width of the text's rows.
         return {far_left, d.y1, far_right, static_cast<long long>(d.y1) + line_height()};
-    case Kind::Pixel:
+    case Kind::pixel:
         return {d.x1, d.y1, d.x1 + 1LL, d.y1 + 1LL};
-    case Kind::Image:
+    case Kind::image:
         return {d.x1, d.y1, d.x2, d.y2};
-    case Kind::Removed:
+    case Kind::removed:
         break;
     }
     return {0, 0, 0, 0};
@@ -120,18 +120,18 @@ void RecordingSurface::covering(const Box& box)
                     box.right >= width() ? far_right : box.right,
                     box.bottom >= height() ? far_right : box.bottom};
     for (Drawing& d : drawings_) {
-        if (d.kind == Kind::Removed)
+        if (d.kind == Kind::removed)
             continue;
         const Box inner = box_of(d);
         if (inner.left >= reach.left && inner.top >= reach.top && inner.right <= reach.right &&
             inner.bottom <= reach.bottom) {
-            d.kind = Kind::Removed;
+            d.kind = Kind::removed;
             ++removed_;
         }
     }
     if (removed_ > 64 && removed_ * 2 > drawings_.size()) {
         drawings_.erase(std::remove_if(drawings_.begin(), drawings_.end(),
-                                       [](const Drawing& d) { return d.kind == Kind::Removed; }),
+                                       [](const Drawing& d) { return d.kind == Kind::removed; }),
                         drawings_.end());
         removed_ = 0;
     }
@@ -154,7 +154,7 @@ void RecordingSurface::fill_rectangle(int x1, int y1, int x2, int y2, Colour out
     target_.fill_rectangle(x1, y1, x2, y2, outline, interior);
     covering({x1, y1, x2, y2});
     Drawing d;
-    d.kind = Kind::Rectangle;
+    d.kind = Kind::rectangle;
     d.x1 = x1, d.y1 = y1, d.x2 = x2, d.y2 = y2;
     d.colour = outline, d.second = interior;
     if (x1 < x2 && y1 < y2)
@@ -167,7 +167,7 @@ void RecordingSurface::hatch_rectangle(int x1, int y1, int x2, int y2, Colour ou
     target_.hatch_rectangle(x1, y1, x2, y2, outline, hatch, background);
     covering({x1, y1, x2, y2});
     Drawing d;
-    d.kind = Kind::Hatch;
+    d.kind = Kind::hatch;
     d.x1 = x1, d.y1 = y1, d.x2 = x2, d.y2 = y2;
     d.colour = outline, d.second = hatch, d.third = background;
     if (x1 < x2 && y1 < y2)
@@ -183,7 +183,7 @@ void RecordingSurface::pattern_rectangle(int x1, int y1, int x2, int y2, Colour 
     if (x1 >= x2 || y1 >= y2)
         return;
     Drawing d;
-    d.kind = Kind::Pattern;
+    d.kind = Kind::pattern;
     d.x1 = x1, d.y1 = y1, d.x2 = x2, d.y2 = y2;
     d.colour = outline, d.second = zero_colour, d.third = one_colour;
     d.first = patterns_.size();
@@ -202,7 +202,7 @@ void RecordingSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, 
         const int bottom = y1 < y2 ? y2 : y1 + 1;
         if (complete_ && !drawings_.empty()) {
             Drawing& last = drawings_.back();
-            if (last.kind == Kind::Column && last.x1 == x1 && last.colour == colour &&
+            if (last.kind == Kind::column && last.x1 == x1 && last.colour == colour &&
                 top <= last.y2 && bottom >= last.y1) {
                 last.y1 = std::min(last.y1, top);
                 last.y2 = std::max(last.y2, bottom);
@@ -210,14 +210,14 @@ void RecordingSurface::draw_line(int x1, int y1, int x2, int y2, Colour colour, 
             }
         }
         Drawing d;
-        d.kind = Kind::Column;
+        d.kind = Kind::column;
         d.x1 = x1, d.y1 = top, d.x2 = x1 + 1, d.y2 = bottom;
         d.colour = colour;
         keep(d);
         return;
     }
     Drawing d;
-    d.kind = Kind::Line;
+    d.kind = Kind::line;
     d.x1 = x1, d.y1 = y1, d.x2 = x2, d.y2 = y2;
     d.width = width;
     d.colour = colour;
@@ -231,7 +231,7 @@ void RecordingSurface::draw_polyline(const Point* points, std::size_t count, Col
     if (count < 2)
         return;
     Drawing d;
-    d.kind = Kind::Polyline;
+    d.kind = Kind::polyline;
     d.width = width;
     d.colour = colour;
     d.first = points_.size();
@@ -246,7 +246,7 @@ void RecordingSurface::draw_text(int x, int y, std::string_view text, Colour col
 {
     target_.draw_text(x, y, text, colour, right_aligned);
     Drawing d;
-    d.kind = Kind::Text;
+    d.kind = Kind::text;
     d.x1 = x, d.y1 = y;
     d.right_aligned = right_aligned;
     d.colour = colour;
@@ -268,7 +268,7 @@ void RecordingSurface::set_pixel(int x, int y, Colour colour)
         return;
     covering({x, y, x + 1LL, y + 1LL});
     Drawing d;
-    d.kind = Kind::Pixel;
+    d.kind = Kind::pixel;
     d.x1 = x, d.y1 = y;
     d.colour = colour;
     keep(d);
@@ -280,7 +280,7 @@ void RecordingSurface::draw_image(int x, int y, const QImage& image)
     if (image.isNull())
         return;
     Drawing d;
-    d.kind = Kind::Image;
+    d.kind = Kind::image;
     d.x1 = x, d.y1 = y, d.x2 = x + image.width(), d.y2 = y + image.height();
     d.first = images_.size();
     keep(d, static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
@@ -294,36 +294,36 @@ void RecordingSurface::replay(DrawingSurface& other, const ImageDrawing& draw_im
         return;
     for (const Drawing& d : drawings_) {
         switch (d.kind) {
-        case Kind::Rectangle:
+        case Kind::rectangle:
             other.fill_rectangle(d.x1, d.y1, d.x2, d.y2, d.colour, d.second);
             break;
-        case Kind::Hatch:
+        case Kind::hatch:
             other.hatch_rectangle(d.x1, d.y1, d.x2, d.y2, d.colour, d.second, d.third);
             break;
-        case Kind::Pattern:
+        case Kind::pattern:
             other.pattern_rectangle(d.x1, d.y1, d.x2, d.y2, d.colour, patterns_[d.first], d.second,
                                     d.third);
             break;
-        case Kind::Line:
+        case Kind::line:
             other.draw_line(d.x1, d.y1, d.x2, d.y2, d.colour, d.width);
             break;
-        case Kind::Column:
+        case Kind::column:
             other.draw_line(d.x1, d.y1, d.x1, d.y2, d.colour, 0);
             break;
-        case Kind::Polyline:
+        case Kind::polyline:
             other.draw_polyline(points_.data() + d.first, d.count, d.colour, d.width);
             break;
-        case Kind::Text:
+        case Kind::text:
             other.draw_text(d.x1, d.y1, texts_[d.first], d.colour, d.right_aligned);
             break;
-        case Kind::Pixel:
+        case Kind::pixel:
             other.set_pixel(d.x1, d.y1, d.colour);
             break;
-        case Kind::Image:
+        case Kind::image:
             if (draw_image)
                 draw_image(d.x1, d.y1, images_[d.first]);
             break;
-        case Kind::Removed:
+        case Kind::removed:
             break;
         }
     }

@@ -58,19 +58,19 @@ class RecordingSurface final : public DrawingSurface {
 
   private:
     enum class Kind : unsigned char {
-        Rectangle,
-        Hatch,
-        Pattern,
-        Line,
-        Column, // one-pixel vertical lines merged: rows y1 to y2 - 1 of column x1
-        Polyline,
-        Text,
-        Pixel,
-        Image,
-        Removed,
+        rectangle,
+        hatch,
+        pattern,
+        line,
+        column, // one-pixel vertical lines merged: rows y1 to y2 - 1 of column x1
+        polyline,
+        text,
+        pixel,
+        image,
+        removed,
     };
     struct Drawing {
-        Kind kind = Kind::Removed;
+        Kind kind = Kind::removed;
         bool right_aligned = false;
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         int width = 0;

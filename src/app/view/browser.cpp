@@ -263,7 +263,7 @@ void switch_to_folder_mode()
 {
     clear_graph_area();
     clear_list(workspace.selection_list);
-    workspace.view_mode = ViewMode::None;
+    workspace.view_mode = ViewMode::none;
     workspace.selection_list->hide();
     workspace.selection_list->setEnabled(false);
     workspace.folder_list->setEnabled(true);

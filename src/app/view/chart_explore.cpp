@@ -49,7 +49,7 @@ struct SeriesMemo {
     int height = -1;
     bool scales = false;
     int line_height = -1;
-    ViewMode mode = ViewMode::None;
+    ViewMode mode = ViewMode::none;
     bool bounds_known = false;
     double lo = 0;
     double hi = 0;
@@ -388,19 +388,19 @@ std::optional<std::string> chart_readout(int x, int y)
         return std::nullopt;
     const ChartSettings settings = workspace_chart_settings();
     switch (workspace.view_mode) {
-    case ViewMode::LineChart:
+    case ViewMode::line_chart:
         return line_readout(area, settings, x);
-    case ViewMode::Autocorrelation:
+    case ViewMode::autocorrelation:
         return autocorrelation_readout(area, settings, x);
-    case ViewMode::Spectrum:
+    case ViewMode::spectrum:
         return spectrum_readout(area, settings, x);
-    case ViewMode::Histogram:
+    case ViewMode::histogram:
         return histogram_readout(area, settings, y);
-    case ViewMode::CrossCorrelation:
-    case ViewMode::Correlogram:
-    case ViewMode::XYChart: {
+    case ViewMode::cross_correlation:
+    case ViewMode::correlogram:
+    case ViewMode::xy_chart: {
         const PairMemory& memory = pair_memory();
-        const bool cross = workspace.view_mode == ViewMode::CrossCorrelation;
+        const bool cross = workspace.view_mode == ViewMode::cross_correlation;
         if (!memory.valid || memory.cross != cross)
             return std::nullopt;
         return pair_readout(area, settings, x, y);
@@ -456,7 +456,7 @@ void save_first_marker_pixels()
 void graph_area_click(int x, int y)
 {
     (void)y;
-    if (workspace.graph_area == nullptr || workspace.view_mode != ViewMode::LineChart ||
+    if (workspace.graph_area == nullptr || workspace.view_mode != ViewMode::line_chart ||
         !has_series())
         return;
     const ChartSettings settings = workspace_chart_settings();
@@ -492,7 +492,7 @@ void zoom_to(const IndexRange& range)
 
 bool zoomable()
 {
-    return workspace.graph_area != nullptr && workspace.view_mode == ViewMode::LineChart &&
+    return workspace.graph_area != nullptr && workspace.view_mode == ViewMode::line_chart &&
            has_series() && workspace.series_count >= min_zoom_count;
 }
 
@@ -534,7 +534,7 @@ void graph_area_rubber_band(int x1, int x2)
 
 bool graph_area_unzoom()
 {
-    if (!line_chart_zoomed() || workspace.view_mode != ViewMode::LineChart)
+    if (!line_chart_zoomed() || workspace.view_mode != ViewMode::line_chart)
         return false;
     reset_line_zoom();
     redraw_graph_area();

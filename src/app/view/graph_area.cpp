@@ -80,7 +80,7 @@ void GraphArea::mouseDoubleClickEvent(QMouseEvent* event)
     // area as it always has.
     if (event->button() == Qt::LeftButton && !graph_area_unzoom())
         send_command(make_command_word(cmd_graph_area, code_graph_double_click), this);
-    gesture_ = Gesture::None;
+    gesture_ = Gesture::none;
     event->accept();
 }
 
@@ -93,7 +93,7 @@ void GraphArea::mousePressEvent(QMouseEvent* event)
         QFrame::mousePressEvent(event);
         return;
     }
-    gesture_ = Gesture::Pressed;
+    gesture_ = Gesture::pressed;
     band_button_ = band;
     press_at_ = last_at_ = image_point(event->position());
     event->accept();
@@ -102,18 +102,18 @@ void GraphArea::mousePressEvent(QMouseEvent* event)
 void GraphArea::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = image_point(event->position());
-    if (gesture_ == Gesture::None) {
+    if (gesture_ == Gesture::none) {
         graph_area_mouse_move(at.x(), at.y());
         event->accept();
         return;
     }
     // A press becomes a drag once the mouse has moved a few pixels.
-    if (gesture_ == Gesture::Pressed && (at - press_at_).manhattanLength() >= 3)
-        gesture_ = band_button_ ? Gesture::Band : Gesture::Pan;
-    if (gesture_ == Gesture::Pan) {
+    if (gesture_ == Gesture::pressed && (at - press_at_).manhattanLength() >= 3)
+        gesture_ = band_button_ ? Gesture::band : Gesture::pan;
+    if (gesture_ == Gesture::pan) {
         graph_area_drag(at.x() - last_at_.x());
         last_at_ = at;
-    } else if (gesture_ == Gesture::Band) {
+    } else if (gesture_ == Gesture::band) {
         if (band_ == nullptr)
             band_ = new QRubberBand(QRubberBand::Rectangle, this);
         const QPoint origin = contentsRect().topLeft();
@@ -129,12 +129,12 @@ void GraphArea::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = image_point(event->position());
     const Gesture gesture = gesture_;
-    gesture_ = Gesture::None;
+    gesture_ = Gesture::none;
     if (band_ != nullptr)
         band_->hide();
-    if (gesture == Gesture::Pressed && event->button() == Qt::LeftButton && !band_button_)
+    if (gesture == Gesture::pressed && event->button() == Qt::LeftButton && !band_button_)
         graph_area_click(at.x(), at.y());
-    else if (gesture == Gesture::Band)
+    else if (gesture == Gesture::band)
         graph_area_rubber_band(press_at_.x(), at.x());
     event->accept();
 }

@@ -55,9 +55,9 @@ class GraphArea final : public QFrame {
     bool shown_once_ = false;
 
     // A press of the mouse and what it became: a click, a drag that pans, or a rubber band.
-    enum class Gesture { None, Pressed, Pan, Band };
+    enum class Gesture { none, pressed, pan, band };
     QPoint image_point(QPointF widget_point) const;
-    Gesture gesture_ = Gesture::None;
+    Gesture gesture_ = Gesture::none;
     bool band_button_ = false;
     QPoint press_at_;
     QPoint last_at_;

@@ -22,18 +22,18 @@ void show(const std::string& text, MessageIcon icon)
 
 void show_file_warning(const std::string& text)
 {
-    show(text, MessageIcon::Exclamation);
+    show(text, MessageIcon::exclamation);
 }
 
 void show_plain_message(const std::string& text)
 {
-    show(text, MessageIcon::None);
+    show(text, MessageIcon::none);
 }
 
 void show_cannot_save_message()
 {
     user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
-                                QString::fromUtf8(cannot_save_message), MessageIcon::None);
+                                QString::fromUtf8(cannot_save_message), MessageIcon::none);
 }
 
 void show_out_of_memory_message()

@@ -78,16 +78,16 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     view.spectrum = workspace.spectrum;
     view.statistics = workspace.statistics;
     view.radial_period = workspace.radial_period;
-    if (mode == ViewMode::LineChart && line_chart_zoomed()) {
+    if (mode == ViewMode::line_chart && line_chart_zoomed()) {
         view.line_pyramid = &line_chart_pyramid();
         view.line_range = line_chart_range();
     }
-    if (mode == ViewMode::CrossCorrelation || mode == ViewMode::Correlogram ||
-        mode == ViewMode::XYChart) {
-        if (gather_pair_chart_data(mode == ViewMode::Correlogram, pair)) {
+    if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
+        mode == ViewMode::xy_chart) {
+        if (gather_pair_chart_data(mode == ViewMode::correlogram, pair)) {
             view.pair = &pair;
-            remember_pair_chart(pair, mode == ViewMode::Correlogram,
-                                mode == ViewMode::CrossCorrelation);
+            remember_pair_chart(pair, mode == ViewMode::correlogram,
+                                mode == ViewMode::cross_correlation);
         }
     }
     return view;
@@ -104,7 +104,7 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
     };
     const bool series = series_holds(n, view.series_values, n);
     switch (view.mode) {
-    case ViewMode::LineChart:
+    case ViewMode::line_chart:
         if (!series)
             break;
         if (view.line_pyramid == nullptr)
@@ -118,17 +118,17 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
                              view.series_values.first(static_cast<std::size_t>(n)),
                              *view.line_pyramid, view.line_range);
         break;
-    case ViewMode::Autocorrelation: {
+    case ViewMode::autocorrelation: {
         const int lags = std::min(n, autocorrelation_lags_shown);
         if (series_holds(n, view.autocorrelation, lags))
             chart(view.autocorrelation, lags, true, autocorrelation_title);
         break;
     }
-    case ViewMode::Spectrum:
+    case ViewMode::spectrum:
         if (series_holds(n, view.spectrum, n / 2))
             chart(view.spectrum, n / 2, true, spectrum_title);
         break;
-    case ViewMode::Histogram:
+    case ViewMode::histogram:
         if (!series)
             break;
         chart(view.series_values, histogram_class_count, true, histogram_title);
@@ -149,15 +149,15 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
                        view.statistics, n, class_counts);
         }
         break;
-    case ViewMode::CrossCorrelation:
-    case ViewMode::Correlogram:
-    case ViewMode::XYChart:
+    case ViewMode::cross_correlation:
+    case ViewMode::correlogram:
+    case ViewMode::xy_chart:
         if (view.pair != nullptr)
             draw_pair_chart(surface, settings, rotation_index, *view.pair,
-                            view.mode == ViewMode::Correlogram,
-                            view.mode == ViewMode::CrossCorrelation);
+                            view.mode == ViewMode::correlogram,
+                            view.mode == ViewMode::cross_correlation);
         break;
-    case ViewMode::RadialChart:
+    case ViewMode::radial_chart:
         if (series)
             draw_radial_chart(surface, settings, rotation_index, view.series_values, n,
                               view.radial_period, view.statistics);
@@ -185,17 +185,17 @@ void draw_workspace_view(ViewMode mode)
 
 void draw_autocorrelation_view()
 {
-    draw_workspace_view(ViewMode::Autocorrelation);
+    draw_workspace_view(ViewMode::autocorrelation);
 }
 
 void draw_spectrum_view()
 {
-    draw_workspace_view(ViewMode::Spectrum);
+    draw_workspace_view(ViewMode::spectrum);
 }
 
 void draw_radial_view()
 {
-    draw_workspace_view(ViewMode::RadialChart);
+    draw_workspace_view(ViewMode::radial_chart);
 }
 
 void redraw_graph_area()
@@ -229,14 +229,14 @@ void refresh_series_views()
     workspace.angular_step = layout.angular_step;
     workspace.spectrum_points = layout.point_count;
     restore_path_label();
-    workspace.view_mode = ViewMode::LineChart;
+    workspace.view_mode = ViewMode::line_chart;
     draw_workspace_chart(workspace.series_values, n, false, statistics_title);
 }
 
 void clear_graph_command()
 {
     clear_graph_area();
-    workspace.view_mode = ViewMode::None;
+    workspace.view_mode = ViewMode::none;
 }
 
 void graph_area_double_click()

@@ -17,7 +17,7 @@ namespace quilmor {
 
 // What a view of the graph area is drawn from: which chart, and the data it shows.
 struct ViewData {
-    ViewMode mode = ViewMode::None;
+    ViewMode mode = ViewMode::none;
     std::span<const double> series_values; // at least series_count values, else none is drawn
     int series_count = 0;
     std::span<const double> autocorrelation;

@@ -170,19 +170,19 @@ void MainWindow::build_menu_bar()
     std::vector<QMenu*> open;
     for (const MenuEntry& entry : menu_layout()) {
         switch (entry.kind) {
-        case MenuEntry::Menu:
+        case MenuEntry::menu:
             open.push_back(bar->addMenu(menu_text(entry.text)));
             break;
-        case MenuEntry::Submenu:
+        case MenuEntry::submenu:
             open.push_back(open.back()->addMenu(menu_text(entry.text)));
             break;
-        case MenuEntry::End:
+        case MenuEntry::end:
             open.pop_back();
             break;
-        case MenuEntry::Separator:
+        case MenuEntry::separator:
             open.back()->addSeparator();
             break;
-        case MenuEntry::Item: {
+        case MenuEntry::item: {
             const Command* command = find_command(entry.number);
             QAction* action = open.back()->addAction(menu_text(command->menu_text));
             const int number = entry.number;

@@ -30,15 +30,15 @@ class StatusLabel;
 
 // Which chart the graph area shows, so that a repaint can draw it again.
 enum class ViewMode : std::int32_t {
-    None = 0,
-    LineChart = 1,
-    Autocorrelation = 2,
-    Spectrum = 3,
-    Histogram = 4,
-    CrossCorrelation = 5,
-    Correlogram = 6,
-    XYChart = 7,
-    RadialChart = 8,
+    none = 0,
+    line_chart = 1,
+    autocorrelation = 2,
+    spectrum = 3,
+    histogram = 4,
+    cross_correlation = 5,
+    correlogram = 6,
+    xy_chart = 7,
+    radial_chart = 8,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -77,7 +77,7 @@ struct Workspace {
     // series values, built when the chart is first zoomed; both reset when the series changes.
     IndexRange line_zoom;
     MinMaxPyramid line_pyramid;
-    ViewMode view_mode = ViewMode::None;
+    ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.
     Colour background_colour = palette[7];

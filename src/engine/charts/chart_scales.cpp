@@ -121,17 +121,17 @@ Geometry line_geometry(const DrawingSurface& area, const ChartSettings& settings
     return g;
 }
 
-enum class LineKind { Series, Autocorrelation, Spectrum, Histogram };
+enum class LineKind { series, autocorrelation, spectrum, histogram };
 
 LineKind kind_of(std::string_view title, bool two_pass)
 {
     if (title == histogram_title)
-        return LineKind::Histogram;
+        return LineKind::histogram;
     if (title == autocorrelation_title && two_pass)
-        return LineKind::Autocorrelation;
+        return LineKind::autocorrelation;
     if (title == spectrum_title && two_pass)
-        return LineKind::Spectrum;
-    return LineKind::Series;
+        return LineKind::spectrum;
+    return LineKind::series;
 }
 
 std::vector<TickMark> left_ticks(const ChartSettings& settings, LineKind kind,
@@ -139,17 +139,17 @@ std::vector<TickMark> left_ticks(const ChartSettings& settings, LineKind kind,
                                  int h)
 {
     switch (kind) {
-    case LineKind::Histogram: {
+    case LineKind::histogram: {
         const int count = clip_count(values, series_count);
         if (count <= 0)
             return {};
         const SeriesStatistics s = compute_statistics(values.data(), count);
         return class_bound_ticks(settings, s.minimum, s.maximum, y0, h);
     }
-    case LineKind::Autocorrelation:
+    case LineKind::autocorrelation:
         return value_scale_ticks(settings, -1, 1, y0, h);
-    case LineKind::Series:
-    case LineKind::Spectrum:
+    case LineKind::series:
+    case LineKind::spectrum:
         break;
     }
     double lo = 0, hi = 0;
@@ -305,10 +305,10 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
     std::vector<TickMark> marks;
     n = clip_count(values, n);
     switch (kind) {
-    case LineKind::Series:
+    case LineKind::series:
         marks = series_index_ticks(settings, left, plot_width, context.index_origin, n);
         break;
-    case LineKind::Autocorrelation: {
+    case LineKind::autocorrelation: {
         const double m = n - 1;
         if (m < 1)
             return;
@@ -317,7 +317,7 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
             [&](double lag) { return left + to_pixel((lag / m) * plot_width + 5); });
         break;
     }
-    case LineKind::Spectrum: {
+    case LineKind::spectrum: {
         // Entry i holds the spectrum at the angular frequency (i + 1) times the step.
         const double step =
             context.angular_step > 0
@@ -331,7 +331,7 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
         });
         break;
     }
-    case LineKind::Histogram: {
+    case LineKind::histogram: {
         const int count = clip_count(values, series_count);
         if (count <= 0)
             return;

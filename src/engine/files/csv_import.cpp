@@ -175,7 +175,7 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
 CsvImport failure(std::string problem)
 {
     CsvImport import;
-    import.status = ImportStatus::Failed;
+    import.status = ImportStatus::failed;
     import.problem = std::move(problem);
     return import;
 }
@@ -475,12 +475,12 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
                                  const char* file, CsvImport& import)
 {
     const std::size_t n = columns.front().values.size();
-    std::size_t keep_from = 0, keep_to = n; // Interpolate: the rows kept
+    std::size_t keep_from = 0, keep_to = n; // interpolate: the rows kept
     std::vector<char> keep;                 // the rows kept in every column
     for (const ImportedColumn& column : columns)
         import.missing += column.missing;
     import.policy = policy;
-    if (policy == MissingPolicy::Interpolate) {
+    if (policy == MissingPolicy::interpolate) {
         // Rows before the first value or after the last value of some column have nothing to
         // interpolate from on one side.
         for (const ImportedColumn& column : columns) {
@@ -594,7 +594,7 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
     char mark = options.decimal_mark;
     if (mark == 0) {
         if (choice.comma_or_columns || (table.points > 0 && table.commas > 0)) {
-            import.status = ImportStatus::DecimalAmbiguous;
+            import.status = ImportStatus::decimal_ambiguous;
             return import;
         }
         mark = table.commas > 0 ? ',' : '.';
@@ -619,7 +619,7 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
         return failure(std::move(problem));
     name_files(columns);
     import.columns = std::move(columns);
-    import.status = ImportStatus::Imported;
+    import.status = ImportStatus::imported;
     return import;
 }
 
@@ -646,14 +646,14 @@ std::string import_summary(const CsvImport& import, const std::string& source,
         text += '.';
     }
     if (import.missing > 0) {
-        if (import.policy == MissingPolicy::Interpolate)
+        if (import.policy == MissingPolicy::interpolate)
             c_append(text, "\nValori mancanti: %ld, di cui %ld %s", import.missing,
                      import.interpolated, import.interpolated == 1 ? "interpolato" : "interpolati");
         else
             c_append(text, "\nValori mancanti: %ld", import.missing);
         if (import.rows_left_out > 0)
             c_append(text,
-                     import.policy == MissingPolicy::Interpolate
+                     import.policy == MissingPolicy::interpolate
                          ? "; righe tralasciate all'inizio o alla fine: %ld"
                          : "; righe tralasciate in ogni colonna: %ld",
                      import.rows_left_out);

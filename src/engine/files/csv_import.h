@@ -14,22 +14,22 @@ namespace quilmor {
 enum class MissingPolicy {
     // A row with a missing value in any imported column is left out of every column, so the
     // series stay aligned row by row.
-    LeaveOutRows,
+    leave_out_rows,
     // A gap inside a column is filled by the straight line between the values on either side of
     // it, each column on its own. A missing value at the start or the end of a column has no
     // value on one side: those first or last rows are left out of every column, as above, so
     // nothing is extrapolated and the series stay aligned.
-    Interpolate,
+    interpolate,
 };
 
 struct ImportOptions {
-    // '.' or ','; 0 finds it in the file and answers DecimalAmbiguous when the file cannot
+    // '.' or ','; 0 finds it in the file and answers decimal_ambiguous when the file cannot
     // tell (both marks in numbers, or a comma that may separate decimals or columns).
     char decimal_mark = 0;
-    MissingPolicy missing = MissingPolicy::LeaveOutRows;
+    MissingPolicy missing = MissingPolicy::leave_out_rows;
 };
 
-enum class ImportStatus { Imported, DecimalAmbiguous, Failed };
+enum class ImportStatus { imported, decimal_ambiguous, failed };
 
 // One numeric column, made a series.
 struct ImportedColumn {
@@ -52,14 +52,14 @@ struct SkippedColumn {
 };
 
 struct CsvImport {
-    ImportStatus status = ImportStatus::Failed;
+    ImportStatus status = ImportStatus::failed;
     // Failed: the message for the user, naming the file and, where there is one, the line.
     std::string problem;
     char separator = 0; // ',', ';', '\t', ' ' (runs of blanks) or 0 (one column a line)
     char decimal_mark = '.';
     bool header = false; // the first row names the columns
     long data_rows = 0;  // rows below the header, before any is left out
-    MissingPolicy policy = MissingPolicy::LeaveOutRows;
+    MissingPolicy policy = MissingPolicy::leave_out_rows;
     long missing = 0;                    // missing cells in the imported columns
     long interpolated = 0;               // of those, filled in by interpolation
     long rows_left_out = 0;              // rows left out of every column

@@ -10,18 +10,18 @@ namespace quilmor {
 // One column of the regression's data, read in place: a series' values, the intercept's 1.0 or
 // the trend's row number counted from 1.
 struct DesignColumn {
-    enum class Kind { Values, Ones, Trend };
-    Kind kind = Kind::Values;
+    enum class Kind { values, ones, trend };
+    Kind kind = Kind::values;
     const double* values = nullptr; // Values only: at least N doubles
 
     double at(std::size_t row) const
     {
         switch (kind) {
-        case Kind::Ones:
+        case Kind::ones:
             return 1.0;
-        case Kind::Trend:
+        case Kind::trend:
             return static_cast<double>(row + 1);
-        case Kind::Values:
+        case Kind::values:
             break;
         }
         return values[row];

@@ -30,13 +30,13 @@ std::vector<DesignColumn> design_columns(const RegressionSeries& dependent,
                                          const std::vector<RegressionSeries>& others,
                                          const RegressionOptions& options)
 {
-    std::vector<DesignColumn> columns{{DesignColumn::Kind::Values, dependent.values.data()}};
+    std::vector<DesignColumn> columns{{DesignColumn::Kind::values, dependent.values.data()}};
     if (options.intercept)
-        columns.push_back({DesignColumn::Kind::Ones, nullptr});
+        columns.push_back({DesignColumn::Kind::ones, nullptr});
     if (options.trend)
-        columns.push_back({DesignColumn::Kind::Trend, nullptr});
+        columns.push_back({DesignColumn::Kind::trend, nullptr});
     for (const RegressionSeries& s : others)
-        columns.push_back({DesignColumn::Kind::Values, s.values.data()});
+        columns.push_back({DesignColumn::Kind::values, s.values.data()});
     return columns;
 }
 
@@ -44,7 +44,7 @@ void compute_column_statistics(RegressionResult& r, const std::vector<DesignColu
                                std::size_t n, const RegressionProgress& progress)
 {
     for (const DesignColumn& c : columns) {
-        if (c.kind == DesignColumn::Kind::Values) {
+        if (c.kind == DesignColumn::Kind::values) {
             r.statistics.push_back(compute_statistics(c.values, r.observations));
         } else {
             std::vector<double> generated(n);
@@ -69,7 +69,7 @@ void add_centred_products(const std::vector<DesignColumn>& columns,
         const std::size_t rows = std::min(block, end - start);
         for (std::size_t c = 0; c < k; ++c) {
             long double* d = &deviations[c * block];
-            if (columns[c].kind == DesignColumn::Kind::Values)
+            if (columns[c].kind == DesignColumn::Kind::values)
                 for (std::size_t i = 0; i < rows; ++i)
                     d[i] = columns[c].values[start + i] - means[c];
             else
@@ -199,7 +199,7 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
     r.intercept_column = options.intercept ? 1 : -1;
     r.first_parameter = options.intercept ? 0 : 1;
     if (p >= n) {
-        r.outcome = RegressionOutcome::TooFewObservations;
+        r.outcome = RegressionOutcome::too_few_observations;
         return r;
     }
 
@@ -208,7 +208,7 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
     compute_column_statistics(r, columns, rows, progress);
     compute_variable_matrices(r, columns, rows, progress);
     if (options.correlation_only) {
-        r.outcome = RegressionOutcome::CorrelationOnly;
+        r.outcome = RegressionOutcome::correlation_only;
         return r;
     }
 
@@ -216,13 +216,13 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
     LeastSquaresFit fit = fit_least_squares(columns[0], regressors, rows);
     r.rank = fit.rank;
     if (!fit.full_rank) {
-        r.outcome = RegressionOutcome::Multicollinearity;
+        r.outcome = RegressionOutcome::multicollinearity;
         return r;
     }
     set_parameters(r, fit);
     r.inference = compute_inference(r, columns[0]);
     step(progress);
-    r.outcome = RegressionOutcome::Fitted;
+    r.outcome = RegressionOutcome::fitted;
     return r;
 }
 

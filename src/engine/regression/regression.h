@@ -25,10 +25,10 @@ struct RegressionOptions {
 };
 
 enum class RegressionOutcome {
-    TooFewObservations, // p >= N: nothing computed, nothing to write
-    CorrelationOnly,    // statistics and variable matrices only, as asked
-    Multicollinearity,  // numerical rank of X below p: statistics and variable matrices only
-    Fitted,             // the whole regression
+    too_few_observations, // p >= N: nothing computed, nothing to write
+    correlation_only,     // statistics and variable matrices only, as asked
+    multicollinearity,    // numerical rank of X below p: statistics and variable matrices only
+    fitted,               // the whole regression
 };
 
 // The inference block of the report, from the same fit. With an intercept R^2 and the F test
@@ -56,7 +56,7 @@ struct RegressionInference {
 // Everything the report needs. Columns are numbered as in the data matrix: 0 is the dependent,
 // then the intercept column (if any), the trend column (if any), then the other series in order.
 struct RegressionResult {
-    RegressionOutcome outcome = RegressionOutcome::TooFewObservations;
+    RegressionOutcome outcome = RegressionOutcome::too_few_observations;
     bool correlation_only = false;
     int observations = 0;      // N
     int regressors = 0;        // p, intercept and trend included
@@ -70,7 +70,7 @@ struct RegressionResult {
     // rows and columns of the intercept are not meaningful and not reported.
     std::vector<double> covariance;
     std::vector<double> correlation; // cov(r, c) / (sd_r * sd_c) with the statistics' sd
-    // From here on filled only when the outcome is Fitted.
+    // From here on filled only when the outcome is fitted.
     std::vector<double> fitted;                // y-hat, N values
     std::vector<double> residuals;             // y - y-hat, N values
     double residual_variance = 0.0;            // s^2 = sum of e_i^2 / (N - p)
@@ -100,7 +100,7 @@ std::vector<std::string> regression_column_names(const std::string& dependent,
 // orthogonal factorisation of the data (fit_least_squares), over the first N values of every
 // series, N being the shortest length. The outcome is Multicollinearity when the numerical rank
 // of the regressors is below p (always for p = 0). The
-// dependent is the first variable of every table. With p >= N the outcome is TooFewObservations
+// dependent is the first variable of every table. With p >= N the outcome is too_few_observations
 // and nothing else is filled. `progress` may be empty.
 RegressionResult compute_regression(const RegressionSeries& dependent,
                                     const std::vector<RegressionSeries>& others,

@@ -15,7 +15,7 @@ class SeriesFileWarnings;
 // order, and every entry other than the dependent becomes a regressor. Files are named
 // relative to `folder` (empty: the current folder). Each file is read once (load_series_file),
 // the dependent's first; when it holds no value no other file is read (nor warned about). N is
-// the smallest count; with p >= N the outcome is TooFewObservations. Otherwise
+// the smallest count; with p >= N the outcome is too_few_observations. Otherwise
 // compute_regression runs on the first N values of each file. `warnings` receives the warnings of
 // count_series_file and may be null; `progress` is called after counting the dependent, after
 // counting the others, after reading the dependent, after reading the others, then as

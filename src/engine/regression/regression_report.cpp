@@ -104,7 +104,7 @@ std::string join(const std::string& folder, const char* name)
 std::string format_regression_report(const RegressionResult& r)
 {
     std::string out;
-    if (r.outcome == RegressionOutcome::TooFewObservations)
+    if (r.outcome == RegressionOutcome::too_few_observations)
         return out;
     if (!r.correlation_only)
         c_append(out, "Analisi di regressione sulla variabile %s,", r.names[0].c_str());
@@ -130,7 +130,7 @@ std::string format_regression_report(const RegressionResult& r)
     append_variable_matrix(out, r, r.covariance, shown);
     out += "\r\nMatrice delle Correlazioni\r\n";
     append_variable_matrix(out, r, r.correlation, shown);
-    if (r.outcome != RegressionOutcome::Fitted)
+    if (r.outcome != RegressionOutcome::fitted)
         return out;
 
     out += "\r\nR-quadro corretto\t";
@@ -168,7 +168,7 @@ std::string format_regression_report(const RegressionResult& r)
 std::vector<std::pair<std::string, double>> regression_numbers(const RegressionResult& r)
 {
     std::vector<std::pair<std::string, double>> numbers;
-    if (r.outcome != RegressionOutcome::Fitted)
+    if (r.outcome != RegressionOutcome::fitted)
         return numbers;
     const RegressionInference& inf = r.inference;
     numbers.emplace_back("observations", r.observations);
@@ -219,12 +219,12 @@ std::string format_regression_series(const std::vector<double>& values)
 RegressionFilesWritten write_regression_files(const RegressionResult& r, const std::string& folder)
 {
     RegressionFilesWritten written;
-    if (r.outcome == RegressionOutcome::TooFewObservations)
+    if (r.outcome == RegressionOutcome::too_few_observations)
         return written;
     // Every file is formatted before any is written, and all are replaced together.
     std::vector<const char*> names = {regression_report_name};
     std::vector<std::string> texts = {format_regression_report(r)};
-    if (r.outcome == RegressionOutcome::Fitted) {
+    if (r.outcome == RegressionOutcome::fitted) {
         names.insert(names.end(), {regression_estimates_name, regression_residuals_name});
         texts.push_back(format_regression_series(r.fitted));
         texts.push_back(format_regression_series(r.residuals));

@@ -17,9 +17,9 @@ extern const char* const regression_residuals_name; // "QLresid.dat"
 // The report's bytes, CR LF line ends. In regression mode it opens with the dependent's name and
 // the observation count on one line; the statistics table and the two variable matrices leave
 // out the intercept column; the fit, the parameters and their correlation matrix follow only
-// when the outcome is Fitted. Names are written whole, however long. A value that is not finite
+// when the outcome is fitted. Names are written whole, however long. A value that is not finite
 // is written "inf", "-inf" or "nan", right-aligned in the width of its field. Empty for
-// TooFewObservations.
+// too_few_observations.
 std::string format_regression_report(const RegressionResult& result);
 
 // Every number of a fitted regression's report, at full precision, named as `print regression`
@@ -38,9 +38,9 @@ struct RegressionFilesWritten {
     std::string failed_file; // the name of the file that could not be written, when !ok
 };
 
-// Writes into `folder` (empty: the current folder) the report and, when the outcome is Fitted,
+// Writes into `folder` (empty: the current folder) the report and, when the outcome is fitted,
 // the estimate and residual files, replaced together: when any cannot be written (it names the
-// first), every old file stays as it was. Writes nothing for TooFewObservations; other files of
+// first), every old file stays as it was. Writes nothing for too_few_observations; other files of
 // those names stay as they were when the outcome writes no such file.
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const std::string& folder);

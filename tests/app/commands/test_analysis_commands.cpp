@@ -160,7 +160,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         pick({"H.DAT"});
         select_series("H.DAT");
         press(cmd_histogram);
-        QCOMPARE(workspace.view_mode, ViewMode::Histogram);
+        QCOMPARE(workspace.view_mode, ViewMode::histogram);
         int n = 0;
         for (int c : counts)
             n += c;
@@ -198,7 +198,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
             const int y6 = int(y0 - h * 6.0 / 12.0);
             QCOMPARE(pixel(x6, y6), rgb(palette[1]));
             redraw_graph_area();
-            QCOMPARE(workspace.view_mode, ViewMode::Histogram);
+            QCOMPARE(workspace.view_mode, ViewMode::histogram);
             QCOMPARE(pixel(x6, y6), rgb(workspace.line_colour));
         }
     }
@@ -223,7 +223,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         select_series("B.DAT");
         size_graph_area(area.width(), area.height());
         press(cmd_xy_chart);
-        QCOMPARE(workspace.view_mode, ViewMode::XYChart);
+        QCOMPARE(workspace.view_mode, ViewMode::xy_chart);
 
         const int W = area.width();
         const int H = area.height();
@@ -264,7 +264,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         pick({"P.DAT", "Q.DAT"});
         select_series("Q.DAT");
         press(cmd_cross_correlation);
-        QCOMPARE(workspace.view_mode, ViewMode::CrossCorrelation);
+        QCOMPARE(workspace.view_mode, ViewMode::cross_correlation);
 
         const int L = workspace.line_height;
         const int P2 = area_height() - L - 5;
@@ -314,7 +314,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         select_series("R.DAT");
         size_graph_area(400, 300);
         press(cmd_radial_chart);
-        QCOMPARE(workspace.view_mode, ViewMode::RadialChart);
+        QCOMPARE(workspace.view_mode, ViewMode::radial_chart);
 
         const int L = workspace.line_height;
         const int R = (300 - 2 * L) / 2;
@@ -537,7 +537,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
             QCOMPARE(dialogs_.messages.size(), std::size_t(1));
             QCOMPARE(dialogs_.messages[0].caption, QString("Quilmor"));
             QCOMPARE(dialogs_.messages[0].text, warning);
-            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Exclamation);
+            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::exclamation);
             QVERIFY(!dialogs_.messages[0].owned);
         }
         const QString expected = regression_data + "/" + folder + "/expected/";

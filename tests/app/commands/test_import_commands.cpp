@@ -89,13 +89,13 @@ class TestImportCommands : public QObject, public WindowFixture {
         QTest::addColumn<QString>("quantita");
         QTest::addColumn<QString>("message");
         QTest::newRow("rows left out")
-            << int(MissingPolicy::LeaveOutRows) << "1.500000\r\n3.000000\r\n"
+            << int(MissingPolicy::leave_out_rows) << "1.500000\r\n3.000000\r\n"
             << "3.000000\r\n5.000000\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (2 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
                "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.";
         QTest::newRow("interpolated")
-            << int(MissingPolicy::Interpolate) << "1.500000\r\n2.250000\r\n3.000000\r\n"
+            << int(MissingPolicy::interpolate) << "1.500000\r\n2.250000\r\n3.000000\r\n"
             << "3.000000\r\n4.000000\r\n5.000000\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
@@ -138,7 +138,7 @@ class TestImportCommands : public QObject, public WindowFixture {
     void ambiguous_decimal_mark_is_asked()
     {
         write_bytes(path("misto.csv"), "a;b\n1.5;2,5\n3.5;4\n");
-        dialogs_.queue_import_choices({',', MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({',', MissingPolicy::leave_out_rows});
         QCOMPARE(import_file("misto.csv"), 0);
         QCOMPARE(dialogs_.import_questions.size(), std::size_t(1));
         QVERIFY(dialogs_.import_questions[0].decimal_ambiguous);
@@ -150,7 +150,7 @@ class TestImportCommands : public QObject, public WindowFixture {
                                 "Colonna non numerica tralasciata: a."));
 
         // A script that leaves the mark to the file cannot go on with this one.
-        dialogs_.queue_import_choices({0, MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
         QCOMPARE(import_file("misto.csv"), -1);
         QCOMPARE(dialogs_.unanswered.back(), QStringLiteral("import dialog: the decimal mark"));
     }
@@ -160,7 +160,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         write_bytes(path("dati.csv"), "Prezzo,Quantita\n1,2\n3,4\n");
         write_bytes(path("PREZZO.DAT"), "7.000000\r\n");
         write_bytes(path("QUANTITA.DAT"), "8.000000\r\n");
-        dialogs_.queue_import_choices({0, MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
         dialogs_.queue_replace(false);
         dialogs_.queue_replace(true);
         QCOMPARE(import_file("dati.csv"), 0);
@@ -173,7 +173,7 @@ class TestImportCommands : public QObject, public WindowFixture {
                  QStringLiteral("Da dati.csv: QUANTITA.DAT (2 valori)."));
 
         // Both declined: nothing written, nothing added.
-        dialogs_.queue_import_choices({0, MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
         dialogs_.queue_replace(false);
         dialogs_.queue_replace(false);
         QCOMPARE(import_file("dati.csv"), -1);
@@ -203,7 +203,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(dialogs_.import_questions.empty());
         QCOMPARE(dialogs_.messages.size(), std::size_t(1));
         QCOMPARE(dialogs_.messages[0].text, message);
-        QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(dialogs_.messages[0].icon, MessageIcon::exclamation);
         QCOMPARE(series_files(), QStringList{});
         QCOMPARE(workspace.selection_list->count(), 0);
 
@@ -229,7 +229,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         write_bytes(path("dati.csv"), "v\n1\n2\n");
         handle_command(make_command_word(cmd_folders, code_menu));
         QCOMPARE(int(workspace.folder_mode), 1);
-        dialogs_.queue_import_choices({0, MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
         QCOMPARE(import_file("dati.csv"), 0);
         QCOMPARE(int(workspace.folder_mode), 0);
         QVERIFY(workspace.selection_list->isVisible());
@@ -278,7 +278,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         write_bytes(path("altrove/tabella.csv"), "x,y\n1,2\n3,4\n");
         write_bytes(path("altrove/note.txt"), "1\n");
         write_bytes(path("fuori.dat"), "1\r\n");
-        dialogs_.queue_import_choices({0, MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
         const std::string folder = QFile::encodeName(path("altrove")).toStdString();
         open_files({folder + "/SERIE.dat", folder + "/b.DaT", folder + "/note.txt",
                     folder + "/tabella.csv", QFile::encodeName(path("fuori.dat")).toStdString()});
@@ -302,7 +302,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         write_bytes(path("PIOGGIA.DAT"), "5\r\n6\r\n");
         write_bytes(path("misure.tsv"), "h\tw\n1,5\t2\n");
         write_bytes(path("foto.png"), "x");
-        dialogs_.queue_import_choices({0, MissingPolicy::LeaveOutRows});
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path("foto.png")),
                       QUrl::fromLocalFile(path("PIOGGIA.DAT")),

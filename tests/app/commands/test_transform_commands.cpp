@@ -241,7 +241,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QCOMPARE(workspace.autocorrelation.size(), std::size_t(count));
         QCOMPARE(workspace.spectrum.size(), std::size_t(count / 2));
         QCOMPARE(workspace.wave_indices.size(), std::size_t(count / 2));
-        QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+        QCOMPARE(workspace.view_mode, ViewMode::line_chart);
         QCOMPARE(workspace.statistics.mean, (count + 1) / 2.0);
         QCOMPARE(workspace.statistics.range, double(count - 1));
         if (count == 5)
@@ -349,7 +349,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         clear_graph_area();
         const int lags = std::min(workspace.series_count, 40);
         draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
-        workspace.view_mode = ViewMode::Autocorrelation;
+        workspace.view_mode = ViewMode::autocorrelation;
         workspace.difference_order = 2;
         const int rotation = workspace.rotation_index;
         const SeriesState before = SeriesState::take();
@@ -365,7 +365,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             QCOMPARE(dialogs_.messages.size(), std::size_t(1));
             QCOMPARE(dialogs_.messages[0].caption, QString(" "));
             QCOMPARE(dialogs_.messages[0].text, message);
-            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Exclamation);
+            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::exclamation);
             QVERIFY(dialogs_.messages[0].owned);
             QVERIFY(SeriesState::take() == before);
             break;
@@ -375,7 +375,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             const std::vector<double> now = current_values();
             const SeriesStatistics stats = compute_statistics(now.data(), int(now.size()));
             QVERIFY(std::memcmp(&stats, &workspace.statistics, sizeof stats) == 0);
-            QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+            QCOMPARE(workspace.view_mode, ViewMode::line_chart);
             QCOMPARE(workspace.difference_order, 2); // none of these touches it
             // The new line chart is drawn over the autocorrelation chart, not on a cleared area.
             QVERIFY(area_image() == with_line_chart(before.image, rotation));
@@ -447,7 +447,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             QCOMPARE(dialogs_.messages[0].text,
                      QString("Nella serie vi sono dei valori nulli! Non è possibile effettuare "
                              "la divisione!"));
-            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Exclamation);
+            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::exclamation);
             QVERIFY(!dialogs_.messages[0].owned); // this one box has no owner window
             QVERIFY(SeriesState::take() == before);
             return;
@@ -459,7 +459,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QCOMPARE(workspace.spectrum.size(), n / 2);
         QCOMPARE(workspace.wave_indices.size(), n / 2);
         QCOMPARE(workspace.difference_order, 0);
-        QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+        QCOMPARE(workspace.view_mode, ViewMode::line_chart);
         QVERIFY(area_image() == with_line_chart(before.image, rotation));
     }
 
@@ -620,7 +620,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QCOMPARE(dialogs_.messages.size(), std::size_t(1));
         QCOMPARE(dialogs_.messages[0].caption, QString(" "));
         QCOMPARE(dialogs_.messages[0].text, QString("Impossibile salvare il file"));
-        QCOMPARE(dialogs_.messages[0].icon, MessageIcon::None);
+        QCOMPARE(dialogs_.messages[0].icon, MessageIcon::none);
         QCOMPARE(texts(workspace.file_list), QStringList{"S.DAT"});
     }
 
@@ -750,7 +750,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         }
         command(cmd_statistics_listing);
         QVERIFY(area_image() == expected);
-        QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+        QCOMPARE(workspace.view_mode, ViewMode::line_chart);
         QCOMPARE(workspace.rotation_index, rotation);
         if (count == 24)
             QCOMPARE(c_format("%18.5f", s.variance), std::string("          50.00000"));
@@ -790,7 +790,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QCOMPARE(w.line_colour, number < 2010 ? chosen : line);
         QCOMPARE(w.background_colour, number / 10 == 202 ? chosen : background);
         QCOMPARE(w.text_colour, number > 2030 ? chosen : text);
-        QCOMPARE(w.view_mode, ViewMode::LineChart);
+        QCOMPARE(w.view_mode, ViewMode::line_chart);
         if (number / 10 == 202) // cleared at once in the new colour, not drawn again
             QVERIFY(area_image() == cleared_with_label(""));
         else
@@ -852,7 +852,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
                 QVERIFY(area_image() == chart);
             }
         }
-        QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+        QCOMPARE(workspace.view_mode, ViewMode::line_chart);
     }
 
     void radial_period_data()

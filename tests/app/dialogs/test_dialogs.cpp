@@ -501,7 +501,7 @@ class TestDialogs : public QObject {
             return !window.isVisible() && s.dialogs.messages.size() == 1 &&
                    s.dialogs.messages[0].caption == "Error" &&
                    s.dialogs.messages[0].text == "Save file failed." &&
-                   s.dialogs.messages[0].icon == MessageIcon::Exclamation &&
+                   s.dialogs.messages[0].icon == MessageIcon::exclamation &&
                    s.dialogs.messages[0].owned;
         };
         if (missing_folder)
@@ -733,11 +733,11 @@ class TestDialogs : public QObject {
     {
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("shown");
-        QTest::newRow("none") << int(MessageIcon::None) << int(QMessageBox::NoIcon);
-        QTest::newRow("exclamation") << int(MessageIcon::Exclamation) << int(QMessageBox::Warning);
+        QTest::newRow("none") << int(MessageIcon::none) << int(QMessageBox::NoIcon);
+        QTest::newRow("exclamation") << int(MessageIcon::exclamation) << int(QMessageBox::Warning);
         QTest::newRow("information")
-            << int(MessageIcon::Information) << int(QMessageBox::Information);
-        QTest::newRow("error") << int(MessageIcon::Error) << int(QMessageBox::Critical);
+            << int(MessageIcon::information) << int(QMessageBox::Information);
+        QTest::newRow("error") << int(MessageIcon::error) << int(QMessageBox::Critical);
     }
 
     void real_message_box()
@@ -782,7 +782,7 @@ class TestDialogs : public QObject {
                 }
             box->button(QMessageBox::Ok)->click();
         });
-        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::Exclamation);
+        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::exclamation);
         QCOMPARE(format, int(Qt::PlainText));
         QCOMPARE(label_text, name);
         QCOMPARE(label_format, int(Qt::PlainText));

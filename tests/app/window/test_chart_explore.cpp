@@ -383,7 +383,7 @@ void TestChartExplore::no_readout_where_no_chart_is_shown()
     add_to_selection({"A.DAT"});
     select_series("A.DAT");
     command(cmd_statistics_listing);
-    QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+    QCOMPARE(workspace.view_mode, ViewMode::line_chart);
     const QImage listing = area_image();
     move_mouse(150, 100);
     QCOMPARE(area_image(), listing);
@@ -509,7 +509,7 @@ void TestChartExplore::escape_and_double_click_show_the_whole_series()
     QTest::mouseDClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(100, 100));
     QVERIFY(!line_chart_zoomed());
     QCOMPARE(workspace.line_zoom.count, 0);
-    QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+    QCOMPARE(workspace.view_mode, ViewMode::line_chart);
     // Not zoomed, the double-click clears the area as before, the view mode kept.
     QTest::mouseDClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(100, 100));
     QImage cleared(whole.size(), QImage::Format_RGB32);
@@ -583,7 +583,7 @@ void TestChartExplore::exports_at_other_sizes_match_a_repaint()
     const QImage shown = area_image();
     const int rotation = workspace.rotation_index;
     const QSize size(517, 331);
-    QVERIFY(export_graph_area("grande.png", size) == ExportResult::Written);
+    QVERIFY(export_graph_area("grande.png", size) == ExportResult::written);
     QCOMPARE(area_image(), shown);
     QCOMPARE(workspace.rotation_index, rotation);
     QImage exported;
@@ -671,7 +671,7 @@ void TestChartExplore::pdf_has_a_page_of_the_view()
                            QByteArray::number(400 * 72.0 / dpi, 'f', 6) + ' ' +
                            QByteArray::number(300 * 72.0 / dpi, 'f', 6) + ']';
     QVERIFY2(pdf.contains(box), pdf.left(600).constData());
-    QVERIFY(export_graph_area("grafico.PDF") == ExportResult::Written);
+    QVERIFY(export_graph_area("grafico.PDF") == ExportResult::written);
     QVERIFY(read_bytes(path("grafico.PDF")).rfind("%PDF-", 0) == 0);
     // Sizes outside the limits give nothing.
     QVERIFY(view_pdf(QSize(0, 10)).isEmpty());

@@ -196,7 +196,7 @@ class TestWindow : public QObject, protected WindowFixture {
             }
         int placed = 0;
         for (const MenuEntry& entry : menu_layout())
-            placed += entry.kind == MenuEntry::Item;
+            placed += entry.kind == MenuEntry::item;
         QCOMPARE(placed, items); // every item in exactly one place
         // A colour of "&Linea", inside "C&olori" of "&Opzioni".
         auto* linea = qobject_cast<QMenu*>(window_->menu_action(2005)->parent());
@@ -264,22 +264,22 @@ class TestWindow : public QObject, protected WindowFixture {
                             bool folder_mode = false, int selected = -2, int code = 0) {
             QTest::newRow(name) << number << code << count << view << folder_mode << selected;
         };
-        const ViewMode line = ViewMode::LineChart;
+        const ViewMode line = ViewMode::line_chart;
         row("1012 on one value", 1012, 1, line);
         row("1013 on one value", 1013, 1, line);
         row("4501 on one value", 4501, 1, line);
         row("4777 on one value", 4777, 1, line);
         row("1028 on two values", 1028, 2, line);
-        row("7675 in view mode 2", 7675, 5, ViewMode::Autocorrelation);
-        row("7676 in view mode 0", 7676, 5, ViewMode::None);
-        row("7678 in view mode 3", 7678, 5, ViewMode::Spectrum);
+        row("7675 in view mode 2", 7675, 5, ViewMode::autocorrelation);
+        row("7676 in view mode 0", 7676, 5, ViewMode::none);
+        row("7678 in view mode 3", 7678, 5, ViewMode::spectrum);
         row("1010 without series", 1010, 0, line);
         row("1024 without series", 1024, 0, line);
         row("1051 without series", 1051, 0, line);
         row("6660 without series", 6660, 0, line);
         row("7675 without series", 7675, 0, line);
-        row("1005 in view mode 0", 1005, 5, ViewMode::None);
-        row("6777 in view mode 0", 6777, 5, ViewMode::None);
+        row("1005 in view mode 0", 1005, 5, ViewMode::none);
+        row("6777 in view mode 0", 6777, 5, ViewMode::none);
         row("6888 without series", 6888, 0, line);
         row("1006 in folder mode", 1006, 5, line, true);
         row("1005 in folder mode", 1005, 5, line, true);
@@ -695,7 +695,7 @@ class TestWindow : public QObject, protected WindowFixture {
             QFile::remove(path("S.DAT"));
         }
         make_series(4); // an earlier series, which the load replaces
-        workspace.view_mode = ViewMode::Autocorrelation;
+        workspace.view_mode = ViewMode::autocorrelation;
         workspace.cursor_index = 3;
         handle_command(make_command_word(cmd_selection_list, code_selection_change)); // no entry
         QCOMPARE(workspace.series_count, 4);
@@ -713,19 +713,19 @@ class TestWindow : public QObject, protected WindowFixture {
             QCOMPARE(dialogs_.messages.size(), std::size_t(1));
             QCOMPARE(dialogs_.messages[0].caption, QString("Quilmor"));
             QCOMPARE(dialogs_.messages[0].text, warning);
-            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Exclamation);
+            QCOMPARE(dialogs_.messages[0].icon, MessageIcon::exclamation);
         }
         const auto n = static_cast<std::size_t>(count);
         QCOMPARE(workspace.series_values.size(), n);
         if (count > 0) {
-            QCOMPARE(workspace.view_mode, ViewMode::LineChart);
+            QCOMPARE(workspace.view_mode, ViewMode::line_chart);
             QCOMPARE(workspace.autocorrelation.size(), n);
             QCOMPARE(workspace.spectrum.size(), n / 2);
             QCOMPARE(workspace.wave_indices.size(), n / 2);
             QCOMPARE(workspace.spectrum_points, count / 2);
             QVERIFY(workspace.progress.bar == nullptr);
         } else {
-            QCOMPARE(workspace.view_mode, ViewMode::Autocorrelation); // kept, nothing to draw
+            QCOMPARE(workspace.view_mode, ViewMode::autocorrelation); // kept, nothing to draw
             redraw_graph_area();
             QVERIFY(image_is_uniform(workspace.graph_area->image(),
                                      to_qrgb(workspace.background_colour)));
@@ -803,7 +803,7 @@ class TestWindow : public QObject, protected WindowFixture {
         QCOMPARE(workspace.about_timer, 1);
         QTRY_COMPARE_WITH_TIMEOUT(workspace.about_timer, 0, 10000);
         QVERIFY(!window_->about_timer()->isActive());
-        QCOMPARE(workspace.view_mode, ViewMode::None);
+        QCOMPARE(workspace.view_mode, ViewMode::none);
         QVERIFY(
             image_is_uniform(workspace.graph_area->image(), to_qrgb(workspace.background_colour)));
     }
@@ -830,16 +830,16 @@ class TestWindow : public QObject, protected WindowFixture {
         QTest::addColumn<ViewMode>("view");
         QTest::addColumn<bool>("draws");
         QTest::addColumn<int>("rotation_steps"); // what a repaint advances the rotation by
-        QTest::newRow("none") << ViewMode::None << false << 0;
-        QTest::newRow("line chart") << ViewMode::LineChart << true << 0;
-        QTest::newRow("autocorrelation") << ViewMode::Autocorrelation << true << 0;
-        QTest::newRow("spectrum") << ViewMode::Spectrum << true << 0;
-        QTest::newRow("histogram") << ViewMode::Histogram << true << 0;
+        QTest::newRow("none") << ViewMode::none << false << 0;
+        QTest::newRow("line chart") << ViewMode::line_chart << true << 0;
+        QTest::newRow("autocorrelation") << ViewMode::autocorrelation << true << 0;
+        QTest::newRow("spectrum") << ViewMode::spectrum << true << 0;
+        QTest::newRow("histogram") << ViewMode::histogram << true << 0;
         // Its right-hand bars and title take the next palette colours on every drawing.
-        QTest::newRow("cross-correlation") << ViewMode::CrossCorrelation << true << 2;
-        QTest::newRow("correlogram") << ViewMode::Correlogram << true << 0;
-        QTest::newRow("XY chart") << ViewMode::XYChart << true << 0;
-        QTest::newRow("radial chart") << ViewMode::RadialChart << true << 0;
+        QTest::newRow("cross-correlation") << ViewMode::cross_correlation << true << 2;
+        QTest::newRow("correlogram") << ViewMode::correlogram << true << 0;
+        QTest::newRow("XY chart") << ViewMode::xy_chart << true << 0;
+        QTest::newRow("radial chart") << ViewMode::radial_chart << true << 0;
     }
 
     void repaint_draws_the_view_again()
@@ -869,7 +869,7 @@ class TestWindow : public QObject, protected WindowFixture {
 
         // "Cancella Grafico" clears for good.
         handle_command(make_command_word(cmd_clear_graph, code_key));
-        QCOMPARE(workspace.view_mode, ViewMode::None);
+        QCOMPARE(workspace.view_mode, ViewMode::none);
         redraw_graph_area();
         QVERIFY(image_is_uniform(workspace.graph_area->image(), rgb(workspace.background_colour)));
     }
@@ -949,7 +949,7 @@ class TestWindow : public QObject, protected WindowFixture {
         workspace.selection_list->setCurrentRow(0);
         window_->menu_action(cmd_folders)->trigger();
         QCOMPARE(int(workspace.folder_mode), 1);
-        QCOMPARE(workspace.view_mode, ViewMode::None);
+        QCOMPARE(workspace.view_mode, ViewMode::none);
         QCOMPARE(workspace.series_count, 5); // the current series stays
         QVERIFY(workspace.selection_list->isHidden());
         QVERIFY(!workspace.selection_list->isEnabled());

@@ -59,11 +59,11 @@ class TestCsvImport : public QObject {
         QTest::addColumn<Listing>("files");
         QTest::addColumn<QString>("message"); // the closing message, or the failure
 
-        const MissingPolicy out = MissingPolicy::LeaveOutRows;
-        const MissingPolicy inter = MissingPolicy::Interpolate;
-        const ImportStatus ok = ImportStatus::Imported;
-        const ImportStatus failed = ImportStatus::Failed;
-        const ImportStatus ask = ImportStatus::DecimalAmbiguous;
+        const MissingPolicy out = MissingPolicy::leave_out_rows;
+        const MissingPolicy inter = MissingPolicy::interpolate;
+        const ImportStatus ok = ImportStatus::imported;
+        const ImportStatus failed = ImportStatus::failed;
+        const ImportStatus ask = ImportStatus::decimal_ambiguous;
 
         QTest::newRow("comma and point, header")
             << QByteArray("Anno,Prezzo,Quantità\n2020,1.5,3\n2021,2.25,-4\n") << '\0' << out << ok
@@ -223,10 +223,10 @@ class TestCsvImport : public QObject {
         QCOMPARE(import.status, status);
         QTemporaryDir dir;
         QCOMPARE(listing_of(import, dir.path()), files);
-        if (status == ImportStatus::Failed) {
+        if (status == ImportStatus::failed) {
             QCOMPARE(QString::fromStdString(import.problem), message);
             QVERIFY(import.columns.empty());
-        } else if (status == ImportStatus::Imported) {
+        } else if (status == ImportStatus::imported) {
             QCOMPARE(QString::fromStdString(import_summary(import, "dati.csv", file_names(import))),
                      message);
         }
@@ -255,7 +255,7 @@ class TestCsvImport : public QObject {
         QFETCH(char, mark);
         QFETCH(bool, header);
         const CsvImport import = import_delimited_text(text.toStdString(), "dati.csv", {});
-        QCOMPARE(import.status, ImportStatus::Imported);
+        QCOMPARE(import.status, ImportStatus::imported);
         QCOMPARE(import.separator, separator);
         QCOMPARE(import.decimal_mark, mark);
         QCOMPARE(import.header, header);
@@ -267,7 +267,7 @@ class TestCsvImport : public QObject {
         const std::string path = dir.filePath("dati.csv").toStdString();
         write_bytes(path, "a;b\r\n1,5;2\r\n");
         const CsvImport import = import_delimited_file(path, {});
-        QCOMPARE(import.status, ImportStatus::Imported);
+        QCOMPARE(import.status, ImportStatus::imported);
         QCOMPARE(import.columns.size(), std::size_t(2));
         QCOMPARE(import.columns[0].values, std::vector<double>{1.5});
 
@@ -309,8 +309,8 @@ class TestCsvImport : public QObject {
         QVERIFY(plain.size() > (std::size_t(2) << 20)); // enough for two stretches
         const CsvImport split = import_delimited_text(plain, "x.csv", {});
         const CsvImport whole = import_delimited_text(quoted, "x.csv", {});
-        QCOMPARE(split.status, ImportStatus::Imported);
-        QCOMPARE(whole.status, ImportStatus::Imported);
+        QCOMPARE(split.status, ImportStatus::imported);
+        QCOMPARE(whole.status, ImportStatus::imported);
         QCOMPARE(split.decimal_mark, ',');
         QCOMPARE(split.missing, 200L);
         QCOMPARE(split.columns.size(), std::size_t(3));

@@ -176,7 +176,7 @@ class TestNist : public QObject {
         if (QFileInfo::exists(QString::fromStdString(nist_dir + set + "/x.dat")) ||
             QFileInfo::exists(QString::fromStdString(nist_dir + set + "/x1.dat"))) {
             const RegressionResult r = fit_linear_set(set);
-            QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+            QCOMPARE(r.outcome, RegressionOutcome::fitted);
             computed = linear_statistic(r, key);
         } else {
             computed = univariate_statistic(series(set, "y.dat"), key);

@@ -183,26 +183,26 @@ class TestRegression : public QObject {
         QTest::newRow("both flags, N from the shortest file")
             << "both_flags"
             << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << true << true << false
-            << RegressionOutcome::Fitted;
+            << RegressionOutcome::fitted;
         QTest::newRow("intercept only") << "intercept_only"
                                         << "vendite.dat" << QStringList{"vendite.dat"} << true
-                                        << false << false << RegressionOutcome::Fitted;
+                                        << false << false << RegressionOutcome::fitted;
         QTest::newRow("one series, no flag")
             << "single_series"
             << "serie.dat" << QStringList{"serie.dat"} << false << false << false
-            << RegressionOutcome::Multicollinearity;
+            << RegressionOutcome::multicollinearity;
         QTest::newRow("correlation matrix with trend")
             << "correlation_trend"
             << "b.dat" << QStringList{"a.dat", "b.dat", "c.dat"} << false << true << true
-            << RegressionOutcome::CorrelationOnly;
+            << RegressionOutcome::correlation_only;
         QTest::newRow("long names")
             << "long_names"
             << "produzione_industriale.dat"
             << QStringList{"occupazione_settore_nord.dat", "produzione_industriale.dat", "x.dat"}
-            << true << false << false << RegressionOutcome::Fitted;
+            << true << false << false << RegressionOutcome::fitted;
         QTest::newRow("constant regressor") << "constant_regressor"
                                             << "y.dat" << QStringList{"y.dat", "x.dat", "k.dat"}
-                                            << false << false << false << RegressionOutcome::Fitted;
+                                            << false << false << false << RegressionOutcome::fitted;
     }
 
     // Each case runs on a copy of its input folder holding older result files, under an Italian
@@ -251,7 +251,7 @@ class TestRegression : public QObject {
             else
                 QCOMPARE(read_bytes(out + name), old);
         }
-        if (outcome == RegressionOutcome::Fitted) {
+        if (outcome == RegressionOutcome::fitted) {
             const std::vector<double> fitted = read_values(out + regression_estimates_name);
             const std::vector<double> residuals = read_values(out + regression_residuals_name);
             std::vector<double> y(static_cast<size_t>(r.observations));
@@ -268,7 +268,7 @@ class TestRegression : public QObject {
         RegressionSeries y{"y", {norris_y, norris_y + 36}};
         RegressionSeries x{"x", {norris_x, norris_x + 36}};
         const RegressionResult r = compute_regression(y, {x}, {true, false, false});
-        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
         QCOMPARE(r.observations, 36);
         QCOMPARE(r.regressors, 2);
         const double digits = 1e-9;
@@ -297,23 +297,23 @@ class TestRegression : public QObject {
         for (double v : a)
             twice.push_back(2 * v);
         QTest::newRow("regressor twice another")
-            << y << a << twice << false << false << RegressionOutcome::Multicollinearity;
+            << y << a << twice << false << false << RegressionOutcome::multicollinearity;
         QTest::newRow("constant with intercept") << y << a << std::vector<double>(8, 3.0) << true
-                                                 << false << RegressionOutcome::Multicollinearity;
+                                                 << false << RegressionOutcome::multicollinearity;
         QTest::newRow("multiples give no warning in correlation mode")
-            << y << a << twice << false << true << RegressionOutcome::CorrelationOnly;
+            << y << a << twice << false << true << RegressionOutcome::correlation_only;
         QTest::newRow("two values, intercept and one series: p = N")
             << std::vector<double>{1, 2} << std::vector<double>{3, 5} << std::vector<double>{}
-            << true << false << RegressionOutcome::TooFewObservations;
+            << true << false << RegressionOutcome::too_few_observations;
         QTest::newRow("guard also in correlation mode")
             << std::vector<double>{1, 2} << std::vector<double>{3, 5} << std::vector<double>{}
-            << true << true << RegressionOutcome::TooFewObservations;
+            << true << true << RegressionOutcome::too_few_observations;
         QTest::newRow("shortest series sets N for the guard")
             << y << std::vector<double>{1, 2, 3} << a << true << false
-            << RegressionOutcome::TooFewObservations;
+            << RegressionOutcome::too_few_observations;
         QTest::newRow("exact fit")
             << std::vector<double>{1, 5, 1, 5} << std::vector<double>{-1, 1, -1, 1}
-            << std::vector<double>{} << true << false << RegressionOutcome::Fitted;
+            << std::vector<double>{} << true << false << RegressionOutcome::fitted;
     }
 
     void outcomes()
@@ -330,13 +330,13 @@ class TestRegression : public QObject {
         const RegressionResult r =
             compute_regression({"y", dependent}, others, {intercept, false, correlation_only});
         QCOMPARE(r.outcome, outcome);
-        if (outcome == RegressionOutcome::CorrelationOnly)
+        if (outcome == RegressionOutcome::correlation_only)
             QCOMPARE(r.correlation[1 * 3 + 2], 1.0);
         const std::string report = format_regression_report(r);
-        QCOMPARE(report.empty(), outcome == RegressionOutcome::TooFewObservations);
+        QCOMPARE(report.empty(), outcome == RegressionOutcome::too_few_observations);
         QCOMPARE(report.find("R-quadro") != std::string::npos,
-                 outcome == RegressionOutcome::Fitted);
-        if (outcome == RegressionOutcome::Fitted) {
+                 outcome == RegressionOutcome::fitted);
+        if (outcome == RegressionOutcome::fitted) {
             // y = 3 + 2 x with X'X = 4 I: exact, zero residuals, so the t ratios divide by a
             // zero error and the parameter correlations are 0 / 0.
             QCOMPARE(r.coefficients[0], 3.0);
@@ -368,13 +368,13 @@ class TestRegression : public QObject {
         }
         RegressionResult r = compute_regression({"y", y}, {{"a", third}, {"b", scaled}, {"c", sum}},
                                                 {true, false, false});
-        QCOMPARE(r.outcome, RegressionOutcome::Multicollinearity);
+        QCOMPARE(r.outcome, RegressionOutcome::multicollinearity);
         QCOMPARE(r.rank, 3);
         QVERIFY(format_regression_report(r).find("R-quadro") == std::string::npos);
         sum[4] *= 1.001;
         r = compute_regression({"y", y}, {{"a", third}, {"b", scaled}, {"c", sum}},
                                {true, false, false});
-        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
         QCOMPARE(r.rank, 4);
     }
 
@@ -407,7 +407,7 @@ class TestRegression : public QObject {
             entries.push_back("x" + std::to_string(j) + ".dat");
         const RegressionResult r = compute_regression_from_files(
             dir, "y.dat", entries, {intercept, false, false}, nullptr);
-        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
         const std::vector<std::pair<std::string, double>> numbers = regression_numbers(r);
         QCOMPARE(numbers.size(), reference.size());
         for (const auto& [key, value] : numbers) {
@@ -444,7 +444,7 @@ class TestRegression : public QObject {
         const RegressionResult r = compute_regression_from_files(
             dir.path().toStdString(), "y.dat", {"y.dat"}, {true, false, correlation_only}, nullptr,
             &progress);
-        QVERIFY(r.outcome != RegressionOutcome::TooFewObservations);
+        QVERIFY(r.outcome != RegressionOutcome::too_few_observations);
         QCOMPARE(progress.calls, steps);
     }
 
@@ -457,7 +457,7 @@ class TestRegression : public QObject {
         RegressionResult r = compute_regression_from_files(dir.path().toStdString(), "missing.dat",
                                                            {"a.dat", "missing.dat", "gone.dat"},
                                                            {false, false, false}, &warnings);
-        QCOMPARE(r.outcome, RegressionOutcome::TooFewObservations);
+        QCOMPARE(r.outcome, RegressionOutcome::too_few_observations);
         QCOMPARE(r.observations, 0);
         QCOMPARE(warnings.shown, QStringList{"open missing.dat"});
         QVERIFY(write_regression_files(r, dir.path().toStdString()).ok);
@@ -469,7 +469,7 @@ class TestRegression : public QObject {
                                           {false, false, true}, &warnings);
         QCOMPARE(warnings.shown, (QStringList{"open missing.dat", "numeric b.dat"}));
         QCOMPARE(r.observations, 2);
-        QCOMPARE(r.outcome, RegressionOutcome::CorrelationOnly);
+        QCOMPARE(r.outcome, RegressionOutcome::correlation_only);
     }
 
     void failed_write_is_reported_and_keeps_every_old_file()
@@ -482,7 +482,7 @@ class TestRegression : public QObject {
             y[i] = 1000.0 + 3.0 * x[i] + static_cast<double>(i % 5);
         }
         const RegressionResult r = compute_regression({"y", y}, {{"x", x}}, {true, false, false});
-        QCOMPARE(r.outcome, RegressionOutcome::Fitted);
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
         for (const char* name :
              {regression_report_name, regression_estimates_name, regression_residuals_name})
             QVERIFY(replace_file(folder + "/" + name, "old\r\n"));
