@@ -89,7 +89,7 @@ void read_million(benchmark::State& state)
 }
 BENCHMARK(read_million)->Unit(benchmark::kMillisecond);
 
-// What a load does: count, size the array, read.
+// Counting then reading, as the readers other than the load do: the file is read twice.
 void load_million(benchmark::State& state)
 {
     const std::string& name = written_file();
@@ -102,6 +102,21 @@ void load_million(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * value_count);
 }
 BENCHMARK(load_million)->Unit(benchmark::kMillisecond);
+
+// What a load does: the file read once, its lines checked and converted in one pass (on
+// several threads for a file this large).
+void load_series_file_million(benchmark::State& state)
+{
+    const std::string& name = written_file();
+    for (auto _ : state) {
+        const quilmor::SeriesFileContents contents = quilmor::load_series_file(name, nullptr);
+        if (contents.values.size() != static_cast<size_t>(value_count))
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(contents.values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * value_count);
+}
+BENCHMARK(load_series_file_million)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
