@@ -4,11 +4,15 @@
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/windows_1252_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <string>
+#include <unistd.h>
 
 namespace quilmor {
 
@@ -88,11 +92,27 @@ std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
                      });
     // The dialog itself asks before an existing file is replaced.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!request.proposed_name.empty())
-        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.proposed_name)));
+    const std::string& proposed = request.proposed_name;
+    const QString shown =
+        decode_file_name(QByteArrayView(proposed.data(), static_cast<qsizetype>(proposed.size())));
+    if (!proposed.empty())
+        dialog.selectFile(shown);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    // The proposed file chosen as it stands keeps its name's bytes, which need not be UTF-8
+    // (the dialog knows names only as text).
+    if (!proposed.empty() &&
+        QDir::cleanPath(chosen) == QDir::cleanPath(QDir::current().absoluteFilePath(shown))) {
+        if (proposed.front() == '/')
+            return proposed;
+        std::string folder(4096, '\0');
+        if (getcwd(folder.data(), folder.size()) != nullptr) {
+            folder.resize(std::char_traits<char>::length(folder.c_str()));
+            return folder + (folder.back() == '/' ? "" : "/") + proposed;
+        }
+    }
+    return QFile::encodeName(chosen).toStdString();
 }
 
 std::optional<std::string> QtUserDialogs::ask_import_file_name(QWidget* owner)

@@ -19,7 +19,7 @@ class RecordingSurface final : public DrawingSurface {
   public:
     // Keeps at most about `limit` drawings and polyline points; past that, what the image shows
     // is no longer known until a drawing covers it whole again.
-    explicit RecordingSurface(QImageSurface& target, std::size_t limit = 1000000);
+    explicit RecordingSurface(QImageSurface& target, std::size_t limit = 400000);
 
     int width() const override;
     int height() const override;

@@ -1,12 +1,12 @@
 // Tests of the prompt dialog, the text window, their openers and the user-dialogs seam: the
 // dialogs' own keys and cuts on the real widgets, the rest through the scripted dialogs.
-#include "workspace/workspace.h"
-#include "dialogs/prompt_dialog.h"
-#include "files/replace_file.h"
-#include "dialogs/text_window.h"
 #include "commands/text_window_commands.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
 #include "dialogs/windows_1252_text.h"
+#include "files/replace_file.h"
+#include "workspace/workspace.h"
 
 #include "support/file_checks.h"
 
@@ -646,6 +646,32 @@ class TestDialogs : public QObject {
         QDir::setCurrent(old_folder);
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).filePath("nuova.dat"));
+    }
+
+    // A proposed name that is not UTF-8, accepted as it stands, keeps its bytes: the text window
+    // saves a series file under the name it was opened with.
+    void real_save_dialog_keeps_the_proposed_bytes()
+    {
+        QTemporaryDir dir;
+        const QString old_folder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QString shown;
+        when_modal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            shown = name->text();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QtUserDialogs real;
+        const auto chosen =
+            real.ask_save_file_name(nullptr, {"CAFF\xC8.DAT", "(*.dat)", "*.dat", "dat"});
+        const std::string folder = QFile::encodeName(QDir::currentPath()).toStdString();
+        QDir::setCurrent(old_folder);
+        QCOMPARE(shown, QString::fromUtf8("CAFF\u00C8.DAT"));
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, folder + "/CAFF\xC8.DAT");
     }
 
     // With more than one filter, a bare name takes the suffix of the filter chosen.
