@@ -216,6 +216,7 @@ class TestCharts : public QObject {
     void equal_values_flat_middle_line();
     void long_series_paints_every_segment();
     void long_charts_merge_pixel_columns_data();
+    void long_radial_chart_paints_every_line();
     void long_charts_merge_pixel_columns();
     void non_numbers_are_left_out_data();
     void non_numbers_are_left_out();
@@ -832,6 +833,38 @@ void TestCharts::long_charts_merge_pixel_columns()
             points.push_back({p.x_of(i, m), p.y_of(v[std::size_t(i)], lo, hi - lo)});
         }
     }
+    QCOMPARE(chart.image, direct.image);
+}
+
+// A long series on the radial chart, whose lines join the same pixels again and again: the
+// chart, which draws a line once, paints what drawing every line paints.
+void TestCharts::long_radial_chart_paints_every_line()
+{
+    std::vector<double> v;
+    for (int i = 0; i < 40000; ++i)
+        v.push_back(std::floor(std::sin(i * 0.37) * 8) + (i % 5));
+    const SeriesStatistics st = statistics_of(v);
+    Area chart(400, 258, silver), direct(400, 258, silver);
+    ChartSettings s = settings_for(chart.surface);
+    s.rotate_colours = false;
+    int rotation = 0;
+    draw_radial_chart(chart.surface, s, rotation, v, int(v.size()), 12, st);
+
+    const int radius = (258 - 2 * s.line_height) / 2;
+    const double step = std::atan(1.0) * 8 / 12;
+    for (int k = 0; k < 12; ++k)
+        draw_line(direct.surface, int(std::trunc(std::cos(k * step) * radius + 200)),
+                  int(std::trunc(129 - std::sin(k * step) * radius)), 200, 129, s.text_colour);
+    const auto point = [&](int j) {
+        const double r = ((v[std::size_t(j)] - st.minimum) / st.range) * radius;
+        const double a = (j % 12) * step;
+        return Point{int(std::trunc(std::cos(a) * r + 200)), int(std::trunc(129 - std::sin(a) * r))};
+    };
+    for (int i = 0; i + 1 < int(v.size()); ++i)
+        draw_line(direct.surface, point(i).x, point(i).y, point(i + 1).x, point(i + 1).y,
+                  s.line_colour);
+    fill_window(direct.surface, s.background_colour, 16, s.background_colour);
+    draw_text(direct.surface, 2, 2, "Grafico radiale: periodo 12", s.text_colour);
     QCOMPARE(chart.image, direct.image);
 }
 
