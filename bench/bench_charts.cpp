@@ -6,6 +6,7 @@
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "surfaces/qimage_surface.h"
+#include "surfaces/recording_surface.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -114,6 +115,44 @@ static void radial_chart(benchmark::State& state)
     }
 }
 BENCHMARK(radial_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The spectrum and radial views drawn through the recording surface that the graph area draws
+// on (it keeps the drawings the SVG export draws again): the ratio to spectrum_chart and
+// radial_chart is its cost. The radial chart of 10^6 values passes its limit and gives up.
+static void spectrum_chart_recorded(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> spectrum = noisy_values(n / 2);
+    const SeriesStatistics statistics =
+        compute_statistics(spectrum.data(), static_cast<int>(n / 2));
+    ChartArea area;
+    RecordingSurface recording(area.surface);
+    for (auto _ : state) {
+        clear_graph_area(recording, area.settings.background_colour, true);
+        draw_chart(recording, area.settings, area.rotation, spectrum, static_cast<int>(n / 2), true,
+                   spectrum_title, statistics, static_cast<int>(n), area.counts);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+    state.counters["kept"] = static_cast<double>(recording.kept());
+}
+BENCHMARK(spectrum_chart_recorded)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+static void radial_chart_recorded(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> values = noisy_values(n);
+    const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
+    ChartArea area;
+    RecordingSurface recording(area.surface);
+    for (auto _ : state) {
+        clear_graph_area(recording, area.settings.background_colour, true);
+        draw_radial_chart(recording, area.settings, area.rotation, values, static_cast<int>(n), 12,
+                          statistics);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+    state.counters["kept"] = static_cast<double>(recording.kept());
+}
+BENCHMARK(radial_chart_recorded)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -274,6 +274,16 @@ void RecordingSurface::set_pixel(int x, int y, Colour colour)
     keep(d);
 }
 
+void RecordingSurface::begin_drawing()
+{
+    target_.begin_drawing();
+}
+
+void RecordingSurface::end_drawing()
+{
+    target_.end_drawing();
+}
+
 void RecordingSurface::draw_image(int x, int y, const QImage& image)
 {
     target_.draw_image(x, y, image);

@@ -36,6 +36,9 @@ class RecordingSurface final : public DrawingSurface {
     void draw_text(int x, int y, std::string_view text, Colour colour, bool right_aligned) override;
     Colour pixel(int x, int y) const override;
     void set_pixel(int x, int y, Colour colour) override;
+    // Passed on, so the image's surface keeps one painter for a whole chart.
+    void begin_drawing() override;
+    void end_drawing() override;
 
     // Paints `image` (composed over what is there, by its alpha) with its top-left corner at
     // (x, y).
