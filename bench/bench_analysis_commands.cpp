@@ -4,14 +4,14 @@
 // each from reading the series files to the report shown. Beside each, the engine's run over the
 // same files, so that the difference is what the command path adds (warnings' seam, progress
 // indicator, path label, file list refresh, text window).
-#include "view/browser.h"
 #include "commands/command_dispatch.h"
-#include "window/main_window.h"
-#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
 #include "regression/fdh.h"
 #include "regression/regression_input.h"
 #include "regression/regression_report.h"
+#include "view/browser.h"
+#include "window/main_window.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QDir>

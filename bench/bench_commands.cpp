@@ -2,10 +2,10 @@
 // window (offscreen): the kernel, the replacement of the arrays and the common refresh with its
 // statistics, autocorrelation and spectrum and the line chart.
 #include "commands/command_dispatch.h"
-#include "window/main_window.h"
-#include "view/repaint.h"
-#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
+#include "view/repaint.h"
+#include "window/main_window.h"
+#include "workspace/workspace.h"
 
 #include "bench_data.h"
 

@@ -118,6 +118,6 @@ void load_series_file_million(benchmark::State& state)
 }
 BENCHMARK(load_series_file_million)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -3,11 +3,11 @@
 // the folder the program started in; with the list actions the tests drive the window by.
 #pragma once
 
-#include "view/browser.h"
 #include "commands/command_dispatch.h"
+#include "dialogs/user_dialogs.h"
+#include "view/browser.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
-#include "dialogs/user_dialogs.h"
 
 #include "support/window_checks.h"
 

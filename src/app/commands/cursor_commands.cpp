@@ -5,12 +5,12 @@
 #include "charts/chart_scales.h"
 #include "charts/cursor_overlay.h"
 #include "charts/primitives.h"
+#include "dialogs/prompt_dialog.h"
+#include "files/c_format.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
-#include "files/c_format.h"
-#include "dialogs/prompt_dialog.h"
 
 #include <charconv>
 
@@ -34,9 +34,9 @@ void show_whole_series_status(const CursorPlace& place)
     DrawingSurface& area = workspace.graph_area->surface();
     fill_window(area, settings.background_colour, 16, settings.background_colour);
     draw_text(area, 2, 2,
-              cursor_status_text(workspace.cursor_index,
-                                 workspace.series_values[static_cast<std::size_t>(
-                                     workspace.cursor_index)]),
+              cursor_status_text(
+                  workspace.cursor_index,
+                  workspace.series_values[static_cast<std::size_t>(workspace.cursor_index)]),
               settings.text_colour);
 }
 

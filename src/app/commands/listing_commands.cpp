@@ -4,13 +4,13 @@
 #include "analysis/statistics_listing.h"
 #include "analysis/wave_files.h"
 #include "charts/primitives.h"
+#include "dialogs/prompt_dialog.h"
+#include "files/number_text.h"
 #include "view/browser.h"
 #include "view/graph_area.h"
 #include "view/messages.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
-#include "files/number_text.h"
-#include "dialogs/prompt_dialog.h"
 
 #include <QListWidget>
 #include <QMainWindow>

@@ -3,15 +3,15 @@
 
 #include "charts/primitives.h"
 #include "commands/command_table.h"
-#include "view/graph_area.h"
-#include "view/window_parts.h"
-#include "view/messages.h"
-#include "view/repaint.h"
-#include "settings/settings_file.h"
-#include "workspace/workspace.h"
+#include "dialogs/prompt_dialog.h"
 #include "files/c_format.h"
 #include "files/number_text.h"
-#include "dialogs/prompt_dialog.h"
+#include "settings/settings_file.h"
+#include "view/graph_area.h"
+#include "view/messages.h"
+#include "view/repaint.h"
+#include "view/window_parts.h"
+#include "workspace/workspace.h"
 
 #include <array>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // Workspace, as every modal question of the program does.
 #include "commands/text_window_commands.h"
 
-#include "workspace/workspace.h"
 #include "dialogs/user_dialogs.h"
+#include "workspace/workspace.h"
 
 #include <QMainWindow>
 

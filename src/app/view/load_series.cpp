@@ -2,6 +2,8 @@
 #include "view/load_series.h"
 
 #include "charts/cursor_overlay.h"
+#include "files/c_format.h"
+#include "files/series_file.h"
 #include "view/browser.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
@@ -10,8 +12,6 @@
 #include "view/repaint.h"
 #include "view/status_label.h"
 #include "workspace/workspace.h"
-#include "files/c_format.h"
-#include "files/series_file.h"
 
 #include <QListWidget>
 

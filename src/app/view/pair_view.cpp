@@ -1,6 +1,7 @@
 // Gathering the two sequences of the pair charts.
 #include "view/pair_view.h"
 
+#include "files/series_file.h"
 #include "view/browser.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
@@ -8,7 +9,6 @@
 #include "view/messages.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
-#include "files/series_file.h"
 
 #include <QListWidget>
 

@@ -1,6 +1,7 @@
 // The accelerator keys of the main window: an application event filter turns the keys of the
-// command table into commands whichever control has the focus, so Tab, Insert, Delete, Left, Right and Space never
-// reach the lists. It stands aside while a modal window is open or the bypass flag is set.
+// command table into commands whichever control has the focus, so Tab, Insert, Delete, Left, Right
+// and Space never reach the lists. It stands aside while a modal window is open or the bypass flag
+// is set.
 #pragma once
 
 #include "commands/command_table.h"

@@ -319,10 +319,9 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
     }
     case LineKind::spectrum: {
         // Entry i holds the spectrum at the angular frequency (i + 1) times the step.
-        const double step =
-            context.angular_step > 0
-                ? context.angular_step
-                : (series_count > 0 ? 2 * std::numbers::pi / series_count : 0);
+        const double step = context.angular_step > 0
+                                ? context.angular_step
+                                : (series_count > 0 ? 2 * std::numbers::pi / series_count : 0);
         if (!(step > 0))
             break;
         const double m = n;

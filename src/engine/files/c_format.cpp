@@ -36,7 +36,7 @@ void append_v(std::string& out, const char* format, va_list args)
     ::uselocale(previous);
 }
 
-}  // namespace
+} // namespace
 
 std::string c_format(const char* format, ...)
 {
@@ -56,4 +56,4 @@ void c_append(std::string& out, const char* format, ...)
     va_end(args);
 }
 
-}  // namespace quilmor
+} // namespace quilmor

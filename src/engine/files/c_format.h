@@ -12,4 +12,4 @@ std::string c_format(const char* format, ...) __attribute__((format(printf, 1, 2
 // Appends the formatted text to `out`.
 void c_append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-}  // namespace quilmor
+} // namespace quilmor

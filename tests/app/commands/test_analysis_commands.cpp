@@ -2,18 +2,18 @@
 // handle_command with the scripted dialogs in a temporary folder: the charts' pixels (geometry
 // from the measured line height), the files the regression and FDH commands write and the text
 // window they open.
-#include "commands/cursor_commands.h"
 #include "charts/cursor_overlay.h"
 #include "charts/primitives.h"
+#include "commands/command_dispatch.h"
+#include "commands/cursor_commands.h"
+#include "dialogs/user_dialogs.h"
 #include "surfaces/qimage_surface.h"
 #include "view/browser.h"
-#include "commands/command_dispatch.h"
 #include "view/graph_area.h"
-#include "window/main_window.h"
 #include "view/repaint.h"
 #include "view/status_label.h"
+#include "window/main_window.h"
 #include "workspace/workspace.h"
-#include "dialogs/user_dialogs.h"
 
 #include "support/file_checks.h"
 #include "support/window_checks.h"

@@ -441,9 +441,9 @@ class TestRegression : public QObject {
             void start(int) override { calls = -1000; } // the caller opens the phase
             void advance(int count) override { calls += count; }
         } progress;
-        const RegressionResult r = compute_regression_from_files(
-            dir.path().toStdString(), "y.dat", {"y.dat"}, {true, false, correlation_only}, nullptr,
-            &progress);
+        const RegressionResult r =
+            compute_regression_from_files(dir.path().toStdString(), "y.dat", {"y.dat"},
+                                          {true, false, correlation_only}, nullptr, &progress);
         QVERIFY(r.outcome != RegressionOutcome::too_few_observations);
         QCOMPARE(progress.calls, steps);
     }

@@ -24,23 +24,24 @@ QString describe(const Settings& s)
 
 const std::string example_record("1\0\r\n14\r\n15\r\nS\r\nN\r\nS", 19);
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(std::string)
 
 class TestSettings : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void palette_layout()
     {
-        QCOMPARE(palette[11], Colour{0x0000FF});  // red in the lowest byte
-        QCOMPARE(palette[9], Colour{0xFF0000});   // blue in the third
+        QCOMPARE(palette[11], Colour{0x0000FF}); // red in the lowest byte
+        QCOMPARE(palette[9], Colour{0xFF0000});  // blue in the third
         QCOMPARE(palette[3], make_colour(128, 0, 0));
         QCOMPARE(palette[7], make_colour(192, 192, 192));
         QCOMPARE(palette[8], make_colour(112, 112, 112));
         QCOMPARE(colour_green(palette[10]), 255);
-        QCOMPARE(colour_red(palette[14]) + colour_green(palette[14]) + colour_blue(palette[14]), 510);
+        QCOMPARE(colour_red(palette[14]) + colour_green(palette[14]) + colour_blue(palette[14]),
+                 510);
     }
 
     void palette_index_of_finds_each_colour()
@@ -69,7 +70,8 @@ private slots:
         QTest::newRow("only N turns a switch off")
             << std::string("0\n0\n0\nn\nNo\n\r\n") << "0 0 0 SNS";
         QTest::newRow("zero bytes") << std::string(40, '\0') << "7 0 1 SSS";
-        QTest::newRow("binary") << std::string("\xff\xfe\n\x80\n\x89PNG\r\n\x1a\nN\n") << "7 0 1 SNS";
+        QTest::newRow("binary") << std::string("\xff\xfe\n\x80\n\x89PNG\r\n\x1a\nN\n")
+                                << "7 0 1 SNS";
         QTest::newRow("very long lines")
             << std::string(5000, ' ') + "13\n" + std::string(5000, '9') + "\n1\n" +
                    std::string(3000, 'N') + "\nS\nN"
@@ -94,7 +96,7 @@ private slots:
         const SettingsRecord record = make_settings_record(s);
         QCOMPARE(std::string(record.data(), record.size()), example_record);
 
-        s.background_colour = make_colour(1, 2, 3);  // outside the palette: its line's default
+        s.background_colour = make_colour(1, 2, 3); // outside the palette: its line's default
         s.line_colour = 0x01000000u;
         s.text_colour = make_colour(200, 0, 0);
         s.rotate_colours = s.trend = s.intercept = false;
@@ -109,11 +111,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("axes");
         QTest::newRow("record alone") << example_record << "1 14 15 SNS" << false;
-        QTest::newRow("record and S") << example_record + "\r\nS" << "1 14 15 SNS" << true;
-        QTest::newRow("record and N") << example_record + "\r\nN" << "1 14 15 SNS" << false;
-        QTest::newRow("LF and S with more") << std::string("1\n2\n3\nN\nN\nN\nSi\nx\n")
-                                            << "1 2 3 NNN" << true;
-        QTest::newRow("empty seventh line") << example_record + "\r\n" << "1 14 15 SNS" << false;
+        QTest::newRow("record and S") << example_record + "\r\nS"
+                                      << "1 14 15 SNS" << true;
+        QTest::newRow("record and N") << example_record + "\r\nN"
+                                      << "1 14 15 SNS" << false;
+        QTest::newRow("LF and S with more")
+            << std::string("1\n2\n3\nN\nN\nN\nSi\nx\n") << "1 2 3 NNN" << true;
+        QTest::newRow("empty seventh line") << example_record + "\r\n"
+                                            << "1 14 15 SNS" << false;
         QTest::newRow("default text") << std::string(default_settings_text) << "7 0 1 SSS" << false;
     }
 
@@ -175,7 +180,7 @@ private slots:
         const std::string path = dir.filePath("Quilmor.ini").toStdString();
         Settings s;
         s.trend = false;
-        QVERIFY(!read_settings_file(path, s));  // missing: defaults
+        QVERIFY(!read_settings_file(path, s)); // missing: defaults
         QCOMPARE(describe(s), QString("7 0 1 SSS"));
         QVERIFY(write_default_settings_file(path));
         QCOMPARE(read_bytes(path), std::string("7\r\n0\r\n1\r\nS\r\nS\r\nS"));
@@ -189,7 +194,7 @@ private slots:
         QTemporaryDir dir;
         Settings s;
         s.rotate_colours = false;
-        QVERIFY(!read_settings_file(dir.path().toStdString(), s));  // a folder
+        QVERIFY(!read_settings_file(dir.path().toStdString(), s)); // a folder
         QCOMPARE(describe(s), QString("7 0 1 SSS"));
         QVERIFY(!read_settings_file("/dev/zero", s));
 
