@@ -11,7 +11,7 @@ packages=(
   locales xvfb xauth imagemagick
   python3-numpy python3-pandas
   desktop-file-utils appstream dpkg-dev file groff-base man-db
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
 )
 
 missing=()
