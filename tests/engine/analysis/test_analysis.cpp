@@ -12,9 +12,14 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace quilmor;
@@ -391,6 +396,42 @@ class TestAnalysis : public QObject {
         QVERIFY(largest_difference(direct.r, fourier.r) <= 1e-12);
         QVERIFY(largest_difference(direct.s, fourier.s) <= 1e-12 * largest_magnitude(direct.s));
         QCOMPARE(fourier.waves, direct.waves);
+    }
+
+    // Under an address-space limit too small for the Fourier path's working storage and FFTW's
+    // tables, the computation ends with std::bad_alloc (in a child process), never with FFTW
+    // ending the program on a failed allocation of its own.
+    void fourier_path_out_of_memory_throws()
+    {
+        const int n = 1 << 20;
+        const Series x = random_series(n, 5);
+        const SeriesStatistics stats = compute_statistics(x.data(), n);
+        std::vector<double> r(n), s(n / 2);
+        std::vector<int> w(n / 2);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            // Room for a few megabytes, not for the 16 MB buffer and the tables' 64 MB.
+            const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(4) << 20);
+            const rlimit tight{limit, limit};
+            if (setrlimit(RLIMIT_AS, &tight) != 0)
+                _exit(5);
+            try {
+                compute_autocorrelation_spectrum(x.data(), stats, r.data(), s.data(), w.data(), n);
+                _exit(3);
+            } catch (const std::bad_alloc&) {
+                _exit(0);
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void progress_phases_data()
