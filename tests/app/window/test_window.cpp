@@ -177,6 +177,30 @@ class TestWindow : public QObject, protected WindowFixture {
         QVERIFY(!workspace.selection_list->verticalScrollBar()->isVisible());
     }
 
+    void menu_texts_with_key_hints_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("key of its own") << 1005 << "&Serie\tCtrl+U";
+        QTest::newRow("blank before the hint") << 5000 << "&Esci \tAlt+Q";
+        QTest::newRow("blanks in the label") << 1013 << "&Spettro     \tCtrl+F";
+        QTest::newRow("hint of the Insert key's command") << 1003 << "&Seleziona\tIns";
+        QTest::newRow("hint of the Delete key's command") << 1004 << "&Deseleziona\tCanc";
+        QTest::newRow("hint of the arrow keys") << 7678 << "&Muovi indice\t  <-/->";
+        QTest::newRow("check mark and key") << 3003 << "&Griglia\tCtrl+B";
+        QTest::newRow("no key") << 3777 << "&Debreu-Farrel e Dominanti";
+    }
+
+    // The whole text of an item is made from its row: the label, then the hint or the key.
+    void menu_texts_with_key_hints()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QAction* action = window_->menu_action(number);
+        QVERIFY(action != nullptr);
+        QCOMPARE(action->text(), text);
+    }
+
     void menu_bar_from_the_command_table()
     {
         const QList<QAction*> menus = window_->menuBar()->actions();
