@@ -46,20 +46,20 @@ bool gather_pair_chart_data(bool lagged, PairChartData& data)
         return false;
     const std::string x_file = entry_name(workspace.selection_list, 0);
     const std::string y_file = entry_name(workspace.selection_list, s);
+    // Each file is counted and read in one pass, so a file that cannot be read (or has become
+    // unreadable) shows its warning and no chart is drawn, rather than values read as zeros.
     SeriesWarningBoxes warnings;
-    const int x_count = count_series_file(x_file, &warnings);
-    const int y_count = count_series_file(y_file, &warnings);
-    const int n = std::min(x_count, y_count);
-    if (n <= 0 || !memory_available_for(2 * static_cast<std::size_t>(n) * sizeof(double)))
-        return false;
     try {
-        data.x.assign(static_cast<std::size_t>(n), 0.0);
-        data.y.assign(static_cast<std::size_t>(n), 0.0);
+        data.x = load_series_file(x_file, &warnings).values;
+        data.y = load_series_file(y_file, &warnings).values;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    read_series_file(x_file, data.x.data(), n);
-    read_series_file(y_file, data.y.data(), n);
+    const std::size_t n = std::min(data.x.size(), data.y.size());
+    if (n == 0)
+        return false;
+    data.x.resize(n);
+    data.y.resize(n);
     data.x_label = label_bytes(0);
     data.y_label = label_bytes(s);
     return true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace quilmor {
 
@@ -73,30 +74,23 @@ TransformResult combine_series(std::span<const double> a, std::span<const double
 TransformResult combine_series_files(const std::string& selected, const std::string& first,
                                      SeriesOperation operation, SeriesFileWarnings* warnings)
 {
-    const int count_a = count_series_file(selected, warnings);
-    if (operation == SeriesOperation::append && count_a == 0)
-        return {};
-    const int count_b = count_series_file(first, warnings);
-    if (count_a == 0 || count_b == 0)
-        return {};
-
-    int read_a = count_a;
-    int read_b = count_b;
-    if (operation != SeriesOperation::append)
-        read_a = read_b = std::min(count_a, count_b);
+    // Each file is counted and read in one pass, so what is combined is what was counted: a
+    // file that cannot be read gives no values (and its warning) and leaves everything as it is.
     std::vector<double> a;
     std::vector<double> b;
     try {
-        a.resize(static_cast<std::size_t>(read_a));
-        b.resize(static_cast<std::size_t>(read_b));
+        a = load_series_file(selected, warnings).values;
+        if (operation == SeriesOperation::append && a.empty())
+            return {};
+        b = load_series_file(first, warnings).values;
     } catch (const std::bad_alloc&) {
         TransformResult result;
         result.outcome = TransformOutcome::out_of_memory;
         result.difference_order = 0;
         return result;
     }
-    read_series_file(selected, a.data(), read_a);
-    read_series_file(first, b.data(), read_b);
+    if (a.empty() || b.empty())
+        return {};
     return combine_series(a, b, operation);
 }
 

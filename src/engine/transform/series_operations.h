@@ -24,10 +24,11 @@ enum class SeriesOperation { sum = 1, product = 2, difference = 3, quotient = 4,
 TransformResult combine_series(std::span<const double> a, std::span<const double> b,
                                SeriesOperation operation);
 
-// combine_series on the series files named `selected` and `first`, read with count_series_file
-// and read_series_file (their warnings go to `warnings`, which may be null). For append, a file
-// `selected` with no values stops the command before `first` is counted, so only its warning
-// shows. Only the values the operation uses are read.
+// combine_series on the series files named `selected` and `first`, each read once with
+// load_series_file (its warnings go to `warnings`, which may be null). For append, a file
+// `selected` with no values stops the command before `first` is read, so only its warning
+// shows. A file that cannot be read gives no values, so the result leaves everything unchanged.
+// When the values cannot be held in memory the outcome is out_of_memory.
 TransformResult combine_series_files(const std::string& selected, const std::string& first,
                                      SeriesOperation operation, SeriesFileWarnings* warnings);
 

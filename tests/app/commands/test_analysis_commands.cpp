@@ -251,6 +251,43 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QVERIFY(line_near(5 + e / 4, P2 - (3 * e) / 4));
     }
 
+    // A pair file that became unreadable after it was listed (here: a folder now stands in its
+    // place) is reported as a file that cannot be opened, and no chart is drawn from it: the graph
+    // area stays cleared and the current series is left as it was.
+    void pair_charts_on_an_unreadable_file_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("XY chart, X file") << 6665 << "X.DAT";
+        QTest::newRow("XY chart, Y file") << 6665 << "Y.DAT";
+        QTest::newRow("cross-correlation, X file") << int(cmd_cross_correlation) << "X.DAT";
+        QTest::newRow("cross-correlation, Y file") << int(cmd_cross_correlation) << "Y.DAT";
+    }
+
+    void pair_charts_on_an_unreadable_file()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, unreadable);
+        write_bytes(path("X.DAT"), "3\n-1\n4\n1\n-5\n9\n2\n6\n");
+        write_bytes(path("Y.DAT"), "2\n7\n1\n8\n2\n8\n1\n8\n4\n5\n");
+        pick({"X.DAT", "Y.DAT"});
+        select_series("Y.DAT");
+        const std::vector<double> series = workspace.series_values;
+        QVERIFY(QFile::remove(path(unreadable)));
+        QVERIFY(QDir(folder_->path()).mkdir(unreadable));
+        dialogs_.messages.clear();
+        press(number);
+        QCOMPARE(dialogs_.messages.size(), std::size_t(1));
+        QCOMPARE(dialogs_.messages[0].text, "Impossibile aprire il file " + unreadable);
+        const QImage area = area_image();
+        const QRgb background = rgb(workspace.background_colour);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                QCOMPARE(area.pixel(x, y) & 0xFFFFFFu, background);
+        QCOMPARE(workspace.series_values, series);
+        QCOMPARE(workspace.series_count, 10);
+    }
+
     // Two identical files of 100 values: 40 bars on each side (lags 0 to 39; lag 0 lies under
     // the red centre line), none at lag 40, and the grey lines e / 10 from the middle line.
     // The values alternate in sign, so every lag's bar is long: up at even lags, down at odd.

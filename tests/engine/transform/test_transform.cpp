@@ -501,6 +501,48 @@ class TestTransform : public QObject {
         QCOMPARE(recorded.shown, warnings);
     }
 
+    // A file that cannot be read (here a folder named like a series file) gives its warning and
+    // no values, so the operation leaves everything unchanged rather than combining zeros.
+    void series_operations_on_unreadable_files_data()
+    {
+        QTest::addColumn<SeriesOperation>("operation");
+        QTest::addColumn<std::string>("selected");
+        QTest::addColumn<std::string>("first");
+        QTest::addColumn<QStringList>("warnings");
+        using S = SeriesOperation;
+        QTest::newRow("sum, first entry")
+            << S::sum << std::string("3.dat") << std::string("folder.dat")
+            << QStringList{"cannot open folder.dat"};
+        QTest::newRow("quotient, selected entry")
+            << S::quotient << std::string("folder.dat") << std::string("3.dat")
+            << QStringList{"cannot open folder.dat"};
+        QTest::newRow("append, first entry")
+            << S::append << std::string("3.dat") << std::string("folder.dat")
+            << QStringList{"cannot open folder.dat"};
+        QTest::newRow("append, selected entry")
+            << S::append << std::string("folder.dat") << std::string("3.dat")
+            << QStringList{"cannot open folder.dat"};
+    }
+
+    void series_operations_on_unreadable_files()
+    {
+        QFETCH(SeriesOperation, operation);
+        QFETCH(std::string, selected);
+        QFETCH(std::string, first);
+        QFETCH(QStringList, warnings);
+        QTemporaryDir dir;
+        write_bytes(dir.filePath("3.dat"), "1\r\n2\r\n3\r\n");
+        QVERIFY(QDir(dir.path()).mkdir("folder.dat"));
+        const auto path = [&](const std::string& name) {
+            return dir.filePath(QString::fromStdString(name)).toStdString();
+        };
+        RecordedWarnings recorded;
+        const TransformResult result =
+            combine_series_files(path(selected), path(first), operation, &recorded);
+        verify_result(result, Expect::unchanged, {});
+        QCOMPARE(recorded.shown, warnings);
+    }
+
     // 1, 4, 9, 16 differenced three times in a row: the order counts 1, 2, then the third is
     // refused for want of values and the order stays.
     void differences_count_their_order()
