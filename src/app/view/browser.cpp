@@ -116,13 +116,18 @@ void blank_series_label()
 // current without being selected).
 class ListBoxKeeping final : public QObject {
   public:
-    explicit ListBoxKeeping(QListWidget* list) : QObject(list), list_(list) {}
+    explicit ListBoxKeeping(QListWidget* list)
+        : QObject(list), list_(list), viewport_(list->viewport())
+    {
+    }
 
   protected:
+    // Events still come while the list is being destroyed, when it is no longer a list: only
+    // the pointers are compared before the event is known to be a press.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (watched == list_->viewport() &&
+        if (watched == viewport_ &&
             (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (list_->itemAt(mouse->position().toPoint()) == nullptr) {
@@ -144,6 +149,7 @@ class ListBoxKeeping final : public QObject {
 
   private:
     QListWidget* list_;
+    QObject* viewport_;
 };
 
 } // namespace
