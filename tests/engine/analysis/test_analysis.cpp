@@ -403,6 +403,9 @@ class TestAnalysis : public QObject {
     // ending the program on a failed allocation of its own.
     void fourier_path_out_of_memory_throws()
     {
+#if defined(QUILMOR_ADDRESS_SANITIZER)
+        QSKIP("AddressSanitizer ends the process on a failed allocation instead of throwing");
+#endif
         const int n = 1 << 20;
         const Series x = random_series(n, 5);
         const SeriesStatistics stats = compute_statistics(x.data(), n);
