@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, and the Italian
-# locale the tests run under. Idempotent: when everything is there it only checks.
+# locale the tests run under. Idempotent: when everything is there it only checks. The peers the
+# benchmarks compare with (Python's numpy, pandas and statsmodels, R) are not installed here: a
+# benchmark leaves out a peer that is missing, and nothing the build or the tests run needs one.
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,6 @@ packages=(
   libfftw3-dev libbenchmark-dev libeigen3-dev libboost-math-dev
   fonts-dejavu-core fonts-dejavu-extra
   locales xvfb xauth imagemagick
-  python3-numpy python3-pandas
   desktop-file-utils appstream dpkg-dev file groff-base man-db
   clang-14 libclang-rt-14-dev clang-format
 )
