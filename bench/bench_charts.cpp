@@ -3,8 +3,10 @@
 // polyline, the histogram with the line chart over it and the radial chart, up to 10^7 values.
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
+#include "charts/min_max_pyramid.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
+#include "charts/range_chart.h"
 #include "surfaces/qimage_surface.h"
 #include "surfaces/recording_surface.h"
 
@@ -38,6 +40,35 @@ static void line_chart(benchmark::State& state)
     }
 }
 BENCHMARK(line_chart)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The same repaint as the window draws it: from the series' min/max pyramid (built once, before
+// the timing) where the series is long, the line chart above being its peer.
+static void line_chart_repaint(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<double> values(n);
+    for (std::size_t i = 0; i < n; ++i)
+        values[i] = std::sin(static_cast<double>(i) * 0.001) + static_cast<double>(i % 7) * 0.1;
+    const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
+    const MinMaxPyramid pyramid(values);
+    QImage image(400, 258, QImage::Format_RGB32);
+    QImageSurface surface(image);
+    ChartSettings settings;
+    settings.line_height = surface.line_height();
+    settings.char_width = surface.char_width();
+    ClassCounts counts{};
+    int rotation = 0;
+    for (auto _ : state) {
+        clear_graph_area(surface, settings.background_colour, true);
+        draw_series_chart(surface, settings, rotation, values, pyramid, statistics, counts);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(line_chart_repaint)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 namespace {
 

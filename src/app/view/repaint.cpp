@@ -81,6 +81,10 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     if (mode == ViewMode::line_chart && line_chart_zoomed()) {
         view.line_pyramid = &line_chart_pyramid();
         view.line_range = line_chart_range();
+    } else if (mode == ViewMode::line_chart && workspace.series_count > 0 &&
+               static_cast<std::size_t>(workspace.series_count) >= series_columns_from &&
+               workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count)) {
+        view.series_pyramid = &line_chart_pyramid();
     }
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
@@ -107,7 +111,11 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
     case ViewMode::line_chart:
         if (!series)
             break;
-        if (view.line_pyramid == nullptr)
+        if (view.line_pyramid == nullptr && view.series_pyramid != nullptr)
+            draw_series_chart(surface, settings, rotation_index,
+                              view.series_values.first(static_cast<std::size_t>(n)),
+                              *view.series_pyramid, view.statistics, class_counts);
+        else if (view.line_pyramid == nullptr)
             chart(view.series_values, n, false, statistics_title);
         else if (settings.scales)
             draw_range_chart_with_scales(surface, settings, rotation_index,

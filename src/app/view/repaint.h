@@ -30,6 +30,9 @@ struct ViewData {
     // whole series).
     const MinMaxPyramid* line_pyramid = nullptr;
     IndexRange line_range;
+    // View 1 unzoomed of a long series: the pyramid of its values, which draw_series_chart draws
+    // it from (null: the line chart from every value).
+    const MinMaxPyramid* series_pyramid = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the

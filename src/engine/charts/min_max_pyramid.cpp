@@ -11,6 +11,7 @@ namespace quilmor {
 void MinMaxPyramid::clear()
 {
     size_ = 0;
+    numbers_only_ = true;
     levels_.clear();
 }
 
@@ -27,11 +28,15 @@ void MinMaxPyramid::build(std::span<const double> values)
         // bounds like any other value.
         double lo = INFINITY;
         double hi = -INFINITY;
+        bool gap = false;
         for (std::size_t i = b * fan; i < end; ++i) {
             const double v = values[i];
             lo = v < lo ? v : lo;
             hi = v > hi ? v : hi;
+            gap |= v != v;
         }
+        if (gap)
+            numbers_only_ = false;
         if (lo <= hi) {
             level[b].minimum = lo;
             level[b].maximum = hi;

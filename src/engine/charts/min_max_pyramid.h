@@ -57,12 +57,16 @@ class MinMaxPyramid {
     // How many values it was built from.
     std::size_t size() const { return size_; }
 
+    // Whether every value it was built from is a number (none is NaN).
+    bool numbers_only() const { return numbers_only_; }
+
     // The bounds of values[first .. last - 1] (last cut to the size, an empty range when
     // first >= last). At most about 2 (fan-out - 1) entries are read per level.
     ValueBounds bounds(std::span<const double> values, std::size_t first, std::size_t last) const;
 
   private:
     std::size_t size_ = 0;
+    bool numbers_only_ = true;
     std::vector<std::vector<ValueBounds>> levels_;
 };
 

@@ -2,6 +2,7 @@
 #include "charts/range_chart.h"
 
 #include "charts/chart_scales.h"
+#include "charts/line_chart.h"
 #include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
@@ -16,44 +17,13 @@ namespace {
 
 constexpr Colour purple = palette[5];
 
-} // namespace
-
-std::string range_header(const IndexRange& range, std::int64_t total)
+// The zero line and the polyline of values[range.first .. range.first + range.count - 1] in
+// `line_colour`, column by column from the pyramid, between `bounds` (not empty): the plot of
+// draw_range_chart below its header.
+void plot_range(DrawingSurface& graph_area, const ChartSettings& settings,
+                std::span<const double> values, const MinMaxPyramid& pyramid,
+                const IndexRange& range, const ValueBounds& bounds, Colour line_colour)
 {
-    return c_format("Indici %lld-%lld di %lld", static_cast<long long>(range.first),
-                    static_cast<long long>(range.first + range.count - 1),
-                    static_cast<long long>(total));
-}
-
-ValueBounds range_bounds(std::span<const double> values, const MinMaxPyramid& pyramid,
-                         const IndexRange& range)
-{
-    if (range.first < 0 || range.count <= 0)
-        return {};
-    const auto first = static_cast<std::size_t>(range.first);
-    return pyramid.bounds(values, first, first + static_cast<std::size_t>(range.count));
-}
-
-void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
-                      int& rotation_index, std::span<const double> values,
-                      const MinMaxPyramid& pyramid, const IndexRange& range)
-{
-    const auto total = static_cast<std::int64_t>(std::min(values.size(), pyramid.size()));
-    if (range.count <= 0 || range.first < 0 || range.first + range.count > total)
-        return;
-    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
-    Colour line_colour = settings.line_colour;
-    Colour header_colour = settings.text_colour;
-    if (settings.rotate_colours) {
-        line_colour =
-            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
-        header_colour = line_colour;
-    }
-    draw_text(graph_area, 1, 2, range_header(range, total), header_colour);
-
-    const ValueBounds bounds = range_bounds(values, pyramid, range);
-    if (bounds.empty)
-        return;
     const double lo = bounds.minimum;
     const double range_of_values = bounds.maximum - bounds.minimum;
     const int width = graph_area.width();
@@ -118,6 +88,47 @@ void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
     flush();
 }
 
+} // namespace
+
+std::string range_header(const IndexRange& range, std::int64_t total)
+{
+    return c_format("Indici %lld-%lld di %lld", static_cast<long long>(range.first),
+                    static_cast<long long>(range.first + range.count - 1),
+                    static_cast<long long>(total));
+}
+
+ValueBounds range_bounds(std::span<const double> values, const MinMaxPyramid& pyramid,
+                         const IndexRange& range)
+{
+    if (range.first < 0 || range.count <= 0)
+        return {};
+    const auto first = static_cast<std::size_t>(range.first);
+    return pyramid.bounds(values, first, first + static_cast<std::size_t>(range.count));
+}
+
+void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                      int& rotation_index, std::span<const double> values,
+                      const MinMaxPyramid& pyramid, const IndexRange& range)
+{
+    const auto total = static_cast<std::int64_t>(std::min(values.size(), pyramid.size()));
+    if (range.count <= 0 || range.first < 0 || range.first + range.count > total)
+        return;
+    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
+    Colour line_colour = settings.line_colour;
+    Colour header_colour = settings.text_colour;
+    if (settings.rotate_colours) {
+        line_colour =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        header_colour = line_colour;
+    }
+    draw_text(graph_area, 1, 2, range_header(range, total), header_colour);
+
+    const ValueBounds bounds = range_bounds(values, pyramid, range);
+    if (bounds.empty)
+        return;
+    plot_range(graph_area, settings, values, pyramid, range, bounds, line_colour);
+}
+
 void draw_range_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                                   int& rotation_index, std::span<const double> values,
                                   const MinMaxPyramid& pyramid, const IndexRange& range)
@@ -131,6 +142,45 @@ void draw_range_chart_with_scales(DrawingSurface& graph_area, const ChartSetting
     if (!bounds.empty)
         draw_series_scales(graph_area, settings, insets, lo, hi, static_cast<double>(range.first),
                            static_cast<double>(range.count));
+}
+
+bool draws_series_from_columns(const ChartSettings& settings, std::span<const double> values,
+                               const MinMaxPyramid& pyramid)
+{
+    if (settings.scales || values.size() < series_columns_from || pyramid.size() != values.size() ||
+        !pyramid.numbers_only())
+        return false;
+    const ValueBounds bounds = pyramid.bounds(values, 0, values.size());
+    return !bounds.empty && std::isfinite(bounds.minimum) && std::isfinite(bounds.maximum);
+}
+
+void draw_series_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                       int& rotation_index, std::span<const double> values,
+                       const MinMaxPyramid& pyramid, const SeriesStatistics& statistics,
+                       ClassCounts& class_counts)
+{
+    const int n = static_cast<int>(values.size());
+    if (!draws_series_from_columns(settings, values, pyramid)) {
+        draw_chart(graph_area, settings, rotation_index, values, n, false, statistics_title,
+                   statistics, n, class_counts);
+        return;
+    }
+    // As draw_chart: the header strip, the colours (two palette steps when rotating), the
+    // statistics header, then the plot.
+    const DrawingScope scope(graph_area);
+    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
+    Colour line_colour = settings.line_colour;
+    Colour header_colour = settings.text_colour;
+    if (settings.rotate_colours) {
+        line_colour =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        next_palette_index(graph_area, rotation_index);
+        header_colour = line_colour;
+    }
+    draw_text(graph_area, 1, 2, statistics_header(statistics), header_colour);
+    const IndexRange whole = whole_range(n);
+    plot_range(graph_area, settings, values, pyramid, whole,
+               pyramid.bounds(values, 0, values.size()), line_colour);
 }
 
 } // namespace quilmor

@@ -3,6 +3,7 @@
 // values that fall on it, so a frame costs the same for any length of range.
 #pragma once
 
+#include "analysis/statistics.h"
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
 #include "charts/min_max_pyramid.h"
@@ -38,5 +39,23 @@ void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
 void draw_range_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                                   int& rotation_index, std::span<const double> values,
                                   const MinMaxPyramid& pyramid, const IndexRange& range);
+
+// From how many values the whole series' line chart is drawn from its pyramid.
+inline constexpr std::size_t series_columns_from = std::size_t{1} << 16;
+
+// Whether draw_series_chart draws `values` from `pyramid` (that of `values`): a series of at
+// least series_columns_from values, every one a finite number, without scales. There the
+// columns paint what the full polyline paints.
+bool draws_series_from_columns(const ChartSettings& settings, std::span<const double> values,
+                               const MinMaxPyramid& pyramid);
+
+// The line chart of the whole series, all of `values`, as draw_chart draws it (title "stat",
+// one pass): where draws_series_from_columns holds, its plot is drawn column by column from
+// `pyramid`, so a repaint reads a few entries per column instead of every value; elsewhere it
+// is draw_chart itself.
+void draw_series_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                       int& rotation_index, std::span<const double> values,
+                       const MinMaxPyramid& pyramid, const SeriesStatistics& statistics,
+                       ClassCounts& class_counts);
 
 } // namespace quilmor

@@ -78,6 +78,8 @@ class TestChartScales : public QObject {
     void viewport_moves_the_plot_and_keeps_the_header();
     void range_chart_of_whole_series_paints_what_the_line_chart_paints_data();
     void range_chart_of_whole_series_paints_what_the_line_chart_paints();
+    void series_chart_from_columns_paints_what_the_line_chart_paints_data();
+    void series_chart_from_columns_paints_what_the_line_chart_paints();
     void value_ticks_lie_on_the_chart_rule();
     void class_bounds_at_bar_edges();
 };
@@ -445,6 +447,83 @@ void TestChartScales::range_chart_of_whole_series_paints_what_the_line_chart_pai
                                     .arg(range.pixel(x, y - 1), 0, 16)
                                     .arg(line.pixel(x, y + 1), 0, 16)
                                     .arg(range.pixel(x, y + 1), 0, 16)));
+}
+
+// The whole series' chart drawn from its pyramid where it may be (long, finite values, no
+// scales) and by draw_chart elsewhere: the same image as draw_chart's, header included, pixel
+// for pixel, also with the palette rotating (the rotation left at the same step).
+void TestChartScales::series_chart_from_columns_paints_what_the_line_chart_paints_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("rotate");
+    QTest::addColumn<bool>("scales");
+    QTest::addColumn<bool>("columns"); // whether the pyramid's columns draw it
+    const int first = static_cast<int>(series_columns_from);
+    QTest::newRow("shortest long series, rising") << first << "rising" << false << false << true;
+    QTest::newRow("one short of long, walk") << first - 1 << "walk" << false << false << false;
+    QTest::newRow("10^5, walk across zero") << 100000 << "walk" << false << false << true;
+    QTest::newRow("10^6, walk across zero") << 1000000 << "walk" << false << false << true;
+    QTest::newRow("10^5, alternating") << 100000 << "alternating" << false << false << true;
+    QTest::newRow("10^5, constant") << 100000 << "constant" << false << false << true;
+    QTest::newRow("10^5, walk, palette rotating") << 100000 << "walk" << true << false << true;
+    QTest::newRow("10^5, walk, scales") << 100000 << "walk" << false << true << false;
+    QTest::newRow("10^5, a non-number") << 100000 << "nan" << false << false << false;
+    QTest::newRow("10^5, an infinity") << 100000 << "inf" << false << false << false;
+}
+
+void TestChartScales::series_chart_from_columns_paints_what_the_line_chart_paints()
+{
+    QFETCH(int, size);
+    QFETCH(QString, kind);
+    QFETCH(bool, rotate);
+    QFETCH(bool, scales);
+    QFETCH(bool, columns);
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::normal_distribution<double> step(0, 1);
+    std::vector<double> v(static_cast<std::size_t>(size));
+    double x = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (kind == "rising")
+            v[i] = x += std::fabs(step(random));
+        else if (kind == "alternating")
+            v[i] = i % 2 == 0 ? step(random) : -1 - std::fabs(step(random));
+        else if (kind == "constant")
+            v[i] = 2.5;
+        else
+            v[i] = x += step(random);
+    }
+    if (kind == "nan")
+        v[v.size() / 3] = std::numeric_limits<double>::quiet_NaN();
+    if (kind == "inf")
+        v[v.size() / 3] = std::numeric_limits<double>::infinity();
+    const SeriesStatistics stats = compute_statistics(v.data(), size);
+    QImage line(400, 258, QImage::Format_RGB32);
+    QImage from_columns(400, 258, QImage::Format_RGB32);
+    QImageSurface line_surface(line);
+    QImageSurface columns_surface(from_columns);
+    ChartSettings settings = settings_for(line_surface);
+    settings.rotate_colours = rotate;
+    settings.scales = scales;
+    line.fill(Qt::white);
+    from_columns.fill(Qt::white);
+    ClassCounts counts{};
+    int line_rotation = 3;
+    int columns_rotation = 3;
+    const MinMaxPyramid pyramid(v);
+    QCOMPARE(draws_series_from_columns(settings, v, pyramid), columns);
+    draw_chart(line_surface, settings, line_rotation, v, size, false, statistics_title, stats, size,
+               counts);
+    draw_series_chart(columns_surface, settings, columns_rotation, v, pyramid, stats, counts);
+    QCOMPARE(columns_rotation, line_rotation);
+    for (int y = 0; y < 258; ++y)
+        for (int x = 0; x < 400; ++x)
+            QVERIFY2(line.pixel(x, y) == from_columns.pixel(x, y),
+                     qPrintable(QStringLiteral("(%1, %2) line %3 columns %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(line.pixel(x, y), 0, 16)
+                                    .arg(from_columns.pixel(x, y), 0, 16)));
 }
 
 void TestChartScales::value_ticks_lie_on_the_chart_rule()
