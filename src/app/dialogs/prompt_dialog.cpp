@@ -112,9 +112,4 @@ std::string ask_value(const std::string& caption, const std::string& proposed, Q
     return bytes;
 }
 
-void ask_value(QWidget* owner)
-{
-    workspace.prompt_value = ask_value(workspace.prompt_caption, workspace.prompt_value, owner);
-}
-
 } // namespace quilmor

@@ -51,10 +51,6 @@ class PromptDialog final : public QDialog {
 std::string ask_value(const std::string& caption, const std::string& proposed,
                       QWidget* owner = nullptr);
 
-// The same question in the Workspace's form: the caption in its prompt caption, the proposed
-// answer in its prompt value, where the answer is left.
-void ask_value(QWidget* owner = nullptr);
-
 // The prompt texts are bytes in the Workspace, in the file system's encoding as file names are:
 // shown as decode_file_name shows a name, a typed answer written in UTF-8.
 QString prompt_text(const std::string& bytes);

@@ -101,8 +101,7 @@ struct Workspace {
     std::string current_directory;
     std::string name_buffer;
     std::string output_file_name;
-    std::string prompt_value;   // proposed answer on the way in, the answer (empty: cancelled)
-    std::string prompt_caption; // the question
+    std::string prompt_value; // the file the text window opens or last opened
     std::string settings_path;
     std::uint8_t series_text_flag = 1;
 

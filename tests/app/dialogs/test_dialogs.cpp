@@ -154,15 +154,14 @@ class TestDialogs : public QObject {
                                         << "";
     }
 
-    // The whole protocol on the real dialog: the Workspace fields in, typing, a button, out.
+    // The whole protocol on the real dialog: the question and proposal in, typing, a button, the
+    // answer out.
     void prompt_answer()
     {
         QFETCH(QString, proposed);
         QFETCH(QString, typed);
         QFETCH(QString, closer);
         QFETCH(QString, expected);
-        workspace.prompt_caption = "Numero da sommare?";
-        workspace.prompt_value = proposed.toStdString();
         when_modal([&](QWidget* modal) {
             auto* dialog = qobject_cast<PromptDialog*>(modal);
             QVERIFY(dialog);
@@ -183,8 +182,8 @@ class TestDialogs : public QObject {
             // A mnemonic presses its button after a short animation.
             QTRY_VERIFY(!dialog->isVisible());
         });
-        ask_value(nullptr);
-        QCOMPARE(QString::fromStdString(workspace.prompt_value), expected);
+        const std::string answer = ask_value("Numero da sommare?", proposed.toStdString());
+        QCOMPARE(QString::fromStdString(answer), expected);
     }
 
     void ask_value_through_script()
@@ -192,21 +191,16 @@ class TestDialogs : public QObject {
         Scripted s;
         QStringList reported;
         s.dialogs.on_unanswered = [&](const QString& what) { reported << what; };
-        workspace.prompt_caption = "Lunghezza periodo";
-        workspace.prompt_value = "12";
         s.dialogs.queue_prompt_accept(QString(40, QChar(0xE0)) + QString(50, 'y'));
-        ask_value(nullptr);
+        const std::string answer = ask_value("Lunghezza periodo", "12");
         // 79 characters at most, and no more bytes than the field holds, cut at a character.
-        QCOMPARE(QString::fromStdString(workspace.prompt_value),
-                 QString(40, QChar(0xE0)) + QString(15, 'y'));
+        QCOMPARE(QString::fromStdString(answer), QString(40, QChar(0xE0)) + QString(15, 'y'));
         QCOMPARE(s.dialogs.prompts.size(), std::size_t(1));
         QCOMPARE(s.dialogs.prompts[0].caption, QString("Lunghezza periodo"));
         QCOMPARE(s.dialogs.prompts[0].proposed, QString("12"));
         QVERIFY(s.dialogs.script_finished());
 
-        workspace.prompt_value = "6";
-        ask_value(nullptr);
-        QCOMPARE(workspace.prompt_value, std::string());
+        QCOMPARE(ask_value("Lunghezza periodo", "6"), std::string());
         QCOMPARE(reported, QStringList{"Lunghezza periodo"});
         QVERIFY(!s.dialogs.script_finished());
     }
