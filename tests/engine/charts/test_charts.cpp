@@ -858,7 +858,8 @@ void TestCharts::long_radial_chart_paints_every_line()
     const auto point = [&](int j) {
         const double r = ((v[std::size_t(j)] - st.minimum) / st.range) * radius;
         const double a = (j % 12) * step;
-        return Point{int(std::trunc(std::cos(a) * r + 200)), int(std::trunc(129 - std::sin(a) * r))};
+        return Point{int(std::trunc(std::cos(a) * r + 200)),
+                     int(std::trunc(129 - std::sin(a) * r))};
     };
     for (int i = 0; i + 1 < int(v.size()); ++i)
         draw_line(direct.surface, point(i).x, point(i).y, point(i + 1).x, point(i + 1).y,
