@@ -132,6 +132,26 @@ static void histogram_view(benchmark::State& state)
 }
 BENCHMARK(histogram_view)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+// The same as the window repaints it: the line chart over the bars from the series' pyramid
+// (built once, before the timing).
+static void histogram_view_repaint(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> values = noisy_values(n);
+    const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
+    const MinMaxPyramid pyramid(values);
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_chart(area.surface, area.settings, area.rotation, values, 13, true, histogram_title,
+                   statistics, static_cast<int>(n), area.counts);
+        draw_series_chart(area.surface, area.settings, area.rotation, values, pyramid, statistics,
+                          area.counts);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+BENCHMARK(histogram_view_repaint)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 static void radial_chart(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));

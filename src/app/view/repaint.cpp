@@ -81,7 +81,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     if (mode == ViewMode::line_chart && line_chart_zoomed()) {
         view.line_pyramid = &line_chart_pyramid();
         view.line_range = line_chart_range();
-    } else if (mode == ViewMode::line_chart && workspace.series_count > 0 &&
+    } else if ((mode == ViewMode::line_chart || mode == ViewMode::histogram) &&
+               workspace.series_count > 0 &&
                static_cast<std::size_t>(workspace.series_count) >= series_columns_from &&
                workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count)) {
         view.series_pyramid = &line_chart_pyramid();
@@ -142,7 +143,11 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
         chart(view.series_values, histogram_class_count, true, histogram_title);
         if (!view.line_over_histogram)
             break;
-        if (!settings.scales) {
+        if (!settings.scales && view.series_pyramid != nullptr) {
+            draw_series_chart(surface, settings, rotation_index,
+                              view.series_values.first(static_cast<std::size_t>(n)),
+                              *view.series_pyramid, view.statistics, class_counts);
+        } else if (!settings.scales) {
             chart(view.series_values, n, false, statistics_title);
         } else {
             // The line chart on the bars' own plot, without a second set of scales.

@@ -30,8 +30,8 @@ struct ViewData {
     // whole series).
     const MinMaxPyramid* line_pyramid = nullptr;
     IndexRange line_range;
-    // View 1 unzoomed of a long series: the pyramid of its values, which draw_series_chart draws
-    // it from (null: the line chart from every value).
+    // View 1 unzoomed, or view 4's line chart, of a long series: the pyramid of its values,
+    // which draw_series_chart draws the line chart from (null: from every value).
     const MinMaxPyramid* series_pyramid = nullptr;
 };
 

@@ -1,7 +1,6 @@
 // The histogram chart and its class counts.
 #include "charts/histogram_chart.h"
 
-#include "analysis/statistics.h"
 #include "charts/primitives.h"
 
 #include <algorithm>
@@ -15,6 +14,33 @@ namespace quilmor {
 namespace {
 
 constexpr Colour navy = palette[1];
+
+// What the histogram needs of compute_statistics: the minimum, maximum and mean, found by the
+// same comparisons and the same long double sum in the same order, so they are its values to the
+// bit, without its second pass over the values for the deviations.
+struct Location {
+    double minimum = 0;
+    double maximum = 0;
+    double mean = 0;
+};
+
+Location locate(const double* values, int count)
+{
+    Location s;
+    s.minimum = values[0];
+    s.maximum = values[0];
+    long double sum = values[0];
+    for (int i = 1; i < count; ++i) {
+        const double v = values[i];
+        if (s.maximum < v)
+            s.maximum = v;
+        if (s.minimum > v)
+            s.minimum = v;
+        sum += v;
+    }
+    s.mean = static_cast<double>(sum / count);
+    return s;
+}
 
 } // namespace
 
@@ -31,13 +57,27 @@ void count_classes(std::span<const double> values, double lo, double hi, int n,
     for (int j = 0; j < histogram_class_count; ++j)
         bounds[static_cast<std::size_t>(j)] = lo + (j + 1) * d;
     const double last = bounds[histogram_class_count - 1];
+    constexpr int top = histogram_class_count - 1;
+    // With a class width that divides, (v - lo) / d guesses the class and the bounds themselves
+    // then move the guess to the count of bounds below v, which the bounds' order makes exact
+    // from any start: a step or two instead of twelve comparisons.
+    const bool guess = d > 0 && std::isfinite(d) && std::isfinite(lo);
     for (int i = 0; i < n; ++i) {
         const double v = values[static_cast<std::size_t>(i)];
         if (!(v <= last))
             continue;
         int j = 0;
-        for (int k = 0; k + 1 < histogram_class_count; ++k)
-            j += v > bounds[static_cast<std::size_t>(k)];
+        if (guess) {
+            const double e = (v - lo) / d;
+            j = e < 1 ? 0 : e >= top ? top : static_cast<int>(e);
+            while (j > 0 && !(v > bounds[static_cast<std::size_t>(j - 1)]))
+                --j;
+            while (j < top && v > bounds[static_cast<std::size_t>(j)])
+                ++j;
+        } else {
+            for (int k = 0; k < top; ++k)
+                j += v > bounds[static_cast<std::size_t>(k)];
+        }
         ++class_counts[static_cast<std::size_t>(j)];
     }
 }
@@ -54,11 +94,11 @@ void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
     const int h = y0 - (settings.line_height + 5);
     const int b = h / histogram_class_count;
 
-    const SeriesStatistics s = compute_statistics(values.data(), n);
+    const Location s = locate(values.data(), n);
     const double lo = s.minimum;
     const double hi = s.maximum;
     const double mean = s.mean;
-    const double range = s.range;
+    const double range = s.maximum - s.minimum;
     count_classes(values, lo, hi, n, class_counts);
 
     for (int k = 0; k < histogram_class_count; ++k) {

@@ -227,6 +227,8 @@ class TestCharts : public QObject {
 
     void count_classes_data();
     void count_classes();
+    void count_classes_follow_the_bounds_data();
+    void count_classes_follow_the_bounds();
     void histogram_bars_mean_and_axis();
     void histogram_of_equal_values();
 
@@ -1065,6 +1067,60 @@ void TestCharts::count_classes()
     counts.fill(-5);
     quilmor::count_classes(v, lo, hi, int(v.size()), counts);
     QCOMPARE(QList<int>(counts.begin(), counts.end()), expected);
+}
+
+// Against the rule itself, value by value: the class is the number of the upper bounds
+// lo + (j + 1) d, j = 0 to 11, below the value; above lo + 13 d or not a number, none. Values
+// on each bound and one step either side of it, below lo, and class widths too wide for a
+// guess from the quotient.
+void TestCharts::count_classes_follow_the_bounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::newRow("random, own bounds") << "random" << -3.7 << 4.1;
+    QTest::newRow("on and beside every bound") << "bounds" << 0.1 << 1.3;
+    QTest::newRow("on and beside every bound, large offset") << "bounds" << 1e15 << 1e15 + 7.0;
+    QTest::newRow("random, bounds inside the values") << "random" << -1.0 << 1.0;
+    QTest::newRow("bounds the wrong way round") << "random" << 2.0 << -2.0;
+    QTest::newRow("width beyond the largest double") << "extreme" << -1e308 << 1e308;
+    QTest::newRow("infinite bounds") << "extreme" << -HUGE_VAL << HUGE_VAL;
+}
+
+void TestCharts::count_classes_follow_the_bounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    const double d = std::fabs(hi - lo) / histogram_class_count;
+    std::vector<double> v;
+    if (kind == "bounds") {
+        for (int j = -1; j <= histogram_class_count; ++j) {
+            const double b = lo + (j + 1) * d;
+            v.insert(v.end(), {std::nextafter(b, -INFINITY), b, std::nextafter(b, INFINITY)});
+        }
+    } else if (kind == "extreme") {
+        v = {-INFINITY, -1e308, -1.0, 0.0, 1e300, 1e308, INFINITY, std::nan("")};
+    } else {
+        std::mt19937 random(7);
+        std::normal_distribution<double> value(0, 2);
+        for (int i = 0; i < 20000; ++i)
+            v.push_back(value(random));
+    }
+    ClassCounts expected{};
+    for (double x : v) {
+        if (!(x <= lo + histogram_class_count * d))
+            continue;
+        int j = 0;
+        for (int k = 0; k + 1 < histogram_class_count; ++k)
+            j += x > lo + (k + 1) * d;
+        ++expected[static_cast<std::size_t>(j)];
+    }
+    ClassCounts counts;
+    counts.fill(-5);
+    quilmor::count_classes(v, lo, hi, int(v.size()), counts);
+    QCOMPARE(QList<int>(counts.begin(), counts.end()),
+             QList<int>(expected.begin(), expected.end()));
 }
 
 void TestCharts::histogram_bars_mean_and_axis()
