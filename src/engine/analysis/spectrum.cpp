@@ -473,6 +473,28 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
     return ScaledDeviations{values, mean, std::ldexp(1.0, -exponent)};
 }
 
+// The circular convolution of `a` with the chirp, in place in `a` and unnormalised (M times
+// the true one): both are transformed forward, multiplied position by position (they are in
+// the same order) and `a` transformed back. The chirp's storage is freed before the inverse
+// transform.
+void convolve_with_chirp(const FourStepTransform& transform, FourierBuffer& chirp, double* a,
+                         std::ptrdiff_t size)
+{
+    double* b = chirp.get();
+    transform.forward(b);
+    transform.forward(a);
+    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+            const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
+            a[2 * k] = re;
+            a[2 * k + 1] = im;
+        }
+    });
+    chirp.reset();
+    transform.backward(a);
+}
+
 // The spectrum by the chirp-z transform, for a length n whose multiples all have a large prime
 // factor: with w_t = exp(-i pi t^2 / n), the n-point transform at bin i is
 // X_i = w_i sum_t (d_t w_t) conj(w_{i-t}), a convolution that a smooth length
@@ -526,19 +548,7 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s
             a[2 * t + 1] = -v * b[2 * at + 1];
         }
     });
-    transform->forward(b);
-    transform->forward(a);
-    // Both are in the same order, so the product is taken position by position.
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
-            const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
-            a[2 * k] = re;
-            a[2 * k + 1] = im;
-        }
-    });
-    chirp.reset();
-    transform->backward(a);
+    convolve_with_chirp(*transform, chirp, a, size);
     const double scale = static_cast<double>(size);
     for (int i = 1; i <= p; ++i) {
         const double re = a[2 * i] / scale;
@@ -599,18 +609,7 @@ bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, do
             a[2 * t + 1] = zi * br - zr * bi;
         }
     });
-    transform->forward(b);
-    transform->forward(a);
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
-            const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
-            a[2 * k] = re;
-            a[2 * k + 1] = im;
-        }
-    });
-    chirp.reset();
-    transform->backward(a);
+    convolve_with_chirp(*transform, chirp, a, size);
     // Z_k = w_k Y_k / M in place of Y_k.
     const double scale = static_cast<double>(size);
     in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
