@@ -67,6 +67,25 @@ void paint_view(QPainter& painter, const DrawingSurface& screen)
     vector.finish();
 }
 
+// An SVG document of `size` pixels, drawn by `paint` on its painter. `dpi` is the screen's
+// resolution, so that the text has the size it has on the graph area.
+template <class Paint> QByteArray svg_of(QSize size, int dpi, const Paint& paint)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(dpi);
+    generator.setTitle(QStringLiteral("Quilmor"));
+    QPainter painter(&generator);
+    paint(painter);
+    painter.end();
+    return bytes;
+}
+
 } // namespace
 
 ExportFormat export_format_of(const std::string& file_name)
@@ -107,19 +126,8 @@ QByteArray view_svg(QSize size)
     if (area == nullptr || image.isNull())
         return {};
     QImageSurface screen(image);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setResolution(image.logicalDpiX());
-    generator.setTitle(QStringLiteral("Quilmor"));
-    QPainter painter(&generator);
-    paint_view(painter, screen);
-    painter.end();
-    return bytes;
+    return svg_of(size, image.logicalDpiX(),
+                  [&](QPainter& painter) { paint_view(painter, screen); });
 }
 
 QByteArray view_pdf(QSize size)
@@ -163,33 +171,22 @@ QByteArray graph_area_svg()
     if (area == nullptr)
         return {};
     const QImage& image = area->image();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(image.size());
-    generator.setViewBox(QRect(QPoint(0, 0), image.size()));
-    // The screen's resolution, so that the text has the size it has on the graph area.
-    generator.setResolution(image.logicalDpiX());
-    generator.setTitle(QStringLiteral("Quilmor"));
-    QPainter painter(&generator);
-    const RecordingSurface& shown = area->shown_drawings();
-    if (shown.complete()) {
-        // The drawings that made the picture, in their order: no chart is drawn again, so
-        // nothing of the program's state (the palette rotation, the files) is touched.
-        SvgSurface svg(painter, area->image_surface(), QGuiApplication::font());
-        shown.replay(svg, [&](int x, int y, const QImage& picture) {
+    return svg_of(image.size(), image.logicalDpiX(), [&](QPainter& painter) {
+        const RecordingSurface& shown = area->shown_drawings();
+        if (shown.complete()) {
+            // The drawings that made the picture, in their order: no chart is drawn again, so
+            // nothing of the program's state (the palette rotation, the files) is touched.
+            SvgSurface svg(painter, area->image_surface(), QGuiApplication::font());
+            shown.replay(svg, [&](int x, int y, const QImage& picture) {
+                svg.finish();
+                painter.drawImage(x, y, picture);
+            });
             svg.finish();
-            painter.drawImage(x, y, picture);
-        });
-        svg.finish();
-    } else {
-        // Too many drawings to keep (a long trajectory): the picture itself.
-        painter.drawImage(0, 0, image);
-    }
-    painter.end();
-    return bytes;
+        } else {
+            // Too many drawings to keep (a long trajectory): the picture itself.
+            painter.drawImage(0, 0, image);
+        }
+    });
 }
 
 ExportResult export_graph_area(const std::string& file_name, QSize size)
