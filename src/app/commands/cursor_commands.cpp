@@ -24,22 +24,6 @@ bool cursor_allowed()
            workspace.view_mode == ViewMode::line_chart;
 }
 
-// The status line of a zoomed range counts in the whole series: drawn again over the one the
-// cursor drew with its index in the range.
-void show_whole_series_status(const CursorPlace& place)
-{
-    if (place.first == 0)
-        return;
-    const ChartSettings settings = workspace_chart_settings();
-    DrawingSurface& area = workspace.graph_area->surface();
-    fill_window(area, settings.background_colour, 16, settings.background_colour);
-    draw_text(area, 2, 2,
-              cursor_status_text(
-                  workspace.cursor_index,
-                  workspace.series_values[static_cast<std::size_t>(workspace.cursor_index)]),
-              settings.text_colour);
-}
-
 } // namespace
 
 int leading_integer(std::string_view answer)
@@ -74,7 +58,7 @@ void step_cursor_command(int step)
         step_cursor(plot, settings, place.series, relative, step, workspace.saved_pixels);
     }
     workspace.cursor_index = relative + place.first;
-    show_whole_series_status(place);
+    show_whole_series_status(place, settings);
     workspace.graph_area->show_image();
 }
 
@@ -106,7 +90,7 @@ void move_cursor_command()
     if (jump_cursor(plot, settings, place.series, relative, number - place.first,
                     workspace.saved_pixels)) {
         workspace.cursor_index = relative + place.first;
-        show_whole_series_status(place);
+        show_whole_series_status(place, settings);
     }
     workspace.graph_area->show_image();
 }

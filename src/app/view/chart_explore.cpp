@@ -421,6 +421,19 @@ void graph_area_mouse_move(int x, int y)
     workspace.graph_area->show_image();
 }
 
+void show_whole_series_status(const CursorPlace& place, const ChartSettings& settings)
+{
+    if (place.first == 0)
+        return;
+    DrawingSurface& area = workspace.graph_area->surface();
+    fill_window(area, settings.background_colour, 16, settings.background_colour);
+    draw_text(area, 2, 2,
+              cursor_status_text(
+                  workspace.cursor_index,
+                  workspace.series_values[static_cast<std::size_t>(workspace.cursor_index)]),
+              settings.text_colour);
+}
+
 CursorPlace cursor_place()
 {
     CursorPlace place;
@@ -470,15 +483,7 @@ void graph_area_click(int x, int y)
     jump_cursor(plot, settings, place.series, relative, target - place.first + 1,
                 workspace.saved_pixels);
     workspace.cursor_index = relative + place.first;
-    if (place.first != 0) {
-        // The status line counts in the whole series.
-        fill_window(area, settings.background_colour, 16, settings.background_colour);
-        draw_text(area, 2, 2,
-                  cursor_status_text(
-                      workspace.cursor_index,
-                      workspace.series_values[static_cast<std::size_t>(workspace.cursor_index)]),
-                  settings.text_colour);
-    }
+    show_whole_series_status(place, settings);
     workspace.graph_area->show_image();
 }
 

@@ -66,6 +66,10 @@ struct CursorPlace {
 };
 CursorPlace cursor_place();
 
+// The status line of a zoomed range counts in the whole series: drawn again over the one the
+// cursor drew with its index in the range. Nothing when the whole series is shown.
+void show_whole_series_status(const CursorPlace& place, const ChartSettings& settings);
+
 // The pixels under the cursor marker's first place after a load, on the plot the chart uses.
 void save_first_marker_pixels();
 
