@@ -13,6 +13,7 @@
 #include "commands/command_dispatch.h"
 #include "files/c_format.h"
 #include "surfaces/qimage_surface.h"
+#include "view/browser.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
@@ -160,6 +161,8 @@ class TestChartExplore : public QObject, public WindowFixture {
     void exports_at_other_sizes_match_a_repaint_data();
     void exports_at_other_sizes_match_a_repaint();
     void histogram_repaint_has_one_plot();
+    void long_series_repaint_paints_what_the_line_chart_paints_data();
+    void long_series_repaint_paints_what_the_line_chart_paints();
     void batch_export_takes_a_size();
     void pdf_has_a_page_of_the_view();
     void copy_puts_the_view_on_the_clipboard();
@@ -631,6 +634,51 @@ void TestChartExplore::histogram_repaint_has_one_plot()
     };
     QVERIFY(axis_pixels(bars.left + 1) > h / 2);
     QVERIFY(axis_pixels(line.left + 1) < h / 4);
+}
+
+void TestChartExplore::long_series_repaint_paints_what_the_line_chart_paints_data()
+{
+    QTest::addColumn<int>("view_command");
+    QTest::newRow("line chart") << 0;
+    QTest::newRow("histogram with its line chart") << int(cmd_histogram);
+}
+
+// A series long enough for the repaint to draw its line chart from the pyramid: the picture is
+// the one the line chart draws from every value, pixel for pixel.
+void TestChartExplore::long_series_repaint_paints_what_the_line_chart_paints()
+{
+    QFETCH(int, view_command);
+    const int n = static_cast<int>(series_columns_from) + 4321;
+    std::string bytes;
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+        x += std::sin(i * 0.37) * 2 + ((i * 7) % 5) - 2;
+        bytes += std::to_string(x) + "\n";
+    }
+    write_bytes(path("L.DAT"), bytes);
+    refresh_file_list();
+    add_to_selection({"L.DAT"});
+    select_series("L.DAT");
+    QCOMPARE(workspace.series_count, n);
+    if (view_command != 0)
+        command(view_command);
+    redraw_graph_area();
+    QCOMPARE(workspace.line_pyramid.size(), static_cast<std::size_t>(n)); // drawn from it
+    const QImage picture = area_image();
+
+    QImage expected = picture.copy();
+    QImageSurface surface(expected);
+    ChartSettings settings = workspace_chart_settings();
+    settings.rotate_colours = false;
+    clear_graph_area(surface, settings.background_colour, settings.grid);
+    int rotation = 0;
+    ClassCounts counts{};
+    if (view_command != 0)
+        draw_chart(surface, settings, rotation, workspace.series_values, histogram_class_count,
+                   true, histogram_title, workspace.statistics, n, counts);
+    draw_chart(surface, settings, rotation, workspace.series_values, n, false, statistics_title,
+               workspace.statistics, n, counts);
+    QVERIFY(picture == expected);
 }
 
 void TestChartExplore::batch_export_takes_a_size()
