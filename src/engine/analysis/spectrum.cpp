@@ -473,27 +473,44 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
     return ScaledDeviations{values, mean, std::ldexp(1.0, -exponent)};
 }
 
-// The circular convolution of `a` with the chirp, in place in `a` and unnormalised (M times
-// the true one): both are transformed forward, multiplied position by position (they are in
-// the same order) and `a` transformed back. The chirp's storage is freed before the inverse
-// transform.
-void convolve_with_chirp(const FourStepTransform& transform, FourierBuffer& chirp, double* a,
-                         std::ptrdiff_t size)
-{
-    double* b = chirp.get();
-    transform.forward(b);
-    transform.forward(a);
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
-            const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
-            a[2 * k] = re;
-            a[2 * k + 1] = im;
-        }
-    });
-    chirp.reset();
-    transform.backward(a);
-}
+// The storage and plan of a chirp-z convolution of `size` points: the chirp, the product
+// (the data, then the result) and the transform of that length; no transform when FFTW made no
+// plan.
+struct ChirpConvolution {
+    std::ptrdiff_t size;
+    FourierBuffer chirp;
+    FourierBuffer product;
+    const FourStepTransform* transform;
+
+    explicit ChirpConvolution(std::ptrdiff_t points)
+        : size(points), chirp(allocate_buffer(2 * static_cast<std::size_t>(points))),
+          product(allocate_buffer(2 * static_cast<std::size_t>(points))),
+          transform(transform_of(plan_cache().chirp, points, chirp.get()))
+    {
+    }
+
+    // The circular convolution of the product with the chirp, in place in the product and
+    // unnormalised (M times the true one): both are transformed forward, multiplied position by
+    // position (they are in the same order) and the product transformed back. The chirp's
+    // storage is freed before the inverse transform.
+    void run()
+    {
+        double* b = chirp.get();
+        double* a = product.get();
+        transform->forward(b);
+        transform->forward(a);
+        in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+                const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
+                a[2 * k] = re;
+                a[2 * k + 1] = im;
+            }
+        });
+        chirp.reset();
+        transform->backward(a);
+    }
+};
 
 // The spectrum by the chirp-z transform, for a length n whose multiples all have a large prime
 // factor: with w_t = exp(-i pi t^2 / n), the n-point transform at bin i is
@@ -505,13 +522,11 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s
 {
     const int p = n / 2;
     const std::ptrdiff_t size = small_factor_length(static_cast<std::ptrdiff_t>(n) + p);
-    FourierBuffer chirp = allocate_buffer(2 * static_cast<std::size_t>(size));
-    FourierBuffer product = allocate_buffer(2 * static_cast<std::size_t>(size));
-    const FourStepTransform* transform = transform_of(plan_cache().chirp, size, chirp.get());
-    if (!transform)
+    ChirpConvolution convolution(size);
+    if (!convolution.transform)
         return false;
-    double* b = chirp.get();
-    double* a = product.get();
+    double* b = convolution.chirp.get();
+    double* a = convolution.product.get();
     // conj(w_j) at j = 0 .. p and at M - j for j = 1 .. n - 1, zero between; t^2 is reduced
     // modulo 2n in integers, so the root is as exact as the table's for any t.
     const auto two_n = 2 * static_cast<std::uint64_t>(n);
@@ -548,7 +563,7 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s
             a[2 * t + 1] = -v * b[2 * at + 1];
         }
     });
-    convolve_with_chirp(*transform, chirp, a, size);
+    convolution.run();
     const double scale = static_cast<double>(size);
     for (int i = 1; i <= p; ++i) {
         const double re = a[2 * i] / scale;
@@ -567,13 +582,11 @@ bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, do
 {
     const int h = n / 2;
     const std::ptrdiff_t size = small_factor_length(2 * static_cast<std::ptrdiff_t>(h) - 1);
-    FourierBuffer chirp = allocate_buffer(2 * static_cast<std::size_t>(size));
-    FourierBuffer product = allocate_buffer(2 * static_cast<std::size_t>(size));
-    const FourStepTransform* transform = transform_of(plan_cache().chirp, size, chirp.get());
-    if (!transform)
+    ChirpConvolution convolution(size);
+    if (!convolution.transform)
         return false;
-    double* b = chirp.get();
-    double* a = product.get();
+    double* b = convolution.chirp.get();
+    double* a = convolution.product.get();
     // exp(+i pi j^2 / h) = conj of the root exp(-2 pi i m / 2h) with m = j^2 mod 2h, exact in
     // integers.
     const auto two_h = 2 * static_cast<std::uint64_t>(h);
@@ -609,7 +622,7 @@ bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, do
             a[2 * t + 1] = zi * br - zr * bi;
         }
     });
-    convolve_with_chirp(*transform, chirp, a, size);
+    convolution.run();
     // Z_k = w_k Y_k / M in place of Y_k.
     const double scale = static_cast<double>(size);
     in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
