@@ -6,6 +6,8 @@
 #include "analysis/wave_files.h"
 #include "files/series_file.h"
 
+#include "bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,24 +53,10 @@ struct Arrays {
     explicit Arrays(int n) : r(n), s(n / 2), waves(n / 2) {}
 };
 
-struct BenchFolder {
-    std::string path;
-    BenchFolder()
-    {
-        char tmpl[] = "/tmp/quilmor-bench-analysis-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    ~BenchFolder()
-    {
-        for (const char* name : {"BENCH.DAT", "values.bin", "cose1.dat", "seno1.dat"})
-            ::unlink((path + "/" + name).c_str());
-        ::rmdir(path.c_str());
-    }
-};
-
-BenchFolder& folder()
+quilmor::BenchFolder& folder()
 {
-    static BenchFolder f;
+    static quilmor::BenchFolder f({"BENCH.DAT", "values.bin", "cose1.dat", "seno1.dat"},
+                                  "/tmp/quilmor-bench-analysis-XXXXXX");
     return f;
 }
 

@@ -3,6 +3,8 @@
 // has pandas) in the same run, as a ratio.
 #include "files/csv_import.h"
 
+#include "bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,27 +19,9 @@ namespace {
 
 constexpr long row_count = 1'000'000;
 
-// A folder of its own for the run, removed at the end.
-struct BenchFolder {
-    std::string path;
-    BenchFolder()
-    {
-        char tmpl[] = "/tmp/quilmor-bench-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    ~BenchFolder()
-    {
-        ::unlink(comma_file().c_str());
-        ::unlink(semicolon_file().c_str());
-        ::rmdir(path.c_str());
-    }
-    std::string comma_file() const { return path + "/dati.csv"; }
-    std::string semicolon_file() const { return path + "/dati_it.csv"; }
-};
-
-BenchFolder& folder()
+quilmor::BenchFolder& folder()
 {
-    static BenchFolder f;
+    static quilmor::BenchFolder f({"dati.csv", "dati_it.csv"});
     return f;
 }
 
@@ -66,12 +50,12 @@ void write_table(const std::string& path, bool italian)
 const std::string& table_file(bool italian)
 {
     static const std::string comma = [] {
-        write_table(folder().comma_file(), false);
-        return folder().comma_file();
+        write_table(folder().file("dati.csv"), false);
+        return folder().file("dati.csv");
     }();
     static const std::string semicolon = [] {
-        write_table(folder().semicolon_file(), true);
-        return folder().semicolon_file();
+        write_table(folder().file("dati_it.csv"), true);
+        return folder().file("dati_it.csv");
     }();
     return italian ? semicolon : comma;
 }

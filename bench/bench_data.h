@@ -1,8 +1,12 @@
-// Series the benchmarks share, so that the engine's and the commands' timings are over the same
-// values.
+// What the benchmarks share: series, so that the engine's and the commands' timings are over the
+// same values, and a folder of its own for the files a run writes.
 #pragma once
 
+#include <cstdlib>
+#include <initializer_list>
 #include <random>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quilmor {
@@ -22,5 +26,29 @@ inline const std::vector<double>& bench_values()
     }();
     return values;
 }
+
+// A folder of its own for a benchmark program's files (/tmp itself when none can be made),
+// removed at the end of the run together with `files`, the names the program writes in it.
+struct BenchFolder {
+    std::string path;
+    std::vector<std::string> files;
+
+    explicit BenchFolder(std::initializer_list<const char*> names,
+                         std::string name_template = "/tmp/quilmor-bench-XXXXXX")
+        : files(names.begin(), names.end())
+    {
+        path = ::mkdtemp(name_template.data()) ? name_template : "/tmp";
+    }
+    ~BenchFolder()
+    {
+        for (const std::string& name : files)
+            ::unlink(file(name).c_str());
+        ::rmdir(path.c_str());
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
 
 } // namespace quilmor

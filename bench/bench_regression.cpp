@@ -4,6 +4,8 @@
 #include "regression/regression.h"
 #include "regression/regression_report.h"
 
+#include "bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,24 +52,9 @@ const Data& data()
 
 const quilmor::RegressionOptions options{true, false, false};
 
-struct BenchFolder {
-    std::string path;
-    BenchFolder()
-    {
-        char tmpl[] = "/tmp/quilmor-bench-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    ~BenchFolder()
-    {
-        for (const char* name : {"Quilmor.txt", "QLstima.dat", "QLresid.dat", "design.bin"})
-            ::unlink((path + "/" + name).c_str());
-        ::rmdir(path.c_str());
-    }
-};
-
-BenchFolder& folder()
+quilmor::BenchFolder& folder()
 {
-    static BenchFolder f;
+    static quilmor::BenchFolder f({"Quilmor.txt", "QLstima.dat", "QLresid.dat", "design.bin"});
     return f;
 }
 

@@ -1,6 +1,8 @@
 // Speed of series files of a million values: writing, counting, reading.
 #include "files/series_file.h"
 
+#include "bench_data.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,25 +23,9 @@ std::vector<double> make_values()
     return values;
 }
 
-// A folder of its own for the run, removed at the end.
-struct BenchFolder {
-    std::string path;
-    BenchFolder()
-    {
-        char tmpl[] = "/tmp/quilmor-bench-XXXXXX";
-        path = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    ~BenchFolder()
-    {
-        ::unlink((path + "/BENCH.DAT").c_str());
-        ::rmdir(path.c_str());
-    }
-    std::string file() const { return path + "/BENCH.DAT"; }
-};
-
-BenchFolder& folder()
+quilmor::BenchFolder& folder()
 {
-    static BenchFolder f;
+    static quilmor::BenchFolder f({"BENCH.DAT"});
     return f;
 }
 
@@ -47,8 +33,8 @@ const std::string& written_file()
 {
     static const std::string name = [] {
         const std::vector<double> values = make_values();
-        quilmor::write_series_file(folder().file(), values.data(), value_count);
-        return folder().file();
+        quilmor::write_series_file(folder().file("BENCH.DAT"), values.data(), value_count);
+        return folder().file("BENCH.DAT");
     }();
     return name;
 }
@@ -57,7 +43,7 @@ void write_million(benchmark::State& state)
 {
     const std::vector<double> values = make_values();
     for (auto _ : state) {
-        if (!quilmor::write_series_file(folder().file(), values.data(), value_count))
+        if (!quilmor::write_series_file(folder().file("BENCH.DAT"), values.data(), value_count))
             state.SkipWithError("write failed");
     }
     state.SetItemsProcessed(state.iterations() * value_count);
