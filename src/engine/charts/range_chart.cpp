@@ -17,6 +17,27 @@ namespace {
 
 constexpr Colour purple = palette[5];
 
+// The colours of a chart's polyline and of its header text.
+struct ChartColours {
+    Colour line;
+    Colour header;
+};
+
+// Clears the header strip and answers the colours: the settings', or, when rotating, the colour
+// of the first of `steps` palette steps for both.
+ChartColours start_header(DrawingSurface& graph_area, const ChartSettings& settings,
+                          int& rotation_index, int steps)
+{
+    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
+    if (!settings.rotate_colours)
+        return {settings.line_colour, settings.text_colour};
+    const Colour colour =
+        palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+    for (int step = 1; step < steps; ++step)
+        next_palette_index(graph_area, rotation_index);
+    return {colour, colour};
+}
+
 // The zero line and the polyline of values[range.first .. range.first + range.count - 1] in
 // `line_colour`, column by column from the pyramid, between `bounds` (not empty): the plot of
 // draw_range_chart below its header.
@@ -113,20 +134,13 @@ void draw_range_chart(DrawingSurface& graph_area, const ChartSettings& settings,
     const auto total = static_cast<std::int64_t>(std::min(values.size(), pyramid.size()));
     if (range.count <= 0 || range.first < 0 || range.first + range.count > total)
         return;
-    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
-    Colour line_colour = settings.line_colour;
-    Colour header_colour = settings.text_colour;
-    if (settings.rotate_colours) {
-        line_colour =
-            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
-        header_colour = line_colour;
-    }
-    draw_text(graph_area, 1, 2, range_header(range, total), header_colour);
+    const ChartColours colours = start_header(graph_area, settings, rotation_index, 1);
+    draw_text(graph_area, 1, 2, range_header(range, total), colours.header);
 
     const ValueBounds bounds = range_bounds(values, pyramid, range);
     if (bounds.empty)
         return;
-    plot_range(graph_area, settings, values, pyramid, range, bounds, line_colour);
+    plot_range(graph_area, settings, values, pyramid, range, bounds, colours.line);
 }
 
 void draw_range_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
@@ -168,19 +182,11 @@ void draw_series_chart(DrawingSurface& graph_area, const ChartSettings& settings
     // As draw_chart: the header strip, the colours (two palette steps when rotating), the
     // statistics header, then the plot.
     const DrawingScope scope(graph_area);
-    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
-    Colour line_colour = settings.line_colour;
-    Colour header_colour = settings.text_colour;
-    if (settings.rotate_colours) {
-        line_colour =
-            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
-        next_palette_index(graph_area, rotation_index);
-        header_colour = line_colour;
-    }
-    draw_text(graph_area, 1, 2, statistics_header(statistics), header_colour);
+    const ChartColours colours = start_header(graph_area, settings, rotation_index, 2);
+    draw_text(graph_area, 1, 2, statistics_header(statistics), colours.header);
     const IndexRange whole = whole_range(n);
     plot_range(graph_area, settings, values, pyramid, whole,
-               pyramid.bounds(values, 0, values.size()), line_colour);
+               pyramid.bounds(values, 0, values.size()), colours.line);
 }
 
 } // namespace quilmor
