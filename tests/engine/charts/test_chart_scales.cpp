@@ -9,6 +9,7 @@
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
 #include "charts/zoom_range.h"
+#include "support/chart_checks.h"
 #include "surfaces/qimage_surface.h"
 
 #include <QtTest>
@@ -44,17 +45,6 @@ bool is_round_step(double step)
     const double m = step / base;
     return std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9 ||
            std::fabs(m - 10) < 1e-9;
-}
-
-ChartSettings settings_for(const QImageSurface& surface)
-{
-    ChartSettings s;
-    s.background_colour = palette[7];
-    s.line_colour = palette[0];
-    s.text_colour = palette[1];
-    s.line_height = surface.line_height();
-    s.char_width = surface.char_width();
-    return s;
 }
 
 } // namespace

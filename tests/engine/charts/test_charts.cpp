@@ -6,6 +6,7 @@
 #include "charts/pair_chart.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
+#include "support/chart_checks.h"
 #include "surfaces/qimage_surface.h"
 #include "surfaces/svg_surface.h"
 
@@ -66,17 +67,6 @@ struct Area {
         return n;
     }
 };
-
-ChartSettings settings_for(const QImageSurface& surface)
-{
-    ChartSettings s;
-    s.background_colour = silver;
-    s.line_colour = black;
-    s.text_colour = navy;
-    s.line_height = surface.line_height();
-    s.char_width = surface.char_width();
-    return s;
-}
 
 SeriesStatistics statistics_of(const std::vector<double>& v)
 {
