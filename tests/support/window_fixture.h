@@ -39,6 +39,13 @@ inline void select_series(const QString& name)
     handle_command(make_command_word(cmd_selection_list, code_selection_change));
 }
 
+// Lets the events the window posted (repaints, queued calls) run: ten rounds of the event loop.
+inline void settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
 // The graph area's picture as it stands now.
 inline QImage area_image()
 {

@@ -42,12 +42,6 @@ void copy_data_into(const QString& folder)
         QFile::copy(data.filePath(name), folder + u'/' + name);
 }
 
-void settle()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
-
 // The texts of the <text> elements, or nothing when the document is not well-formed SVG.
 std::optional<QStringList> svg_texts(const QByteArray& svg)
 {

@@ -37,12 +37,6 @@ QStringList series_files()
     return QDir().entryList({"*.DAT", "*.dat"}, QDir::Files);
 }
 
-void settle()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
-
 const std::string italian_csv = "Data;Prezzo;Quantità\r\n"
                                 "2024-01;1,5;3\r\n"
                                 "2024-02;2,25;\r\n"
