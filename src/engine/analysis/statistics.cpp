@@ -7,23 +7,32 @@
 
 namespace quilmor {
 
-SeriesStatistics compute_statistics(const double* values, int count)
+SeriesLocation locate_series(const double* values, int count)
 {
-    SeriesStatistics s;
-    if (count < 1)
-        return s;
+    SeriesLocation s;
     s.minimum = values[0];
     s.maximum = values[0];
-    long double sum = values[0];
+    s.sum = values[0];
     for (int i = 1; i < count; ++i) {
         const double v = values[i];
         if (s.maximum < v)
             s.maximum = v;
         if (s.minimum > v)
             s.minimum = v;
-        sum += v;
+        s.sum += v;
     }
-    const long double mean = sum / count;
+    return s;
+}
+
+SeriesStatistics compute_statistics(const double* values, int count)
+{
+    SeriesStatistics s;
+    if (count < 1)
+        return s;
+    const SeriesLocation located = locate_series(values, count);
+    s.minimum = located.minimum;
+    s.maximum = located.maximum;
+    const long double mean = located.sum / count;
     // Deviations from the mean; their own sum, which rounding leaves slightly off 0, corrects
     // the squares (the corrected two-pass formula).
     long double squares = 0;

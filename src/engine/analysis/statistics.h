@@ -25,6 +25,16 @@ struct SeriesStatistics {
 // variance needs two values), with `sum_sq_dev` and `range` 0. Allocates nothing.
 SeriesStatistics compute_statistics(const double* values, int count);
 
+// The first pass of compute_statistics over values[0 .. count-1] (count >= 1): the minimum and
+// maximum by its strict comparisons and the long double sum in its order, for a caller that
+// needs them to the bit without the second pass for the deviations. The mean is `sum` / count.
+struct SeriesLocation {
+    double minimum = 0;
+    double maximum = 0;
+    long double sum = 0;
+};
+SeriesLocation locate_series(const double* values, int count);
+
 // 2^-52, the machine epsilon of double arithmetic: the smallest power of two e with 1 + e > 1.
 constexpr double machine_epsilon()
 {

@@ -1,6 +1,8 @@
 // The histogram chart and its class counts.
 #include "charts/histogram_chart.h"
 
+#include "analysis/statistics.h"
+
 #include "charts/primitives.h"
 
 #include <algorithm>
@@ -14,33 +16,6 @@ namespace quilmor {
 namespace {
 
 constexpr Colour navy = palette[1];
-
-// What the histogram needs of compute_statistics: the minimum, maximum and mean, found by the
-// same comparisons and the same long double sum in the same order, so they are its values to the
-// bit, without its second pass over the values for the deviations.
-struct Location {
-    double minimum = 0;
-    double maximum = 0;
-    double mean = 0;
-};
-
-Location locate(const double* values, int count)
-{
-    Location s;
-    s.minimum = values[0];
-    s.maximum = values[0];
-    long double sum = values[0];
-    for (int i = 1; i < count; ++i) {
-        const double v = values[i];
-        if (s.maximum < v)
-            s.maximum = v;
-        if (s.minimum > v)
-            s.minimum = v;
-        sum += v;
-    }
-    s.mean = static_cast<double>(sum / count);
-    return s;
-}
 
 } // namespace
 
@@ -94,10 +69,12 @@ void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
     const int h = y0 - (settings.line_height + 5);
     const int b = h / histogram_class_count;
 
-    const Location s = locate(values.data(), n);
+    // The minimum, maximum and mean of the statistics to the bit, without their pass for the
+    // deviations.
+    const SeriesLocation s = locate_series(values.data(), n);
     const double lo = s.minimum;
     const double hi = s.maximum;
-    const double mean = s.mean;
+    const double mean = static_cast<double>(s.sum / n);
     const double range = s.maximum - s.minimum;
     count_classes(values, lo, hi, n, class_counts);
 
