@@ -1,5 +1,7 @@
-// Series files: plain text, one decimal number per line, read through count_series_file then
-// read_series_file and written by write_series_file.
+// Series files: plain text, one decimal number per line, written by write_series_file. Every
+// reader in the program goes through load_series_file, which reads a file once; the two-step
+// count_series_file then read_series_file it agrees with stay as the definition it is tested
+// against.
 #pragma once
 
 #include <string>
