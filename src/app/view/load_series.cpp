@@ -103,11 +103,15 @@ void load_current_series()
     const int n = workspace.series_count;
     if (n == 0 && !out_of_memory)
         return;
-    if (out_of_memory || !install_series_arrays(std::move(contents.values))) {
+    // No memory for the series: no current series, and the message.
+    const auto give_up = [] {
         workspace.difference_order = 0;
-        show_plain_message("Memoria insufficiente");
+        show_out_of_memory_message();
         release_series_arrays();
         workspace.series_count = 0;
+    };
+    if (out_of_memory || !install_series_arrays(std::move(contents.values))) {
+        give_up();
         return;
     }
     try {
@@ -115,10 +119,7 @@ void load_current_series()
     } catch (const std::bad_alloc&) {
         // The spectrum's working storage: as when the arrays cannot be had.
         restore_path_label();
-        workspace.difference_order = 0;
-        show_plain_message("Memoria insufficiente");
-        release_series_arrays();
-        workspace.series_count = 0;
+        give_up();
         return;
     }
     // The pixels under the cursor marker's first place, for the first cursor step to put back.
