@@ -4,6 +4,7 @@
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/min_max_pyramid.h"
+#include "charts/pair_chart.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
@@ -204,6 +205,61 @@ static void radial_chart_recorded(benchmark::State& state)
     state.counters["kept"] = static_cast<double>(recording.kept());
 }
 BENCHMARK(radial_chart_recorded)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Two long sequences for the pair charts: X the noisy series, Y a noisy series of its own, so
+// that the trajectory crosses the square again and again.
+PairChartData noisy_pair(std::size_t n)
+{
+    PairChartData data;
+    data.x = noisy_values(n);
+    data.y.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        data.y[i] =
+            std::cos(static_cast<double>(i) * 3e-6) + std::sin(static_cast<double>(i) * 2.3) * 0.5;
+    data.x_label = "X.DAT";
+    data.y_label = "Y.DAT";
+    return data;
+}
+
+// A pair chart as its repaint draws it on the cleared graph area: `lagged` and `cross` as
+// draw_pair_chart takes them.
+void pair_chart_repaint(benchmark::State& state, const PairChartData& data, bool lagged, bool cross)
+{
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_pair_chart(area.surface, area.settings, area.rotation, data, lagged, cross);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+
+} // namespace
+
+// The XY chart of two noisy series: the trajectory through every point.
+static void xy_chart(benchmark::State& state)
+{
+    pair_chart_repaint(state, noisy_pair(static_cast<std::size_t>(state.range(0))), false, false);
+}
+BENCHMARK(xy_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The correlogram of the noisy series: each value against the one before it.
+static void correlogram_chart(benchmark::State& state)
+{
+    const std::vector<double> values = noisy_values(static_cast<std::size_t>(state.range(0)));
+    PairChartData data;
+    make_correlogram_data(values, static_cast<int>(values.size()), "N.DAT", data);
+    pair_chart_repaint(state, data, true, false);
+}
+BENCHMARK(correlogram_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The cross-correlation chart of two noisy series: 40 lags a side.
+static void cross_correlation_chart(benchmark::State& state)
+{
+    pair_chart_repaint(state, noisy_pair(static_cast<std::size_t>(state.range(0))), false, true);
+}
+BENCHMARK(cross_correlation_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

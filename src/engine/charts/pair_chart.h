@@ -5,6 +5,7 @@
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,42 @@ bool make_correlogram_data(std::span<const double> values, int series_count, std
 // no correlation) or n < 2.
 std::vector<double> cross_correlation_coefficients(std::span<const double> x,
                                                    std::span<const double> y, int lags);
+
+// Both sides at once, to the bit what cross_correlation_coefficients gives for (x, y) and for
+// (y, x), from one pass over the values and one computation of the statistics of each.
+struct CrossCorrelations {
+    std::vector<double> left;  // x at time t with y at time t - i
+    std::vector<double> right; // y at time t with x at time t - i
+};
+CrossCorrelations cross_correlations(std::span<const double> x, std::span<const double> y,
+                                     int lags);
+
+// The scale of the square plot, from the statistics of X and Y (n > 1) and the square's bottom
+// and side: x_of(v) = trunc(((v - minimum X) side) / range X + 5), y_of(v) = trunc(bottom -
+// ((v - minimum Y) side) / range Y), a constant side (range 0) on the middle of the square.
+struct SquareScale {
+    double x_minimum = 0;
+    double x_range = 0;
+    double y_minimum = 0;
+    double y_range = 0;
+    int bottom = 0;
+    int side = 0;
+
+    int x_of(double v) const;
+    int y_of(double v) const;
+};
+
+// From how many points draw_pair_chart draws the trajectory merged.
+inline constexpr std::size_t trajectory_merged_from = 4096;
+
+// The trajectory of the square plot: the one-pixel line in `colour` from point i to point i + 1
+// for i = 0 to n - 2, point i at (x_of(x[i]), y_of(y[i])), n the shorter length. `merged` off
+// draws every line on the surface. `merged` on paints the same pixels: it gathers the pixels of
+// the lines (one colour, so a pixel painted twice is painted once) and paints each row's runs
+// of them, with a line of no length left out and a line left out when every pixel of the
+// rectangle between its ends is known to be gathered already (its pixels all lie in it).
+void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::span<const double> x,
+                     std::span<const double> y, Colour colour, bool merged);
 
 // Draws the chart on the graph area, which the caller has cleared. `cross` off: the square plot
 // (title "Correlogramma" when `lagged`, else "GraficoXY"), drawn when n >= 1: red frame, blue

@@ -73,12 +73,16 @@ LineSteps line_steps(int x1, int y1, int x2, int y2, int width, int height)
         line.first = line.last = 0;
         return line;
     }
-    // Along the other axis the coordinate never turns back, so the steps inside are one range.
-    if (line.minor_delta >= 0) {
+    // Along the other axis the coordinate never turns back, so the steps inside are one range;
+    // it runs from minor_start to minor_start + minor_delta, so when both lie inside, all do.
+    const long long minor_end = line.minor_start + line.minor_delta;
+    const bool minor_inside = line.minor_start >= 0 && line.minor_start < minor_limit &&
+                              minor_end >= 0 && minor_end < minor_limit;
+    if (!minor_inside && line.minor_delta >= 0) {
         first = first_holding(first, last, [&](long long t) { return line.minor_at(t) >= 0; });
         last = first_holding(first, last,
                              [&](long long t) { return line.minor_at(t) >= minor_limit; });
-    } else {
+    } else if (!minor_inside) {
         first =
             first_holding(first, last, [&](long long t) { return line.minor_at(t) < minor_limit; });
         last = first_holding(first, last, [&](long long t) { return line.minor_at(t) < 0; });

@@ -75,16 +75,42 @@ struct LineSteps {
 LineSteps line_steps(int x1, int y1, int x2, int y2, int width, int height);
 
 // Calls visit(PixelRun) for the pixels of the one-pixel line from (x1, y1) towards (x2, y2)
-// inside a width x height surface, run by run from the start.
+// inside a width x height surface, run by run from the start. The other coordinate is stepped
+// from one pixel to the next with the remainder of LineSteps::minor_at's division, so a line
+// costs no division per pixel; it is the pixel minor_at gives at every step.
 template <class Visit>
 void for_each_line_run(int x1, int y1, int x2, int y2, int width, int height, Visit&& visit)
 {
     const LineSteps line = line_steps(x1, y1, x2, y2, width, height);
+    if (line.first >= line.last)
+        return;
+    // minor_at(t) = minor_start + q with q = ceil(e / (2 steps)), e = 2 minor_delta t - steps;
+    // r = e - 2 steps q stays in (-2 steps, 0], and q moves by at most one a step.
+    const long long two_steps = 2 * line.steps;
+    const long long two_delta = 2 * line.minor_delta;
     long long t = line.first;
-    while (t < line.last) {
-        const int minor = line.minor_at(t);
+    int minor = line.minor_at(t);
+    long long r =
+        two_delta * t - line.steps - two_steps * (static_cast<long long>(minor) - line.minor_start);
+    const auto step = [&] {
+        r += two_delta;
+        if (two_delta >= 0) {
+            if (r > 0) {
+                r -= two_steps;
+                return true;
+            }
+        } else if (r <= -two_steps) {
+            r += two_steps;
+            return true;
+        }
+        return false;
+    };
+    const int minor_step = line.minor_delta >= 0 ? 1 : -1;
+    while (true) {
+        // The run from t: the steps up to the one where the other coordinate moves on.
         long long end = t + 1;
-        while (end < line.last && line.minor_at(end) == minor)
+        bool moved = false;
+        while (end < line.last && !(moved = step()))
             ++end;
         const int low = std::min(line.major_at(t), line.major_at(end - 1));
         const int length = static_cast<int>(end - t);
@@ -92,6 +118,9 @@ void for_each_line_run(int x1, int y1, int x2, int y2, int width, int height, Vi
             visit(PixelRun{low, minor, length, true});
         else
             visit(PixelRun{minor, low, length, false});
+        if (!moved)
+            return;
+        minor += minor_step;
         t = end;
     }
 }

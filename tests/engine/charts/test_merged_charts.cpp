@@ -1,0 +1,263 @@
+// Tests of the drawings that gather what falls on one pixel before painting it: the stepped line
+// rule against its definition, the pair charts' merged trajectory against the line drawn for
+// every pair of points, and the cross-correlation's one pass against its sums written out.
+#include "analysis/statistics.h"
+#include "charts/pair_chart.h"
+#include "charts/primitives.h"
+#include "surfaces/qimage_surface.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+using namespace quilmor;
+
+namespace {
+
+using Pixels = std::vector<std::pair<int, int>>;
+
+// The pixels of the line from a towards b on a width x height surface by the rule's definition:
+// step t of the longer axis for t = 0 to steps - 1, the other coordinate the nearest integer to
+// the exact line, the smaller of two equally near ones, those inside the surface. Sorted.
+Pixels defined_line(Point a, Point b, int width, int height)
+{
+    const long long dx = static_cast<long long>(b.x) - a.x;
+    const long long dy = static_cast<long long>(b.y) - a.y;
+    const bool along_x = std::llabs(dx) >= std::llabs(dy);
+    const long long steps = along_x ? std::llabs(dx) : std::llabs(dy);
+    Pixels pixels;
+    for (long long t = 0; t < steps; ++t) {
+        // minor = start + delta t / steps rounded half down: ceil((2 delta t - steps) / 2 steps).
+        const long long delta = along_x ? dy : dx;
+        const long long num = 2 * delta * t - steps;
+        const long long den = 2 * steps;
+        long long q = num / den;
+        if (num % den != 0 && num > 0)
+            ++q;
+        const long long sign = (along_x ? dx : dy) > 0 ? 1 : -1;
+        const long long major = (along_x ? a.x : a.y) + sign * t;
+        const long long minor = (along_x ? a.y : a.x) + q;
+        const long long x = along_x ? major : minor;
+        const long long y = along_x ? minor : major;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels.emplace_back(static_cast<int>(x), static_cast<int>(y));
+    }
+    std::sort(pixels.begin(), pixels.end());
+    return pixels;
+}
+
+Pixels stepped_line(Point a, Point b, int width, int height)
+{
+    Pixels pixels;
+    for_each_line_run(a.x, a.y, b.x, b.y, width, height, [&](const PixelRun& run) {
+        for (int k = 0; k < run.length; ++k)
+            pixels.emplace_back(run.along_x ? run.x + k : run.x, run.along_x ? run.y : run.y + k);
+    });
+    std::sort(pixels.begin(), pixels.end());
+    return pixels;
+}
+
+// A surface's picture before a chart: a pattern of two colours, so that a pixel painted where
+// it should not be, or left out, shows whatever colour the chart paints in.
+QImage patterned(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, to_qrgb((x / 3 + y / 5) % 2 ? palette[7] : palette[14]));
+    return image;
+}
+
+QString first_difference(const QImage& got, const QImage& expected)
+{
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != expected.pixel(x, y))
+                return QString("first difference at (%1, %2)").arg(x).arg(y);
+    return {};
+}
+
+// Sequences of the kinds a pair chart meets, n values each, from `seed`.
+std::vector<double> sequence(const QString& kind, std::size_t n, unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> uniform(-3, 7);
+    std::vector<double> v(n);
+    double walk = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i);
+        if (kind == "uniform")
+            v[i] = uniform(random);
+        else if (kind == "normal")
+            v[i] = normal(random);
+        else if (kind == "walk")
+            v[i] = walk += normal(random);
+        else if (kind == "few values")
+            v[i] = std::floor(uniform(random)) * 0.5;
+        else if (kind == "periodic")
+            v[i] = std::sin(t * 1.7) + std::sin(t * 1e-4);
+        else if (kind == "constant")
+            v[i] = 2.5;
+        else // "spikes": mostly still, with rare far values
+            v[i] = i % 997 == 0 ? 1e6 * uniform(random) : 0.001 * normal(random);
+    }
+    return v;
+}
+
+} // namespace
+
+class TestMergedCharts : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void stepped_line_rule_is_the_definition();
+    void merged_trajectory_paints_every_line_data();
+    void merged_trajectory_paints_every_line();
+    void cross_correlations_are_the_sums_data();
+    void cross_correlations_are_the_sums();
+};
+
+// The line rule, stepped without a division per pixel, paints exactly the pixels of its
+// definition, on lines of every slope and direction, short and long, inside the surface, across
+// its edges and wholly outside it.
+void TestMergedCharts::stepped_line_rule_is_the_definition()
+{
+    std::mt19937 random(7);
+    const std::vector<std::pair<int, int>> sizes = {{400, 258}, {17, 300}, {1, 1}, {64, 64}};
+    for (const auto& [width, height] : sizes) {
+        for (int reach : {3, 40, 700, 100000}) {
+            std::uniform_int_distribution<int> coordinate(-reach, reach + std::max(width, height));
+            for (int k = 0; k < 400; ++k) {
+                const Point a{coordinate(random), coordinate(random)};
+                Point b{coordinate(random), coordinate(random)};
+                if (k % 5 == 0) // lines at 45 degrees and axis-parallel ones
+                    b = k % 10 == 0 ? Point{a.x + (b.x - a.x), a.y + (b.x - a.x)} : Point{a.x, b.y};
+                const Pixels expected = defined_line(a, b, width, height);
+                const Pixels got = stepped_line(a, b, width, height);
+                if (got != expected)
+                    QFAIL(qPrintable(QString("line (%1, %2) to (%3, %4) on %5 x %6: %7 pixels "
+                                             "instead of %8")
+                                         .arg(a.x)
+                                         .arg(a.y)
+                                         .arg(b.x)
+                                         .arg(b.y)
+                                         .arg(width)
+                                         .arg(height)
+                                         .arg(got.size())
+                                         .arg(expected.size())));
+            }
+        }
+    }
+}
+
+void TestMergedCharts::merged_trajectory_paints_every_line_data()
+{
+    QTest::addColumn<QString>("x_kind");
+    QTest::addColumn<QString>("y_kind");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("zoom"); // > 1: the scale's range shrunk, points beyond the square
+    const QList<std::pair<QString, QString>> kinds = {
+        {"uniform", "uniform"}, {"normal", "normal"},       {"walk", "walk"},
+        {"walk", "uniform"},    {"few values", "periodic"}, {"periodic", "periodic"},
+        {"constant", "walk"},   {"spikes", "normal"},
+    };
+    const QList<std::pair<int, int>> sizes = {{400, 258}, {90, 70}, {37, 500}};
+    for (const auto& [x_kind, y_kind] : kinds)
+        for (int n : {2, 3, 100, 5000, 60000})
+            for (const auto& [width, height] : sizes)
+                QTest::addRow("%s/%s %d on %dx%d", qPrintable(x_kind), qPrintable(y_kind), n, width,
+                              height)
+                    << x_kind << y_kind << n << width << height << 1.0;
+    QTest::newRow("walk beyond the square") << "walk"
+                                            << "walk" << 60000 << 400 << 258 << 3.0;
+    QTest::newRow("uniform beyond the square") << "uniform"
+                                               << "normal" << 20000 << 90 << 70 << 5.0;
+}
+
+// The merged trajectory paints exactly the pixels of the line drawn from every point to the
+// next, over a patterned picture, for sequences dense and sparse, still and jumping, at sizes
+// where the square fills the area and where it is clipped.
+void TestMergedCharts::merged_trajectory_paints_every_line()
+{
+    QFETCH(QString, x_kind);
+    QFETCH(QString, y_kind);
+    QFETCH(int, n);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, zoom);
+    const std::vector<double> x = sequence(x_kind, std::size_t(n), 11);
+    const std::vector<double> y = sequence(y_kind, std::size_t(n), 12);
+    const SeriesStatistics sx = compute_statistics(x.data(), n);
+    const SeriesStatistics sy = compute_statistics(y.data(), n);
+    const int bottom = std::min(height - 22, width - 10);
+    const int side = std::max(bottom - 22, 1);
+    const SquareScale scale{sx.minimum, sx.range / zoom, sy.minimum, sy.range / zoom, bottom, side};
+
+    QImage merged_image = patterned(width, height);
+    QImage plain_image = merged_image;
+    QImageSurface merged(merged_image);
+    QImageSurface plain(plain_image);
+    draw_trajectory(merged, scale, x, y, palette[0], true);
+    draw_trajectory(plain, scale, x, y, palette[0], false);
+    QVERIFY2(merged_image == plain_image, qPrintable(first_difference(merged_image, plain_image)));
+}
+
+void TestMergedCharts::cross_correlations_are_the_sums_data()
+{
+    QTest::addColumn<QString>("x_kind");
+    QTest::addColumn<QString>("y_kind");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("lags");
+    for (const auto& [x_kind, y_kind] : QList<std::pair<QString, QString>>{
+             {"normal", "uniform"}, {"walk", "walk"}, {"periodic", "spikes"}})
+        for (int n : {3, 39, 40, 41, 79, 4096 + 39, 4096 + 40, 20000})
+            QTest::addRow("%s/%s %d", qPrintable(x_kind), qPrintable(y_kind), n)
+                << x_kind << y_kind << n << 40;
+    QTest::newRow("fewer lags") << "normal"
+                                << "walk" << 1000 << 7;
+    QTest::newRow("constant") << "constant"
+                              << "walk" << 1000 << 40;
+}
+
+// Both sides from one pass are to the bit the sums over j from n - 1 down to i, divided by the
+// root of the product of the sums of squares, as written out here; a constant side has none.
+void TestMergedCharts::cross_correlations_are_the_sums()
+{
+    QFETCH(QString, x_kind);
+    QFETCH(QString, y_kind);
+    QFETCH(int, n);
+    QFETCH(int, lags);
+    const std::vector<double> x = sequence(x_kind, std::size_t(n), 21);
+    const std::vector<double> y = sequence(y_kind, std::size_t(n), 22);
+    const SeriesStatistics sx = compute_statistics(x.data(), n);
+    const SeriesStatistics sy = compute_statistics(y.data(), n);
+    const double product = sx.sum_sq_dev * sy.sum_sq_dev;
+    const auto sums = [&](const std::vector<double>& a, double ma, const std::vector<double>& b,
+                          double mb) {
+        std::vector<double> r;
+        if (!(product > 0))
+            return r;
+        for (int i = 0; i < std::min(lags, n); ++i) {
+            double sum = 0;
+            for (int j = n - 1; j >= i; --j)
+                sum += (a[std::size_t(j)] - ma) * (b[std::size_t(j - i)] - mb);
+            r.push_back(sum / std::sqrt(product));
+        }
+        return r;
+    };
+    const CrossCorrelations r = cross_correlations(x, y, lags);
+    QCOMPARE(r.left, sums(x, sx.mean, y, sy.mean));
+    QCOMPARE(r.right, sums(y, sy.mean, x, sx.mean));
+    QCOMPARE(cross_correlation_coefficients(x, y, lags), r.left);
+    QCOMPARE(cross_correlation_coefficients(y, x, lags), r.right);
+}
+
+QTEST_MAIN(TestMergedCharts)
+#include "test_merged_charts.moc"
