@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -270,6 +271,8 @@ class FourStepTransform {
                (columns_ == 1 || (columns_forward_ && columns_backward_));
     }
     std::ptrdiff_t size() const { return size_; }
+    std::ptrdiff_t rows() const { return rows_; }
+    std::ptrdiff_t columns() const { return columns_; }
     std::ptrdiff_t position_of(std::ptrdiff_t k) const
     {
         return k / columns_ + rows_ * (k % columns_);
@@ -473,176 +476,387 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
     return ScaledDeviations{values, mean, std::ldexp(1.0, -exponent)};
 }
 
-// The storage and plan of a chirp-z convolution of `size` points: the chirp, the product
-// (the data, then the result) and the transform of that length; no transform when FFTW made no
-// plan.
-struct ChirpConvolution {
-    std::ptrdiff_t size;
-    FourierBuffer chirp;
-    FourierBuffer product;
-    const FourStepTransform* transform;
-
-    explicit ChirpConvolution(std::ptrdiff_t points)
-        : size(points), chirp(allocate_buffer(2 * static_cast<std::size_t>(points))),
-          product(allocate_buffer(2 * static_cast<std::size_t>(points))),
-          transform(transform_of(plan_cache().chirp, points, chirp.get()))
-    {
-    }
-
-    // The circular convolution of the product with the chirp, in place in the product and
-    // unnormalised (M times the true one): both are transformed forward, multiplied position by
-    // position (they are in the same order) and the product transformed back. The chirp's
-    // storage is freed before the inverse transform.
-    void run()
-    {
-        double* b = chirp.get();
-        double* a = product.get();
-        transform->forward(b);
-        transform->forward(a);
-        in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k) {
-                const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
-                const double im = a[2 * k] * b[2 * k + 1] + a[2 * k + 1] * b[2 * k];
-                a[2 * k] = re;
-                a[2 * k + 1] = im;
-            }
-        });
-        chirp.reset();
-        transform->backward(a);
-    }
+// A stretch of storage that some step lends to another while it is not in use.
+struct Span {
+    double* data;
+    std::size_t doubles;
 };
 
-// The spectrum by the chirp-z transform, for a length n whose multiples all have a large prime
-// factor: with w_t = exp(-i pi t^2 / n), the n-point transform at bin i is
-// X_i = w_i sum_t (d_t w_t) conj(w_{i-t}), a convolution that a smooth length
-// M >= n + n / 2 holds without wrapping for the bins 0 .. n / 2 asked for. |w_i| = 1, so
-// |X_i|^2 = |Y_i|^2 / M^2 with Y the unnormalised inverse transform of the product.
-// Answers false when FFTW made no plan.
-bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* s, int n)
-{
-    const int p = n / 2;
-    const std::ptrdiff_t size = small_factor_length(static_cast<std::ptrdiff_t>(n) + p);
-    ChirpConvolution convolution(size);
-    if (!convolution.transform)
-        return false;
-    double* b = convolution.chirp.get();
-    double* a = convolution.product.get();
-    // conj(w_j) at j = 0 .. p and at M - j for j = 1 .. n - 1, zero between; t^2 is reduced
-    // modulo 2n in integers, so the root is as exact as the table's for any t.
-    const auto two_n = 2 * static_cast<std::uint64_t>(n);
-    const UnitRoots chirp_roots(static_cast<std::ptrdiff_t>(two_n));
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            std::uint64_t j = 0;
-            bool used = true;
-            if (k <= static_cast<std::size_t>(p))
-                j = k;
-            else if (k > static_cast<std::size_t>(size - n))
-                j = static_cast<std::uint64_t>(size) - k;
-            else
-                used = false;
+// Room for `count` blocks of `block` doubles each: in the lent spans first (each block whole in
+// one of them, in the order given), the rest in storage of its own. Throws std::bad_alloc when
+// that storage cannot be had.
+class BlockStore {
+  public:
+    BlockStore(std::size_t count, std::size_t block, std::initializer_list<Span> spans)
+    {
+        blocks_.reserve(count);
+        for (Span span : spans)
+            while (blocks_.size() < count && span.doubles >= block) {
+                blocks_.push_back(span.data);
+                span.data += block;
+                span.doubles -= block;
+            }
+        const std::size_t rest = count - blocks_.size();
+        if (rest > 0) {
+            own_ = std::make_unique_for_overwrite<double[]>(rest * block);
+            for (std::size_t i = 0; i < rest; ++i)
+                blocks_.push_back(own_.get() + i * block);
+        }
+    }
+
+    double* operator[](std::size_t i) const { return blocks_[i]; }
+
+  private:
+    std::vector<double*> blocks_;
+    std::unique_ptr<double[]> own_;
+};
+
+// The chirp exp(-i pi j^2 / length) for runs of consecutive j: j^2 is reduced modulo 2 length
+// in integers (carried from one j to the next by additions), so each value is as exact as the
+// table's root for any j.
+class Chirp {
+  public:
+    explicit Chirp(std::ptrdiff_t length)
+        : period_(2 * static_cast<std::uint64_t>(length)),
+          roots_(static_cast<std::ptrdiff_t>(period_))
+    {
+    }
+
+    // Calls visit(j, re, im) for j = begin .. end - 1 in order.
+    template <class Visit> void run(std::size_t begin, std::size_t end, const Visit& visit) const
+    {
+        const std::uint64_t first = begin % period_;
+        std::uint64_t m = first * first % period_;
+        std::uint64_t step = (2 * first + 1) % period_;
+        for (std::size_t j = begin; j < end; ++j) {
             double re = 0;
             double im = 0;
-            if (used) {
-                chirp_roots.at(static_cast<std::ptrdiff_t>(j * j % two_n), re, im);
-                im = -im;
-            }
-            b[2 * k] = re;
-            b[2 * k + 1] = im;
+            roots_.at(static_cast<std::ptrdiff_t>(m), re, im);
+            visit(j, re, im);
+            m += step;
+            if (m >= period_)
+                m -= period_;
+            step += 2;
+            if (step >= period_)
+                step -= period_;
         }
-    });
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t t = begin; t < end; ++t) {
-            if (t >= static_cast<std::size_t>(n)) {
-                a[2 * t] = a[2 * t + 1] = 0;
-                continue;
+    }
+
+  private:
+    std::uint64_t period_;
+    UnitRoots roots_;
+};
+
+// A chirp-z convolution of `size` points on storage the caller lends: `work` (at least 2 size
+// doubles, aligned as allocate_buffer aligns) holds first the kernel, then each time the data
+// and the result. Only the kernel's transform is kept between runs, in blocks of the four-step
+// order (a block is the `rows` positions of one column k2): in spare storage the caller lends
+// where it has some, else in storage of its own. A circularly symmetric kernel (b_k = b_{M-k})
+// has a symmetric transform (B_k = B_{M-k}); with k = k2 + columns k1 at position k1 + rows k2,
+// the mirror of block k2 > 0 is block columns - k2 read backwards, so the blocks 0 .. columns / 2
+// hold all of it, about half the storage.
+class ChirpConvolution {
+  public:
+    // Plans the transform (kept in `cached`). Throws std::bad_alloc when there is no room to
+    // plan; `ok()` is false when FFTW made no plan.
+    ChirpConvolution(std::ptrdiff_t size, double* work, std::unique_ptr<FourStepTransform>& cached)
+        : size_(size), work_(work), transform_(transform_of(cached, size, work))
+    {
+    }
+
+    bool ok() const { return transform_ != nullptr; }
+    std::ptrdiff_t size() const { return size_; }
+    double* work() const { return work_; }
+
+    // Transforms the kernel the caller wrote into work() and keeps the part of it that is
+    // needed. Throws std::bad_alloc when the blocks that do not fit the spans cannot be had.
+    void keep_kernel(bool symmetric, std::initializer_list<Span> spare)
+    {
+        transform_->forward(work_);
+        const std::ptrdiff_t columns = transform_->columns();
+        kept_ = symmetric ? columns / 2 + 1 : columns;
+        const auto block = 2 * static_cast<std::size_t>(transform_->rows());
+        kernel_ = std::make_unique<BlockStore>(static_cast<std::size_t>(kept_), block, spare);
+        in_parallel(static_cast<std::size_t>(kept_) * block,
+                    [&](std::size_t begin, std::size_t end) {
+                        for (std::size_t i = begin; i < end;) {
+                            const std::size_t b = i / block;
+                            const std::size_t offset = i - b * block;
+                            const std::size_t length = std::min(end - i, block - offset);
+                            std::copy_n(work_ + i, length, (*kernel_)[b] + offset);
+                            i += length;
+                        }
+                    });
+    }
+
+    // The circular convolution of work() with the kernel, in place and unnormalised (M times
+    // the true one): work() is transformed forward, multiplied position by position by the
+    // kernel's transform and transformed back.
+    void run() const
+    {
+        double* a = work_;
+        transform_->forward(a);
+        const std::ptrdiff_t rows = transform_->rows();
+        const std::ptrdiff_t columns = transform_->columns();
+        in_parallel(static_cast<std::size_t>(size_), [&](std::size_t begin, std::size_t end) {
+            auto k2 = static_cast<std::ptrdiff_t>(begin) / rows;
+            std::ptrdiff_t k1 = static_cast<std::ptrdiff_t>(begin) - k2 * rows;
+            for (std::size_t k = begin; k < end; ++k) {
+                const double* b = k2 < kept_ ? (*kernel_)[static_cast<std::size_t>(k2)] + 2 * k1
+                                             : (*kernel_)[static_cast<std::size_t>(columns - k2)] +
+                                                   2 * (rows - 1 - k1);
+                const double re = a[2 * k] * b[0] - a[2 * k + 1] * b[1];
+                const double im = a[2 * k] * b[1] + a[2 * k + 1] * b[0];
+                a[2 * k] = re;
+                a[2 * k + 1] = im;
+                if (++k1 == rows) {
+                    k1 = 0;
+                    ++k2;
+                }
             }
-            const std::size_t at = t <= static_cast<std::size_t>(p) ? t : size - t;
-            const double v = d(static_cast<std::ptrdiff_t>(t));
-            a[2 * t] = v * b[2 * at];
-            a[2 * t + 1] = -v * b[2 * at + 1];
-        }
+        });
+        transform_->backward(a);
+    }
+
+  private:
+    std::ptrdiff_t size_;
+    double* work_;
+    const FourStepTransform* transform_;
+    std::ptrdiff_t kept_ = 0;
+    std::unique_ptr<BlockStore> kernel_;
+};
+
+// Zeros work[2 from .. 2 to - 1], on several threads when long.
+void clear_points(double* work, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    if (to <= from)
+        return;
+    in_parallel(static_cast<std::size_t>(2 * (to - from)), [&](std::size_t begin, std::size_t end) {
+        std::fill(work + 2 * from + begin, work + 2 * from + end, 0.0);
     });
+}
+
+// The kernel conj(w_j) of the chirp w_j = exp(-i pi j^2 / length), written at k = j for
+// j = 0 .. ahead and at k = M - j for j = 1 .. behind (M = size), zero elsewhere.
+void write_kernel(double* work, std::ptrdiff_t size, const Chirp& chirp, std::ptrdiff_t ahead,
+                  std::ptrdiff_t behind)
+{
+    const std::ptrdiff_t longest = std::max(ahead, behind);
+    clear_points(work, ahead + 1, size - behind);
+    in_parallel(static_cast<std::size_t>(longest + 1), [&](std::size_t begin, std::size_t end) {
+        chirp.run(begin, end, [&](std::size_t j, double re, double im) {
+            const auto at = static_cast<std::ptrdiff_t>(j);
+            if (at <= ahead) {
+                work[2 * at] = re;
+                work[2 * at + 1] = -im;
+            }
+            if (at >= 1 && at <= behind) {
+                work[2 * (size - at)] = re;
+                work[2 * (size - at) + 1] = -im;
+            }
+        });
+    });
+}
+
+// Writes a_t = x(t) w_t for t = 0 .. count - 1 into work and zeros up to `size`, where x(t) is
+// the real value value(t).
+template <class Value>
+void write_chirped_values(double* work, std::ptrdiff_t size, const Chirp& chirp,
+                          std::ptrdiff_t count, const Value& value)
+{
+    in_parallel(static_cast<std::size_t>(count), [&](std::size_t begin, std::size_t end) {
+        chirp.run(begin, end, [&](std::size_t t, double re, double im) {
+            const double v = value(static_cast<std::ptrdiff_t>(t));
+            work[2 * t] = v * re;
+            work[2 * t + 1] = v * im;
+        });
+    });
+    clear_points(work, count, size);
+}
+
+// The chirp-z transform of a real sequence of `length` values: with w_t = exp(-i pi t^2 / n),
+// the n-point transform at bin i is X_i = w_i sum_t (x_t w_t) conj(w_{i-t}), a convolution that a
+// smooth length M >= n + n / 2 holds without wrapping for the bins 0 .. n / 2 asked for.
+std::ptrdiff_t real_chirp_length(std::ptrdiff_t length)
+{
+    return small_factor_length(length + length / 2);
+}
+
+// The spectrum by the chirp-z transform, for an odd length n with no small factor to split off:
+// |w_i| = 1, so |X_i|^2 = |Y_i|^2 / M^2 with Y the unnormalised inverse transform of the
+// product. `work` holds 2 real_chirp_length(n) doubles; the kernel's transform is kept in r, s
+// and storage of its own. Answers false when FFTW made no plan.
+bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* r, double* s, int n,
+                       double* work)
+{
+    const int p = n / 2;
+    const std::ptrdiff_t size = real_chirp_length(n);
+    ChirpConvolution convolution(size, work, plan_cache().chirp);
+    if (!convolution.ok())
+        return false;
+    const Chirp chirp(n);
+    write_kernel(work, size, chirp, p, n - 1);
+    convolution.keep_kernel(
+        false, {Span{r, static_cast<std::size_t>(n)}, Span{s, static_cast<std::size_t>(p)}});
+    write_chirped_values(work, size, chirp, n, d);
     convolution.run();
     const double scale = static_cast<double>(size);
-    for (int i = 1; i <= p; ++i) {
-        const double re = a[2 * i] / scale;
-        const double im = a[2 * i + 1] / scale;
-        s[i - 1] = (re * re + im * im - c0) / (2 * q) + 0.5;
+    in_parallel(static_cast<std::size_t>(p), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin + 1; i <= end; ++i) {
+            const double re = work[2 * i] / scale;
+            const double im = work[2 * i + 1] / scale;
+            s[i - 1] = (re * re + im * im - c0) / (2 * q) + 0.5;
+        }
+    });
+    return true;
+}
+
+// Odd lengths with small factors are split: n = f n2 with f made of the odd primes up to
+// fast_prime_limit, at most this.
+constexpr std::ptrdiff_t largest_split = 63;
+
+std::ptrdiff_t split_factor(std::ptrdiff_t n)
+{
+    std::ptrdiff_t f = 1;
+    for (std::ptrdiff_t prime : {3, 5, 7, 11, 13})
+        while ((n / f) % prime == 0 && f * prime <= largest_split)
+            f *= prime;
+    return f;
+}
+
+// The spectrum of an odd length n = f n2 (f > 1 from split_factor) in one step of decimation:
+// the f real sub-series x_{f t2 + t1} (t1 = 0 .. f - 1) of n2 values each have the transforms
+// Y_t1, each computed by the chirp-z transform of n2 points (all with one kernel), of which the
+// bins k2 = 0 .. n2 / 2 are kept (in r, the bins of column k2 side by side). Then
+// X_{k2 + n2 k1} = sum over t1 of exp(-2 pi i t1 k2 / n) exp(-2 pi i t1 k1 / f) Y_t1[k2],
+// and since X_{n-k} = conj X_k the columns k2 = 0 .. n2 / 2 give every |X_k|^2. `work` holds
+// 2 real_chirp_length(n2) doubles and `spare` more; the kernel's transform is kept in spare
+// and s. Answers false when FFTW made no plan.
+bool spectrum_by_split(const ScaledDeviations& d, double c0, double q, double* r, double* s, int n,
+                       std::ptrdiff_t f, double* work, Span spare)
+{
+    const int p = n / 2;
+    const std::ptrdiff_t n2 = n / f;
+    const std::ptrdiff_t p2 = n2 / 2;
+    const std::ptrdiff_t size = real_chirp_length(n2);
+    ChirpConvolution convolution(size, work, plan_cache().chirp);
+    if (!convolution.ok())
+        return false;
+    const Chirp chirp(n2);
+    write_kernel(work, size, chirp, p2, n2 - 1);
+    convolution.keep_kernel(false, {spare, Span{s, static_cast<std::size_t>(p)}});
+    // Column k2 >= 1 at r[2 f (k2 - 1)], column 0 here.
+    std::vector<double> column0(2 * static_cast<std::size_t>(f));
+    const double scale = static_cast<double>(size);
+    for (std::ptrdiff_t t1 = 0; t1 < f; ++t1) {
+        write_chirped_values(work, size, chirp, n2,
+                             [&](std::ptrdiff_t t2) { return d(f * t2 + t1); });
+        convolution.run();
+        // Y_k2 = w_k2 Y'_k2 / M, the chirp's own transform.
+        in_parallel(static_cast<std::size_t>(p2 + 1), [&](std::size_t begin, std::size_t end) {
+            chirp.run(begin, end, [&](std::size_t k2, double wr, double wi) {
+                const double yr = work[2 * k2] / scale;
+                const double yi = work[2 * k2 + 1] / scale;
+                double* to = k2 == 0 ? column0.data() + 2 * t1
+                                     : r + 2 * (f * static_cast<std::ptrdiff_t>(k2 - 1) + t1);
+                to[0] = wr * yr - wi * yi;
+                to[1] = wr * yi + wi * yr;
+            });
+        });
     }
+    const UnitRoots roots(n);
+    const UnitRoots small_roots(f);
+    std::vector<double> turns(2 * static_cast<std::size_t>(f));
+    for (std::ptrdiff_t m = 0; m < f; ++m)
+        small_roots.at(m, turns[2 * m], turns[2 * m + 1]);
+    in_parallel(static_cast<std::size_t>(p2 + 1), [&](std::size_t begin, std::size_t end) {
+        std::vector<double> u(2 * static_cast<std::size_t>(f));
+        for (std::size_t column = begin; column < end; ++column) {
+            const auto k2 = static_cast<std::ptrdiff_t>(column);
+            const double* y = k2 == 0 ? column0.data() : r + 2 * f * (k2 - 1);
+            for (std::ptrdiff_t t1 = 0; t1 < f; ++t1) {
+                double wr = 0;
+                double wi = 0;
+                roots.at(t1 * k2, wr, wi);
+                u[2 * t1] = wr * y[2 * t1] - wi * y[2 * t1 + 1];
+                u[2 * t1 + 1] = wr * y[2 * t1 + 1] + wi * y[2 * t1];
+            }
+            for (std::ptrdiff_t k1 = 0; k1 < f; ++k1) {
+                const std::ptrdiff_t k = k2 + n2 * k1;
+                // Column 0 holds both k and n - k; each bin is written once.
+                if (k == 0 || (k2 == 0 && k > p))
+                    continue;
+                double xr = 0;
+                double xi = 0;
+                std::ptrdiff_t m = 0;
+                for (std::ptrdiff_t t1 = 0; t1 < f; ++t1) {
+                    const double tr = turns[2 * m];
+                    const double ti = turns[2 * m + 1];
+                    xr += tr * u[2 * t1] - ti * u[2 * t1 + 1];
+                    xi += tr * u[2 * t1 + 1] + ti * u[2 * t1];
+                    m += k1;
+                    if (m >= f)
+                        m -= f;
+                }
+                const std::ptrdiff_t bin = k <= p ? k : n - k;
+                s[bin - 1] = (xr * xr + xi * xi - c0) / (2 * q) + 0.5;
+            }
+        }
+    });
     return true;
 }
 
 // The same for an even length n, on the pairs z_t = d_2t + i d_2t+1 (t < h = n / 2): their
 // h-point transform Z by the chirp-z transform (w_t = exp(-i pi t^2 / h), a smooth length
 // M >= n - 1 holding every bin), then X_k = E_k + exp(-2 pi i k / n) O_k with
-// E_k = (Z_k + conj Z_{h-k}) / 2 and O_k = (Z_k - conj Z_{h-k}) / 2i. Two thirds of the work
-// and of the storage of the plain chirp-z path. Answers false when FFTW made no plan.
-bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* s, int n)
+// E_k = (Z_k + conj Z_{h-k}) / 2 and O_k = (Z_k - conj Z_{h-k}) / 2i. The kernel conj(w_j) at
+// j = 0 .. h - 1 and at M - j is circularly symmetric, so half of its transform is kept, in
+// `spare`, r and s. `work` holds 2 paired_chirp_length(n) doubles. Answers false when FFTW
+// made no plan.
+std::ptrdiff_t paired_chirp_length(std::ptrdiff_t n)
+{
+    return small_factor_length(n - 1);
+}
+
+bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* r, double* s,
+                              int n, double* work, Span spare,
+                              std::unique_ptr<FourStepTransform>& cached)
 {
     const int h = n / 2;
-    const std::ptrdiff_t size = small_factor_length(2 * static_cast<std::ptrdiff_t>(h) - 1);
-    ChirpConvolution convolution(size);
-    if (!convolution.transform)
+    const std::ptrdiff_t size = paired_chirp_length(n);
+    ChirpConvolution convolution(size, work, cached);
+    if (!convolution.ok())
         return false;
-    double* b = convolution.chirp.get();
-    double* a = convolution.product.get();
-    // exp(+i pi j^2 / h) = conj of the root exp(-2 pi i m / 2h) with m = j^2 mod 2h, exact in
-    // integers.
-    const auto two_h = 2 * static_cast<std::uint64_t>(h);
-    const UnitRoots chirp_roots(static_cast<std::ptrdiff_t>(two_h));
-    const auto chirp_at = [&](std::uint64_t j, double& re, double& im) {
-        chirp_roots.at(static_cast<std::ptrdiff_t>(j * j % two_h), re, im);
-        im = -im;
-    };
-    // conj(w_j) at j = 0 .. h - 1 and at M - j for j = 1 .. h - 1, zero between.
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            double re = 0;
-            double im = 0;
-            if (k < static_cast<std::size_t>(h))
-                chirp_at(k, re, im);
-            else if (k > static_cast<std::size_t>(size - h))
-                chirp_at(static_cast<std::uint64_t>(size) - k, re, im);
-            b[2 * k] = re;
-            b[2 * k + 1] = im;
-        }
-    });
-    in_parallel(static_cast<std::size_t>(size), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t t = begin; t < end; ++t) {
-            if (t >= static_cast<std::size_t>(h)) {
-                a[2 * t] = a[2 * t + 1] = 0;
-                continue;
-            }
+    const Chirp chirp(h);
+    write_kernel(work, size, chirp, h - 1, h - 1);
+    convolution.keep_kernel(
+        true, {spare, Span{r, static_cast<std::size_t>(n)}, Span{s, static_cast<std::size_t>(h)}});
+    in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
+        chirp.run(begin, end, [&](std::size_t t, double wr, double wi) {
             const double zr = d(static_cast<std::ptrdiff_t>(2 * t));
             const double zi = d(static_cast<std::ptrdiff_t>(2 * t + 1));
-            const double br = b[2 * t];
-            const double bi = b[2 * t + 1];
-            a[2 * t] = zr * br + zi * bi;
-            a[2 * t + 1] = zi * br - zr * bi;
-        }
+            work[2 * t] = zr * wr - zi * wi;
+            work[2 * t + 1] = zr * wi + zi * wr;
+        });
     });
+    clear_points(work, h, size);
     convolution.run();
     // Z_k = w_k Y_k / M in place of Y_k.
     const double scale = static_cast<double>(size);
     in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            double wr = 0;
-            double wi = 0;
-            chirp_at(k, wr, wi);
-            wi = -wi;
-            const double yr = a[2 * k] / scale;
-            const double yi = a[2 * k + 1] / scale;
-            a[2 * k] = wr * yr - wi * yi;
-            a[2 * k + 1] = wr * yi + wi * yr;
-        }
+        chirp.run(begin, end, [&](std::size_t k, double wr, double wi) {
+            const double yr = work[2 * k] / scale;
+            const double yi = work[2 * k + 1] / scale;
+            work[2 * k] = wr * yr - wi * yi;
+            work[2 * k + 1] = wr * yi + wi * yr;
+        });
     });
     const UnitRoots roots(n);
     in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const auto k = static_cast<std::ptrdiff_t>(i) + 1; // bins 1 .. h
-            const double* zk = a + 2 * (k % h);
-            const double* zj = a + 2 * ((h - k) % h);
+            const double* zk = work + 2 * (k % h);
+            const double* zj = work + 2 * ((h - k) % h);
             const double er = (zk[0] + zj[0]) / 2;
             const double ei = (zk[1] - zj[1]) / 2;
             const double or_ = (zk[1] + zj[1]) / 2;
@@ -684,16 +898,36 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
     for (int t = n - 1; t >= 0; --t)
         c0 += d(t) * d(t);
 
-    if (shared) {
+    // One buffer serves the spectrum's chirp-z path first (longer than the lags' transform only
+    // for odd lengths without small factors) and the lags' transform after it.
+    const std::ptrdiff_t split = n % 2 == 0 ? 1 : split_factor(n);
+    std::ptrdiff_t points = half;
+    if (!shared && n % 2 != 0 && split == 1)
+        points = std::max(points, real_chirp_length(n));
+    FourierBuffer buffer = allocate_buffer(2 * static_cast<std::size_t>(points));
+    double* z = buffer.get();
+    const auto spare_beyond = [&](std::ptrdiff_t length) {
+        return Span{z + 2 * length, 2 * static_cast<std::size_t>(points - length)};
+    };
+    if (shared || (n % 2 == 0 && paired_chirp_length(n) == half)) {
         std::lock_guard lock(planner_mutex());
         plan_cache().chirp.reset();
-    } else if (!(n % 2 == 0 ? spectrum_by_paired_chirp(d, c0, scaled_q, s, n)
-                            : spectrum_by_chirp(d, c0, scaled_q, s, n))) {
+    }
+    if (shared) {
+        // The lags' transform gives the spectrum as well.
+    } else if (n % 2 == 0) {
+        const std::ptrdiff_t length = paired_chirp_length(n);
+        auto& cached = length == half ? plan_cache().lags : plan_cache().chirp;
+        if (!spectrum_by_paired_chirp(d, c0, scaled_q, r, s, n, z, spare_beyond(length), cached))
+            return false;
+    } else if (split > 1) {
+        const std::ptrdiff_t length = real_chirp_length(n / split);
+        if (!spectrum_by_split(d, c0, scaled_q, r, s, n, split, z, spare_beyond(length)))
+            return false;
+    } else if (!spectrum_by_chirp(d, c0, scaled_q, r, s, n, z)) {
         return false;
     }
 
-    FourierBuffer buffer = allocate_buffer(2 * static_cast<std::size_t>(half));
-    double* z = buffer.get();
     const FourStepTransform* transform = transform_of(plan_cache().lags, half, z);
     if (!transform)
         return false;
