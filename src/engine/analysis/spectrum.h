@@ -34,14 +34,17 @@ struct SpectrumLayout {
 // The direct sums run over t descending and j ascending. The Fourier path computes the same
 // quantities (through the periodogram of the deviations, S_i = 0.5 + (|D(i omega)|^2 - c_0)/2Q,
 // on deviations scaled by a power of two so that it is finite wherever the direct sums are)
-// and agrees with the direct sums to about 1e-12 of the largest entry; lengths whose multiples
-// all have a large prime factor take the chirp-z transform for the spectrum. Long series are
-// transformed on several threads; FFTW keeps the plans of the latest length only. When Q is 0
-// (a constant series, or a single value) every r_k and S_i is not a number and the ranking
-// stays 1 .. n/2. Reports two phases to `progress` (may be null): n steps for the lags, then
-// n/2 steps for the frequencies (the Fourier path reports each phase in one batch); an empty
-// phase (n/2 = 0) is not started. Throws std::bad_alloc when its working storage (about 2n
-// doubles, 6n on the chirp-z path) or room for FFTW's tables cannot be had.
+// and agrees with the direct sums to about 1e-12 of the largest entry; lengths with a prime
+// factor above 13 take the chirp-z transform for the spectrum (even lengths on pairs of values,
+// odd ones split by their odd factors up to 13 into sub-series where they have some, whole
+// where not). Long series are transformed on several threads; FFTW keeps the plans of the
+// latest length only. When Q is 0 (a constant series, or a single value) every r_k and S_i is
+// not a number and the ranking stays 1 .. n/2. Reports two phases to `progress` (may be null): n
+// steps for the lags, then n/2 steps for the frequencies (the Fourier path reports each phase in
+// one batch); an empty phase (n/2 = 0) is not started. Throws std::bad_alloc when its working
+// storage or room for FFTW's tables cannot be had: about 2n doubles besides the output arrays
+// (which the chirp-z path uses as scratch before it writes them), 4.5n for odd lengths with no odd
+// factor up to 13 (such as primes).
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,

@@ -295,9 +295,13 @@ class TestAnalysis : public QObject {
         QTest::addColumn<int>("n");
         // 97, 999 = 27 * 37 and 2109 = 57 * 37: the lags are transformed at another length than
         // the spectrum, since 2n has a prime factor above 7; 2053, a prime above 2048, is not.
-        // 34 = 2 * 17 and 2062 = 2 * 1031 take the chirp-z transform on pairs of values.
+        // 34 = 2 * 17, 2062 = 2 * 1031 and 2188 = 4 * 547 (whose chirp-z length 2187 = 3^7 is
+        // not the lags' length) take the chirp-z transform on pairs of values. The odd lengths
+        // with a large prime factor are split into sub-series by their small odd factors:
+        // 27 for 999, 3 for 2109, 11 for 2101 = 11 * 191, 7 for 2177 = 7 * 311 and 5 for
+        // 2465 = 5 * 17 * 29; 97 and 2053 take the chirp-z transform whole.
         for (int n : {2, 3, 34, 97, 999, direct_sums_limit - 1, direct_sums_limit,
-                      direct_sums_limit + 1, 2053, 2062, 2109, 3000})
+                      direct_sums_limit + 1, 2053, 2062, 2101, 2109, 2177, 2188, 2465, 3000})
             QTest::addRow("n=%d", n) << n;
     }
 
@@ -327,7 +331,11 @@ class TestAnalysis : public QObject {
         QTest::addColumn<int>("n");
         // Long enough for the transforms in four steps; 65537 and 70001 are primes and 80018 is
         // twice one, so their spectrum takes the chirp-z path and their lags a smooth length.
-        for (int n : {65536, 100000, 65537, 70001, 80018})
+        // 78126 = 6 * 13021 pairs its values for a chirp-z length of 5^7 (an odd number of
+        // columns in four steps, where 80018's 80640 has an even one). 135021 = 3 * 45007 is
+        // split into three sub-series long enough for four steps, 101169 = 81 * 1249 into 27
+        // sub-series of 3 * 1249 values.
+        for (int n : {65536, 100000, 65537, 70001, 80018, 78126, 135021, 101169})
             QTest::addRow("n=%d", n) << n;
     }
 
