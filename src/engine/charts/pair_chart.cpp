@@ -10,7 +10,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace quilmor {
@@ -41,11 +47,75 @@ Colour rotated(const DrawingSurface& graph_area, int& rotation_index)
     return palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
 }
 
+// How many parts a pass over `count` items is cut into, one a thread: at least `per_part` items
+// a part, at most four parts, and no more than the machine's cores.
+std::size_t part_count(std::size_t count, std::size_t per_part)
+{
+    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min<std::size_t>({count / per_part, 4, hardware}));
+}
+
+// Calls work(k) for each part k of [0, parts), part 0 on the calling thread and each other on a
+// thread of its own (on the calling thread, after part 0, when no thread can be started). An
+// exception thrown by `work` is thrown again here once every part has ended.
+template <typename Work> void for_each_part(std::size_t parts, Work work)
+{
+    std::mutex failure_mutex;
+    std::exception_ptr failure;
+    const auto run = [&](std::size_t k) {
+        try {
+            work(k);
+        } catch (...) {
+            const std::lock_guard lock(failure_mutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            helpers.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // Fewer threads: the calling thread does the parts left.
+    }
+    run(0);
+    for (std::size_t k = started; k < parts; ++k)
+        run(k);
+    for (std::thread& t : helpers)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Values a thread computes the statistics of at least.
+constexpr std::size_t statistics_per_part = std::size_t{1} << 18;
+
+// The statistics of the first n values of x and of y, each on a thread of its own when they
+// are long.
+void statistics_of_both(std::span<const double> x, std::span<const double> y, std::size_t n,
+                        SeriesStatistics& sx, SeriesStatistics& sy)
+{
+    const std::size_t parts = std::min<std::size_t>(2, part_count(2 * n, statistics_per_part));
+    for_each_part(parts, [&](std::size_t k) {
+        if (k == 0)
+            sx = statistics_of(x, n);
+        if (k == 1 || parts == 1)
+            sy = statistics_of(y, n);
+    });
+}
+
+// Products of the cross-correlation a thread adds at least (a value times a group of lags).
+constexpr std::size_t lagged_products_per_part = std::size_t{1} << 19;
+
+// Points of a trajectory a thread gathers at least.
+constexpr std::size_t trajectory_points_per_part = std::size_t{1} << 16;
+
 // The pixels the lines of a trajectory paint on a width x height surface, gathered as they are
 // drawn. A summed table of them over the square (a count per rectangle from the corner) answers
 // whether every pixel of a rectangle is gathered; it is built again from time to time, and a
 // rectangle full when it was built stays full, since pixels are only ever added.
-class TrajectoryPixels {
+class alignas(64) TrajectoryPixels {
   public:
     TrajectoryPixels(int width, int height, int left, int top, int right, int bottom)
         : width_(width), height_(height), set_(static_cast<std::size_t>(width) * height),
@@ -64,19 +134,22 @@ class TrajectoryPixels {
             return;
         if (known_full(a, b))
             return;
-        for_each_line_run(a.x, a.y, b.x, b.y, width_, height_, [&](const PixelRun& run) {
-            std::uint8_t* at = &set_[static_cast<std::size_t>(run.y) * width_ + run.x];
-            if (run.along_x) {
-                std::fill(at, at + run.length, std::uint8_t{1});
-            } else {
-                for (int k = 0; k < run.length; ++k, at += width_)
-                    *at = 1;
-            }
-        });
+        set_steps(line_steps(a.x, a.y, b.x, b.y, width_, height_));
         extend(a);
         extend(b);
         if (++drawn_ >= next_build_)
             build_table();
+    }
+
+    // Adds the pixels `other` (of the same surface) gathered.
+    void take(const TrajectoryPixels& other)
+    {
+        for (std::size_t k = 0; k < set_.size(); ++k)
+            set_[k] |= other.set_[k];
+        min_x_ = std::min(min_x_, other.min_x_);
+        max_x_ = std::max(max_x_, other.max_x_);
+        min_y_ = std::min(min_y_, other.min_y_);
+        max_y_ = std::max(max_y_, other.max_y_);
     }
 
     // Paints the gathered pixels in `colour`, row by row, each run of them as one line.
@@ -96,6 +169,71 @@ class TrajectoryPixels {
                 while (x < x_end && row[x] != 0)
                     ++x;
                 draw_line(surface, start, y, x, y, colour, 0);
+            }
+        }
+    }
+
+    // Sets the pixels of the steps of a line inside the surface: the line rule as
+    // for_each_line_run steps it, one pixel at a time, the other coordinate moving on without
+    // a branch.
+    void set_steps(const LineSteps& line)
+    {
+        if (line.first >= line.last)
+            return;
+        const long long two_steps = 2 * line.steps;
+        const long long two_delta = 2 * line.minor_delta;
+        const int minor = line.minor_at(line.first);
+        long long r = two_delta * line.first - line.steps -
+                      two_steps * (static_cast<long long>(minor) - line.minor_start);
+        const int major = line.major_at(line.first);
+        const std::ptrdiff_t row = width_;
+        std::uint8_t* const set = set_.data();
+        std::ptrdiff_t at = line.along_x ? minor * row + major : major * row + minor;
+        const std::ptrdiff_t major_step = line.along_x ? line.major_sign : line.major_sign * row;
+        const std::ptrdiff_t minor_unit = line.along_x ? row : 1;
+        const long long count = line.last - line.first;
+        if (two_delta >= 0) {
+            // r in (-2 steps, 0]: past 0 the other coordinate moves on.
+            for (long long t = 0; t < count; ++t) {
+                set[at] = 1;
+                at += major_step;
+                r += two_delta;
+                const bool moves = r > 0;
+                at += moves ? minor_unit : 0;
+                r -= moves ? two_steps : 0;
+            }
+        } else {
+            for (long long t = 0; t < count; ++t) {
+                set[at] = 1;
+                at += major_step;
+                r += two_delta;
+                const bool moves = r <= -two_steps;
+                at -= moves ? minor_unit : 0;
+                r += moves ? two_steps : 0;
+            }
+        }
+    }
+
+    // Builds the table of what is gathered now.
+    void build_table()
+    {
+        drawn_ = 0;
+        if (table_.empty()) {
+            next_build_ = static_cast<std::size_t>(-1);
+            return;
+        }
+        const int w = right_ - left_;
+        const int h = bottom_ - top_;
+        const std::size_t stride = static_cast<std::size_t>(w + 1);
+        next_build_ = std::max<std::size_t>(first_build, static_cast<std::size_t>(w) * h / 64);
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = &set_[static_cast<std::size_t>(y + top_) * width_ + left_];
+            const std::uint32_t* above = &table_[static_cast<std::size_t>(y) * stride];
+            std::uint32_t* here = &table_[static_cast<std::size_t>(y + 1) * stride];
+            std::uint32_t run = 0;
+            for (int x = 0; x < w; ++x) {
+                run += row[x];
+                here[x + 1] = above[x + 1] + run;
             }
         }
     }
@@ -130,29 +268,6 @@ class TrajectoryPixels {
         };
         const std::uint32_t count = at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
         return count == static_cast<std::uint32_t>((x1 - x0) * (y1 - y0));
-    }
-
-    void build_table()
-    {
-        drawn_ = 0;
-        if (table_.empty()) {
-            next_build_ = static_cast<std::size_t>(-1);
-            return;
-        }
-        const int w = right_ - left_;
-        const int h = bottom_ - top_;
-        const std::size_t stride = static_cast<std::size_t>(w + 1);
-        next_build_ = std::max<std::size_t>(first_build, static_cast<std::size_t>(w) * h / 64);
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* row = &set_[static_cast<std::size_t>(y + top_) * width_ + left_];
-            const std::uint32_t* above = &table_[static_cast<std::size_t>(y) * stride];
-            std::uint32_t* here = &table_[static_cast<std::size_t>(y + 1) * stride];
-            std::uint32_t run = 0;
-            for (int x = 0; x < w; ++x) {
-                run += row[x];
-                here[x + 1] = above[x + 1] + run;
-            }
-        }
     }
 
     int width_;
@@ -192,8 +307,7 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
     const bool scaled = n > 1;
     SeriesStatistics sx, sy;
     if (scaled) {
-        sx = statistics_of(data.x, n);
-        sy = statistics_of(data.y, n);
+        statistics_of_both(data.x, data.y, n, sx, sy);
     }
     // A constant side has no scale: its points and its mean line lie on its middle.
     const SquareScale scale{sx.minimum, sx.range, sy.minimum, sy.range, bottom, side};
@@ -283,18 +397,6 @@ void draw_cross_correlation(DrawingSurface& surface, const ChartSettings& settin
 
 } // namespace
 
-int SquareScale::x_of(double v) const
-{
-    return x_range == 0 ? to_pixel(5 + side * 0.5)
-                        : to_pixel(((v - x_minimum) * side) / x_range + 5);
-}
-
-int SquareScale::y_of(double v) const
-{
-    return y_range == 0 ? to_pixel(bottom - side * 0.5)
-                        : to_pixel(bottom - ((v - y_minimum) * side) / y_range);
-}
-
 void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::span<const double> x,
                      std::span<const double> y, Colour colour, bool merged)
 {
@@ -308,15 +410,35 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
                       scale.y_of(y[i + 1]), colour, 0);
         return;
     }
-    TrajectoryPixels pixels(surface.width(), surface.height(), 5, scale.bottom - scale.side,
-                            scale.side + 6, scale.bottom + 1);
-    Point from{scale.x_of(x[0]), scale.y_of(y[0])};
-    for (std::size_t i = 1; i < n; ++i) {
-        const Point to{scale.x_of(x[i]), scale.y_of(y[i])};
-        pixels.line(from, to);
-        from = to;
+    // The pixels are the union of the lines, whatever order they are drawn in. First every
+    // 4096th, 256th and 16th line: lines from all over the data that soon cover most of what
+    // the rest paint again, which then adds nothing and is known to add nothing.
+    TrajectoryPixels base(surface.width(), surface.height(), 5, scale.bottom - scale.side,
+                          scale.side + 6, scale.bottom + 1);
+    const auto point = [&](std::size_t i) { return Point{scale.x_of(x[i]), scale.y_of(y[i])}; };
+    for (const std::size_t stride : {4096, 256, 16}) {
+        for (std::size_t i = 0; i + 1 < n; i += stride)
+            base.line(point(i), point(i + 1));
+        base.build_table();
     }
-    pixels.paint(surface, colour);
+    // Then every line, in parts, each gathered on a thread of its own from what the first
+    // lines gathered.
+    const std::size_t parts = part_count(n - 1, trajectory_points_per_part);
+    std::vector<TrajectoryPixels> gathered(parts, base);
+    for_each_part(parts, [&](std::size_t k) {
+        const std::size_t first = (n - 1) * k / parts;
+        const std::size_t last = (n - 1) * (k + 1) / parts;
+        TrajectoryPixels& pixels = gathered[k];
+        Point from = point(first);
+        for (std::size_t i = first + 1; i <= last; ++i) {
+            const Point to = point(i);
+            pixels.line(from, to);
+            from = to;
+        }
+    });
+    for (std::size_t k = 1; k < parts; ++k)
+        gathered[0].take(gathered[k]);
+    gathered[0].paint(surface, colour);
 }
 
 bool make_correlogram_data(std::span<const double> values, int series_count, std::string_view name,
@@ -338,40 +460,80 @@ namespace {
 // The sums of the cross-correlation, left[i] over j from n - 1 down to i of da[j] db[j - i] and
 // right[i] of db[j] da[j - i] (da, db the deviations a - ma, b - mb), each added up in that
 // order of j, so to the bit the sums the definition writes; one pass over the values serves
-// every lag of both sides. The deviations of a block of values and the lags before it are
-// taken once into buffers, and each j adds its products to all lags together, which the
-// compiler can keep in vector registers: the lags' accumulators are kept in reverse, lag i at
-// Lags - 1 - i, so that they meet the deviations in the order of the buffers.
+// every lag of both sides. The deviations of a block of values and of the lags before it are
+// taken once into buffers; over a block, a group of lags at a time adds each j's products, its
+// sums held in registers. The sums are kept in reverse, lag i at Lags - 1 - i, so that they
+// meet the deviations in the order of the buffers.
+// Two doubles added and multiplied lane by lane, each lane as a double on its own.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+Pair pair_at(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One side's sums over the block of j from hi - 1 down to lo: sums[k] += d[j] e[j - (Lags - 1) +
+// k] for the group of 2 x sizeof...(K) lags from k0, the buffers d and e starting at value
+// lo - (Lags - 1). The group's sums are named one by one so that they stay in registers; each is
+// still added in the order of j.
+template <std::size_t Lags, std::size_t... K>
+void add_lagged_products(const double* d, const double* e, std::size_t lo, std::size_t hi,
+                         double* sums, std::size_t k0, std::index_sequence<K...>)
+{
+    constexpr std::size_t before = Lags - 1;
+    {
+        Pair s[] = {pair_at(sums + k0 + 2 * K)...};
+        for (std::size_t j = hi; j-- > lo;) {
+            const double* w = e + (j - lo + k0);
+            const double dj = d[j - lo + before];
+            const Pair dj2 = {dj, dj};
+            ((s[K] += dj2 * pair_at(w + 2 * K)), ...);
+        }
+        ((std::memcpy(sums + k0 + 2 * K, &s[K], sizeof(Pair))), ...);
+    }
+}
+
 template <std::size_t Lags>
 void lagged_sums_of(const double* a, double ma, const double* b, double mb, std::size_t n,
                     double* left, double* right)
 {
     constexpr std::size_t block = 4096;
     constexpr std::size_t before = Lags - 1;
+    constexpr std::size_t group = 20; // lags at a time: as many sums as the registers hold
+    static_assert(Lags % group == 0);
+    constexpr std::size_t groups = Lags / group;
     double left_r[Lags] = {};
     double right_r[Lags] = {};
-    std::vector<double> da(block + before);
-    std::vector<double> db(block + before);
-    // j from n - 1 down to Lags - 1, every lag present, block by block from the end.
-    std::size_t hi = n;
-    while (hi > before) {
-        const std::size_t lo = hi - before > block ? hi - block : before;
-        const std::size_t first = lo - before;
-        for (std::size_t m = 0; m < hi - first; ++m) {
-            da[m] = a[first + m] - ma;
-            db[m] = b[first + m] - mb;
-        }
-        for (std::size_t j = hi; j-- > lo;) {
-            const std::size_t w = j - lo; // buffer index of value j - (Lags - 1)
-            const double dj_a = da[w + before];
-            const double dj_b = db[w + before];
-            for (std::size_t k = 0; k < Lags; ++k) {
-                left_r[k] += dj_a * db[w + k];
-                right_r[k] += dj_b * da[w + k];
+    // Each group of lags of each side on a thread of its own when the sequences are long: the
+    // sums of one lag are all added on one thread, in the same order.
+    const std::size_t parts = part_count(2 * groups * n, lagged_products_per_part);
+    for_each_part(parts, [&](std::size_t part) {
+        std::vector<double> da(block + before);
+        std::vector<double> db(block + before);
+        // j from n - 1 down to Lags - 1, every lag present, block by block from the end.
+        std::size_t hi = n;
+        while (hi > before) {
+            const std::size_t lo = hi - before > block ? hi - block : before;
+            const std::size_t first = lo - before;
+            for (std::size_t m = 0; m < hi - first; ++m) {
+                da[m] = a[first + m] - ma;
+                db[m] = b[first + m] - mb;
             }
+            for (std::size_t task = part; task < 2 * groups; task += parts) {
+                const bool left_side = task < groups;
+                const std::size_t k0 = (task % groups) * group;
+                if (left_side)
+                    add_lagged_products<Lags>(da.data(), db.data(), lo, hi, left_r, k0,
+                                              std::make_index_sequence<group / 2>());
+                else
+                    add_lagged_products<Lags>(db.data(), da.data(), lo, hi, right_r, k0,
+                                              std::make_index_sequence<group / 2>());
+            }
+            hi = lo;
         }
-        hi = lo;
-    }
+    });
     for (std::size_t i = 0; i < Lags; ++i) {
         left[i] = left_r[before - i];
         right[i] = right_r[before - i];
@@ -412,8 +574,9 @@ CrossCorrelations cross_correlations(std::span<const double> x, std::span<const 
     const std::size_t n = std::min(x.size(), y.size());
     if (n < 2 || lags <= 0)
         return {};
-    const SeriesStatistics sx = statistics_of(x, n);
-    const SeriesStatistics sy = statistics_of(y, n);
+    SeriesStatistics sx;
+    SeriesStatistics sy;
+    statistics_of_both(x, y, n, sx, sy);
     const double product = sx.sum_sq_dev * sy.sum_sq_dev;
     if (!(product > 0))
         return {};

@@ -57,8 +57,16 @@ struct SquareScale {
     int bottom = 0;
     int side = 0;
 
-    int x_of(double v) const;
-    int y_of(double v) const;
+    int x_of(double v) const
+    {
+        return x_range == 0 ? to_pixel(5 + side * 0.5)
+                            : to_pixel(((v - x_minimum) * side) / x_range + 5);
+    }
+    int y_of(double v) const
+    {
+        return y_range == 0 ? to_pixel(bottom - side * 0.5)
+                            : to_pixel(bottom - ((v - y_minimum) * side) / y_range);
+    }
 };
 
 // From how many points draw_pair_chart draws the trajectory merged.

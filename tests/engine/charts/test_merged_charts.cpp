@@ -175,6 +175,10 @@ void TestMergedCharts::merged_trajectory_paints_every_line_data()
                 QTest::addRow("%s/%s %d on %dx%d", qPrintable(x_kind), qPrintable(y_kind), n, width,
                               height)
                     << x_kind << y_kind << n << width << height << 1.0;
+    // Long enough to be gathered in parts, one a thread.
+    for (const auto& [x_kind, y_kind] : kinds.mid(0, 4))
+        QTest::addRow("%s/%s 300000 on 400x258", qPrintable(x_kind), qPrintable(y_kind))
+            << x_kind << y_kind << 300000 << 400 << 258 << 1.0;
     QTest::newRow("walk beyond the square") << "walk"
                                             << "walk" << 60000 << 400 << 258 << 3.0;
     QTest::newRow("uniform beyond the square") << "uniform"
@@ -220,6 +224,9 @@ void TestMergedCharts::cross_correlations_are_the_sums_data()
         for (int n : {3, 39, 40, 41, 79, 4096 + 39, 4096 + 40, 20000})
             QTest::addRow("%s/%s %d", qPrintable(x_kind), qPrintable(y_kind), n)
                 << x_kind << y_kind << n << 40;
+    // Long enough for the lags to be added on several threads.
+    QTest::newRow("normal/walk 300000") << "normal"
+                                        << "walk" << 300000 << 40;
     QTest::newRow("fewer lags") << "normal"
                                 << "walk" << 1000 << 7;
     QTest::newRow("constant") << "constant"
