@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace quilmor {
 
@@ -277,8 +278,9 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
             const int lags = n <= 39 ? static_cast<int>(n) : 40;
             const std::span<const double> xs(data.x.data(), n);
             const std::span<const double> ys(data.y.data(), n);
-            memory.left_coefficients = cross_correlation_coefficients(xs, ys, lags);
-            memory.right_coefficients = cross_correlation_coefficients(ys, xs, lags);
+            CrossCorrelations r = cross_correlations(xs, ys, lags);
+            memory.left_coefficients = std::move(r.left);
+            memory.right_coefficients = std::move(r.right);
         }
         memory.derived = true;
     }
@@ -367,15 +369,16 @@ const MinMaxPyramid& line_chart_pyramid()
     return series_pyramid();
 }
 
-void remember_pair_chart(const PairChartData& data, bool lagged, bool cross)
+const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross)
 {
     PairMemory& memory = pair_memory();
-    memory.data = data;
+    memory.data = std::move(data);
     memory.lagged = lagged;
     memory.cross = cross;
     memory.valid = true;
     memory.derived = false;
     memory.insets_height = -1;
+    return memory.data;
 }
 
 std::optional<std::string> chart_readout(int x, int y)

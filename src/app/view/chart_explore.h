@@ -26,8 +26,9 @@ void reset_line_zoom();
 IndexRange line_chart_range();
 const MinMaxPyramid& line_chart_pyramid();
 
-// The pair chart data last drawn, kept for the values under the mouse.
-void remember_pair_chart(const PairChartData& data, bool lagged, bool cross);
+// The pair chart data last drawn, kept for the values under the mouse: taken over (not copied,
+// a sequence may hold 10^7 values), and answered for the chart to be drawn from.
+const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross);
 
 // The text of the value under the point (x, y) of the graph area for the chart shown: "Indice
 // i: valore v" on the line chart (the nearest value), the lag, frequency, class or nearest point

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace quilmor {
 
@@ -72,9 +73,9 @@ void draw_pair_chart_view(bool lagged, bool cross)
     PairChartData data;
     if (!gather_pair_chart_data(lagged && !cross, data))
         return;
-    remember_pair_chart(data, lagged, cross);
+    const PairChartData& kept = remember_pair_chart(std::move(data), lagged, cross);
     draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                    workspace.rotation_index, data, lagged, cross);
+                    workspace.rotation_index, kept, lagged, cross);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace quilmor {
 
@@ -89,11 +90,9 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     }
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
-        if (gather_pair_chart_data(mode == ViewMode::correlogram, pair)) {
-            view.pair = &pair;
-            remember_pair_chart(pair, mode == ViewMode::correlogram,
-                                mode == ViewMode::cross_correlation);
-        }
+        if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
+            view.pair = &remember_pair_chart(std::move(pair), mode == ViewMode::correlogram,
+                                             mode == ViewMode::cross_correlation);
     }
     return view;
 }

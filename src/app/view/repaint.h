@@ -43,7 +43,8 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
                const ViewData& view, ClassCounts& class_counts);
 
 // The view `mode` of the Workspace's current series; the pair charts' data (read from the
-// selection list's files, with their warnings) is gathered into `pair`.
+// selection list's files, with their warnings) is gathered into `pair`, then taken over by the
+// pair chart kept for the readout (remember_pair_chart), which the view's `pair` points to.
 ViewData workspace_view(ViewMode mode, PairChartData& pair);
 
 // The colour settings, switches and text metrics of the Workspace, as the charts read them.
