@@ -1,6 +1,7 @@
 // Speed of the charts of a long series on the graph area's image, each drawn as its repaint
 // draws it (clear with the grid, header and plot): the line chart, the spectrum's stems and
-// polyline, the histogram with the line chart over it and the radial chart, up to 10^7 values.
+// polyline, the histogram with the line chart over it, the radial chart and the pair charts, up
+// to 10^7 values.
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/min_max_pyramid.h"
@@ -114,6 +115,42 @@ static void spectrum_chart(benchmark::State& state)
     }
 }
 BENCHMARK(spectrum_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The same as the window repaints it: from the spectrum's pyramid (built once, before the
+// timing), spectrum_chart above being its peer; and the first drawing, which builds it.
+static void spectrum_chart_repaint(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> spectrum = noisy_values(n / 2);
+    const SeriesStatistics statistics =
+        compute_statistics(spectrum.data(), static_cast<int>(n / 2));
+    const MinMaxPyramid pyramid(spectrum);
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_spectrum_chart(area.surface, area.settings, area.rotation, spectrum, pyramid,
+                            statistics, static_cast<int>(n), area.counts);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+BENCHMARK(spectrum_chart_repaint)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+static void spectrum_chart_first(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> spectrum = noisy_values(n / 2);
+    const SeriesStatistics statistics =
+        compute_statistics(spectrum.data(), static_cast<int>(n / 2));
+    ChartArea area;
+    for (auto _ : state) {
+        const MinMaxPyramid pyramid(spectrum);
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_spectrum_chart(area.surface, area.settings, area.rotation, spectrum, pyramid,
+                            statistics, static_cast<int>(n), area.counts);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+BENCHMARK(spectrum_chart_first)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // The histogram view's repaint: the bars, then the line chart over them.
 static void histogram_view(benchmark::State& state)

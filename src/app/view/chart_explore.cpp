@@ -356,6 +356,7 @@ void reset_line_zoom()
 {
     workspace.line_zoom = {};
     workspace.line_pyramid.clear();
+    workspace.spectrum_pyramid.clear();
     series_memo() = SeriesMemo{};
 }
 
@@ -367,6 +368,14 @@ IndexRange line_chart_range()
 const MinMaxPyramid& line_chart_pyramid()
 {
     return series_pyramid();
+}
+
+const MinMaxPyramid& spectrum_chart_pyramid()
+{
+    const std::size_t n = static_cast<std::size_t>(std::max(workspace.series_count, 0)) / 2;
+    if (workspace.spectrum_pyramid.size() != n && workspace.spectrum.size() >= n)
+        workspace.spectrum_pyramid.build(std::span<const double>(workspace.spectrum.data(), n));
+    return workspace.spectrum_pyramid;
 }
 
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross)

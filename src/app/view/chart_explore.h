@@ -26,6 +26,9 @@ void reset_line_zoom();
 IndexRange line_chart_range();
 const MinMaxPyramid& line_chart_pyramid();
 
+// The pyramid of the spectrum's n / 2 points, which its chart is drawn from when it is long.
+const MinMaxPyramid& spectrum_chart_pyramid();
+
 // The pair chart data last drawn, kept for the values under the mouse: taken over (not copied,
 // a sequence may hold 10^7 values), and answered for the chart to be drawn from.
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross);

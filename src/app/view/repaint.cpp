@@ -88,6 +88,10 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
                workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count)) {
         view.series_pyramid = &line_chart_pyramid();
     }
+    const std::size_t points = static_cast<std::size_t>(std::max(workspace.series_count, 0)) / 2;
+    if (mode == ViewMode::spectrum && points >= series_columns_from &&
+        workspace.spectrum.size() >= points)
+        view.spectrum_pyramid = &spectrum_chart_pyramid();
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
@@ -133,7 +137,13 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
         break;
     }
     case ViewMode::spectrum:
-        if (series_holds(n, view.spectrum, n / 2))
+        if (!series_holds(n, view.spectrum, n / 2))
+            break;
+        if (view.spectrum_pyramid != nullptr)
+            draw_spectrum_chart(surface, settings, rotation_index,
+                                view.spectrum.first(static_cast<std::size_t>(n / 2)),
+                                *view.spectrum_pyramid, view.statistics, n, class_counts);
+        else
             chart(view.spectrum, n / 2, true, spectrum_title);
         break;
     case ViewMode::histogram:

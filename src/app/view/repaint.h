@@ -33,6 +33,9 @@ struct ViewData {
     // View 1 unzoomed, or view 4's line chart, of a long series: the pyramid of its values,
     // which draw_series_chart draws the line chart from (null: from every value).
     const MinMaxPyramid* series_pyramid = nullptr;
+    // View 3 of a long series: the pyramid of the spectrum's n / 2 points, which
+    // draw_spectrum_chart draws the chart from (null: from every point).
+    const MinMaxPyramid* spectrum_pyramid = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the

@@ -77,6 +77,9 @@ struct Workspace {
     // series values, built when the chart is first zoomed; both reset when the series changes.
     IndexRange line_zoom;
     MinMaxPyramid line_pyramid;
+    // The bounds pyramid of the spectrum's n / 2 points, built when a long spectrum is first
+    // drawn; reset when the series changes.
+    MinMaxPyramid spectrum_pyramid;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

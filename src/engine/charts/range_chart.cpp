@@ -189,4 +189,66 @@ void draw_series_chart(DrawingSurface& graph_area, const ChartSettings& settings
                pyramid.bounds(values, 0, values.size()), colours.line);
 }
 
+void draw_spectrum_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                         int& rotation_index, std::span<const double> values,
+                         const MinMaxPyramid& pyramid, const SeriesStatistics& statistics,
+                         int series_count, ClassCounts& class_counts)
+{
+    const int n = static_cast<int>(values.size());
+    if (!draws_series_from_columns(settings, values, pyramid)) {
+        draw_chart(graph_area, settings, rotation_index, values, n, true, spectrum_title,
+                   statistics, series_count, class_counts);
+        return;
+    }
+    // As draw_chart: the header strip, the colours of the two passes, the title.
+    const DrawingScope scope(graph_area);
+    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
+    Colour stem_colour = settings.line_colour;
+    Colour line_colour = settings.text_colour;
+    Colour header_colour = settings.text_colour;
+    if (settings.rotate_colours) {
+        stem_colour =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        line_colour =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        header_colour = stem_colour;
+    }
+    draw_text(graph_area, 1, 2, spectrum_title, header_colour);
+
+    // The stems' pass, as plot_series draws it: the zero line, the baseline, then in each
+    // column the stems to its smallest and largest y, which cover those of all its values.
+    const ValueBounds bounds = pyramid.bounds(values, 0, values.size());
+    const double lo = bounds.minimum;
+    const double range_of_values = bounds.maximum - bounds.minimum;
+    const int width = graph_area.width();
+    const int y0 = graph_area.height() - 5;
+    const int h = y0 - (settings.line_height + 5);
+    const auto y_of = [&](double v) {
+        if (range_of_values == 0)
+            return to_pixel(y0 - h * 0.5);
+        return to_pixel(y0 - ((v - lo) * h) / range_of_values);
+    };
+    int baseline = y0;
+    if (lo < 0 && 0 < bounds.maximum) {
+        baseline = to_pixel(y0 + (h * lo) / range_of_values);
+        draw_line(graph_area, 5, baseline, width - 5, baseline, purple, 0);
+    }
+    draw_line(graph_area, 5, baseline, width - 5, baseline, stem_colour, 1);
+    for (const ColumnSpan& c : column_spans(values, pyramid, 0, values.size(), 5, width - 10)) {
+        if (c.bounds.empty)
+            continue;
+        const int a = y_of(c.bounds.maximum);
+        const int b = y_of(c.bounds.minimum);
+        const int low = std::min(a, b);
+        const int high = std::max(a, b);
+        if (low < baseline)
+            draw_line(graph_area, c.x, baseline, c.x, low, stem_colour, 1);
+        if (high > baseline)
+            draw_line(graph_area, c.x, baseline, c.x, high, stem_colour, 1);
+    }
+
+    // The polyline's pass, which draws the zero line again under it.
+    plot_range(graph_area, settings, values, pyramid, whole_range(n), bounds, line_colour);
+}
+
 } // namespace quilmor

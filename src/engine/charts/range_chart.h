@@ -58,4 +58,14 @@ void draw_series_chart(DrawingSurface& graph_area, const ChartSettings& settings
                        const MinMaxPyramid& pyramid, const SeriesStatistics& statistics,
                        ClassCounts& class_counts);
 
+// The spectrum chart of all of `values` (its n / 2 points), as draw_chart draws it with the
+// spectrum's title and two passes: where draws_series_from_columns holds, the stems of each
+// pixel column are drawn from the column's bounds in `pyramid` (that of `values`) and the
+// polyline as draw_series_chart draws it, which paint what a stem per value and the full polyline
+// paint; elsewhere it is draw_chart itself. `series_count` is the series' count.
+void draw_spectrum_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                         int& rotation_index, std::span<const double> values,
+                         const MinMaxPyramid& pyramid, const SeriesStatistics& statistics,
+                         int series_count, ClassCounts& class_counts);
+
 } // namespace quilmor

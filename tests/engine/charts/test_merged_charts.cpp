@@ -2,8 +2,12 @@
 // rule against its definition, the pair charts' merged trajectory against the line drawn for
 // every pair of points, and the cross-correlation's one pass against its sums written out.
 #include "analysis/statistics.h"
+#include "charts/line_chart.h"
+#include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
 #include "charts/primitives.h"
+#include "charts/range_chart.h"
+#include "support/chart_checks.h"
 #include "surfaces/qimage_surface.h"
 
 #include <QtTest>
@@ -118,6 +122,8 @@ class TestMergedCharts : public QObject {
     void stepped_line_rule_is_the_definition();
     void merged_trajectory_paints_every_line_data();
     void merged_trajectory_paints_every_line();
+    void spectrum_from_the_pyramid_data();
+    void spectrum_from_the_pyramid();
     void cross_correlations_are_the_sums_data();
     void cross_correlations_are_the_sums();
 };
@@ -211,6 +217,52 @@ void TestMergedCharts::merged_trajectory_paints_every_line()
     draw_trajectory(merged, scale, x, y, palette[0], true);
     draw_trajectory(plain, scale, x, y, palette[0], false);
     QVERIFY2(merged_image == plain_image, qPrintable(first_difference(merged_image, plain_image)));
+}
+
+void TestMergedCharts::spectrum_from_the_pyramid_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("rotate");
+    for (const char* kind : {"uniform", "normal", "walk", "few values", "spikes", "constant"})
+        for (const auto& [width, height] : QList<std::pair<int, int>>{{400, 258}, {1200, 700}})
+            QTest::addRow("%s on %dx%d", kind, width, height)
+                << QString(kind) << int(series_columns_from) + 4099 << width << height << false;
+    QTest::newRow("walk in rotated colours")
+        << "walk" << int(series_columns_from) * 3 << 400 << 258 << true;
+    QTest::newRow("too short for the pyramid")
+        << "normal" << int(series_columns_from) - 1 << 400 << 258 << false;
+}
+
+// The spectrum drawn from its pyramid is the chart of a stem per value and the polyline through
+// every value, pixel for pixel, with values on both sides of zero and of one value only.
+void TestMergedCharts::spectrum_from_the_pyramid()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, n);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, rotate);
+    const std::vector<double> values = sequence(kind, std::size_t(n), 31);
+    const MinMaxPyramid pyramid(values);
+    const SeriesStatistics statistics = compute_statistics(values.data(), n);
+    QImage from_pyramid = patterned(width, height);
+    QImage plain = from_pyramid;
+    QImageSurface pyramid_surface(from_pyramid);
+    QImageSurface plain_surface(plain);
+    ChartSettings settings = settings_for(plain_surface);
+    settings.rotate_colours = rotate;
+    ClassCounts counts{};
+    int pyramid_rotation = 3;
+    int plain_rotation = 3;
+    draw_spectrum_chart(pyramid_surface, settings, pyramid_rotation, values, pyramid, statistics,
+                        2 * n, counts);
+    draw_chart(plain_surface, settings, plain_rotation, values, n, true, spectrum_title, statistics,
+               2 * n, counts);
+    QVERIFY2(from_pyramid == plain, qPrintable(first_difference(from_pyramid, plain)));
+    QCOMPARE(pyramid_rotation, plain_rotation);
 }
 
 void TestMergedCharts::cross_correlations_are_the_sums_data()
