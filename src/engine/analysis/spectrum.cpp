@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -232,6 +233,28 @@ class UnitRoots {
     std::vector<double> coarse_;
 };
 
+// The transforms `dim` over `loop`, in place on z. FFTW's estimate picks for some lengths of a
+// few thousand points (8820 and 11250, over 256 columns, among others) a plan that passes two
+// transforms at a time through a buffer and starts its threads for each pair; those ran about
+// ten times slower than the plans of the neighbouring lengths, so such a plan is made again
+// without buffering.
+FourierPlan plan_loop(const fftw_iodim64& dim, const fftw_iodim64& loop, fftw_complex* z, int sign)
+{
+    FourierPlan plan(fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, sign, FFTW_ESTIMATE));
+    if (!plan)
+        return plan;
+    char* text = fftw_sprint_plan(plan.get());
+    const bool buffered = text && std::string_view(text).starts_with("(dft-buffered");
+    fftw_free(text);
+    if (buffered) {
+        FourierPlan direct(
+            fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, sign, FFTW_ESTIMATE | FFTW_NO_BUFFERING));
+        if (direct)
+            plan = std::move(direct);
+    }
+    return plan;
+}
+
 // A complex transform of `size` points in place, in four steps: with size = rows x columns,
 // input index t = t1 + rows t2 and output index k = k2 + columns k1, `rows` transforms of
 // `columns` points (strided), a multiplication by exp(-2 pi i t1 k2 / size), and `columns`
@@ -250,19 +273,15 @@ class FourStepTransform {
         prepare_planner(threads);
         fftw_complex* z = as_complex(data);
         if (columns_ > 1) {
-            fftw_iodim64 dim{columns_, rows_, rows_};
-            fftw_iodim64 loop{rows_, 1, 1};
-            columns_forward_ = FourierPlan(
-                fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_FORWARD, FFTW_ESTIMATE));
-            columns_backward_ = FourierPlan(
-                fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_BACKWARD, FFTW_ESTIMATE));
+            const fftw_iodim64 dim{columns_, rows_, rows_};
+            const fftw_iodim64 loop{rows_, 1, 1};
+            columns_forward_ = plan_loop(dim, loop, z, FFTW_FORWARD);
+            columns_backward_ = plan_loop(dim, loop, z, FFTW_BACKWARD);
         }
-        fftw_iodim64 dim{rows_, 1, 1};
-        fftw_iodim64 loop{columns_, rows_, rows_};
-        rows_forward_ =
-            FourierPlan(fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_FORWARD, FFTW_ESTIMATE));
-        rows_backward_ = FourierPlan(
-            fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, FFTW_BACKWARD, FFTW_ESTIMATE));
+        const fftw_iodim64 dim{rows_, 1, 1};
+        const fftw_iodim64 loop{columns_, rows_, rows_};
+        rows_forward_ = plan_loop(dim, loop, z, FFTW_FORWARD);
+        rows_backward_ = plan_loop(dim, loop, z, FFTW_BACKWARD);
     }
 
     bool ok() const
@@ -438,20 +457,23 @@ std::ptrdiff_t largest_prime_factor(std::ptrdiff_t size)
 // Lengths whose prime factors are all at most this are transformed at full speed by FFTW.
 constexpr std::ptrdiff_t fast_prime_limit = 13;
 
-// The smallest length of at least `minimum` whose prime factors are all at most 7.
+// The smallest length of at least `minimum` of the form 2^a 3^b 5^c with b <= 4. The transforms
+// in four steps as planned here run at about the same speed per point at all of these, where
+// some lengths with a factor 7 or a higher power of 3 (2222640 = 2^4 3^4 5 7^3, 5292000 =
+// 2^5 3^3 5^3 7^2, 6718464 = 2^10 3^8) were measured two to three times slower.
 std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
 {
     std::ptrdiff_t best = 1;
     while (best < minimum)
         best *= 2;
-    for (std::ptrdiff_t p7 = 1; p7 < best; p7 *= 7)
-        for (std::ptrdiff_t p5 = p7; p5 < best; p5 *= 5)
-            for (std::ptrdiff_t p3 = p5; p3 < best; p3 *= 3) {
-                std::ptrdiff_t length = p3;
-                while (length < minimum)
-                    length *= 2;
-                best = std::min(best, length);
-            }
+    std::ptrdiff_t p3 = 1;
+    for (int threes = 0; threes <= 4 && p3 < best; ++threes, p3 *= 3)
+        for (std::ptrdiff_t p5 = p3; p5 < best; p5 *= 5) {
+            std::ptrdiff_t length = p5;
+            while (length < minimum)
+                length *= 2;
+            best = std::min(best, length);
+        }
     return best;
 }
 
@@ -711,6 +733,66 @@ bool spectrum_by_chirp(const ScaledDeviations& d, double c0, double q, double* r
     return true;
 }
 
+// The chirp-z transform of a complex sequence of `length` points at all of its bins: with
+// w_t = exp(-i pi t^2 / length), Z_k = w_k sum_t (z_t w_t) conj(w_{k-t}), a convolution that a
+// smooth length M >= 2 length - 1 holds without wrapping. Its kernel conj(w_j) at j = 0 ..
+// length - 1 and at M - j is circularly symmetric, so half of its transform is kept.
+class FullChirp {
+  public:
+    static std::ptrdiff_t size_for(std::ptrdiff_t length)
+    {
+        return small_factor_length(2 * length - 1);
+    }
+
+    // On `work` (2 size_for(length) doubles); the kernel's transform goes to `spare` where
+    // it fits. Throws std::bad_alloc when there is no room to plan or to keep the kernel;
+    // `ok()` is false when FFTW made no plan.
+    FullChirp(std::ptrdiff_t length, double* work, std::unique_ptr<FourStepTransform>& cached,
+              std::initializer_list<Span> spare)
+        : length_(length), convolution_(size_for(length), work, cached), chirp_(length)
+    {
+        if (!convolution_.ok())
+            return;
+        write_kernel(work, convolution_.size(), chirp_, length - 1, length - 1);
+        convolution_.keep_kernel(true, spare);
+    }
+
+    bool ok() const { return convolution_.ok(); }
+
+    // Z_k for k = 0 .. length - 1 into work[2k], work[2k + 1], from the points value(t, re, im)
+    // gives for t = 0 .. length - 1.
+    template <class Value> void transform(const Value& value) const
+    {
+        double* work = convolution_.work();
+        in_parallel(static_cast<std::size_t>(length_), [&](std::size_t begin, std::size_t end) {
+            chirp_.run(begin, end, [&](std::size_t t, double wr, double wi) {
+                double zr = 0;
+                double zi = 0;
+                value(static_cast<std::ptrdiff_t>(t), zr, zi);
+                work[2 * t] = zr * wr - zi * wi;
+                work[2 * t + 1] = zr * wi + zi * wr;
+            });
+        });
+        clear_points(work, length_, convolution_.size());
+        convolution_.run();
+        // Z_k = w_k Y_k / M in place of Y_k.
+        const double scale = static_cast<double>(convolution_.size());
+        in_parallel(static_cast<std::size_t>(length_), [&](std::size_t begin, std::size_t end) {
+            chirp_.run(begin, end, [&](std::size_t k, double wr, double wi) {
+                const double yr = work[2 * k] / scale;
+                const double yi = work[2 * k + 1] / scale;
+                work[2 * k] = wr * yr - wi * yi;
+                work[2 * k + 1] = wr * yi + wi * yr;
+            });
+        });
+    }
+
+  private:
+    std::ptrdiff_t length_;
+    ChirpConvolution convolution_;
+    Chirp chirp_;
+};
+
 // Odd lengths with small factors are split: n = f n2 with f made of the odd primes up to
 // fast_prime_limit, at most this.
 constexpr std::ptrdiff_t largest_split = 63;
@@ -726,42 +808,57 @@ std::ptrdiff_t split_factor(std::ptrdiff_t n)
 
 // The spectrum of an odd length n = f n2 (f > 1 from split_factor) in one step of decimation:
 // the f real sub-series x_{f t2 + t1} (t1 = 0 .. f - 1) of n2 values each have the transforms
-// Y_t1, each computed by the chirp-z transform of n2 points (all with one kernel), of which the
-// bins k2 = 0 .. n2 / 2 are kept (in r, the bins of column k2 side by side). Then
+// Y_t1, taken two at a time as the parts of one complex sequence a + i b by the chirp-z
+// transform (Y_a[k] = (Z_k + conj Z_{n2-k}) / 2, Y_b[k] = (Z_k - conj Z_{n2-k}) / 2i; the
+// last one alone when f is odd), of which the bins k2 = 0 .. n2 / 2 are kept (in r, the bins
+// of column k2 side by side). Then
 // X_{k2 + n2 k1} = sum over t1 of exp(-2 pi i t1 k2 / n) exp(-2 pi i t1 k1 / f) Y_t1[k2],
 // and since X_{n-k} = conj X_k the columns k2 = 0 .. n2 / 2 give every |X_k|^2. `work` holds
-// 2 real_chirp_length(n2) doubles and `spare` more; the kernel's transform is kept in spare
-// and s. Answers false when FFTW made no plan.
+// 2 FullChirp::size_for(n2) doubles; the kernel's transform is kept in `spare` and s. Answers
+// false when FFTW made no plan.
 bool spectrum_by_split(const ScaledDeviations& d, double c0, double q, double* r, double* s, int n,
                        std::ptrdiff_t f, double* work, Span spare)
 {
     const int p = n / 2;
     const std::ptrdiff_t n2 = n / f;
     const std::ptrdiff_t p2 = n2 / 2;
-    const std::ptrdiff_t size = real_chirp_length(n2);
-    ChirpConvolution convolution(size, work, plan_cache().chirp);
-    if (!convolution.ok())
+    const FullChirp chirp(n2, work, plan_cache().chirp,
+                          {spare, Span{s, static_cast<std::size_t>(p)}});
+    if (!chirp.ok())
         return false;
-    const Chirp chirp(n2);
-    write_kernel(work, size, chirp, p2, n2 - 1);
-    convolution.keep_kernel(false, {spare, Span{s, static_cast<std::size_t>(p)}});
     // Column k2 >= 1 at r[2 f (k2 - 1)], column 0 here.
     std::vector<double> column0(2 * static_cast<std::size_t>(f));
-    const double scale = static_cast<double>(size);
-    for (std::ptrdiff_t t1 = 0; t1 < f; ++t1) {
-        write_chirped_values(work, size, chirp, n2,
-                             [&](std::ptrdiff_t t2) { return d(f * t2 + t1); });
-        convolution.run();
-        // Y_k2 = w_k2 Y'_k2 / M, the chirp's own transform.
-        in_parallel(static_cast<std::size_t>(p2 + 1), [&](std::size_t begin, std::size_t end) {
-            chirp.run(begin, end, [&](std::size_t k2, double wr, double wi) {
-                const double yr = work[2 * k2] / scale;
-                const double yi = work[2 * k2 + 1] / scale;
-                double* to = k2 == 0 ? column0.data() + 2 * t1
-                                     : r + 2 * (f * static_cast<std::ptrdiff_t>(k2 - 1) + t1);
-                to[0] = wr * yr - wi * yi;
-                to[1] = wr * yi + wi * yr;
+    const auto column = [&](std::size_t k2) {
+        return k2 == 0 ? column0.data() : r + 2 * f * static_cast<std::ptrdiff_t>(k2 - 1);
+    };
+    for (std::ptrdiff_t a = 0; a < f; a += 2) {
+        const std::ptrdiff_t b = a + 1;
+        if (b < f) {
+            chirp.transform([&](std::ptrdiff_t t2, double& re, double& im) {
+                re = d(f * t2 + a);
+                im = d(f * t2 + b);
             });
+        } else {
+            chirp.transform([&](std::ptrdiff_t t2, double& re, double& im) {
+                re = d(f * t2 + a);
+                im = 0;
+            });
+        }
+        in_parallel(static_cast<std::size_t>(p2 + 1), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k2 = begin; k2 < end; ++k2) {
+                const double* zk = work + 2 * k2;
+                const double* zj = work + 2 * ((n2 - static_cast<std::ptrdiff_t>(k2)) % n2);
+                double* to = column(k2);
+                if (b < f) {
+                    to[2 * a] = (zk[0] + zj[0]) / 2;
+                    to[2 * a + 1] = (zk[1] - zj[1]) / 2;
+                    to[2 * b] = (zk[1] + zj[1]) / 2;
+                    to[2 * b + 1] = (zj[0] - zk[0]) / 2;
+                } else {
+                    to[2 * a] = zk[0];
+                    to[2 * a + 1] = zk[1];
+                }
+            }
         });
     }
     const UnitRoots roots(n);
@@ -771,18 +868,17 @@ bool spectrum_by_split(const ScaledDeviations& d, double c0, double q, double* r
         small_roots.at(m, turns[2 * m], turns[2 * m + 1]);
     in_parallel(static_cast<std::size_t>(p2 + 1), [&](std::size_t begin, std::size_t end) {
         std::vector<double> u(2 * static_cast<std::size_t>(f));
-        for (std::size_t column = begin; column < end; ++column) {
-            const auto k2 = static_cast<std::ptrdiff_t>(column);
-            const double* y = k2 == 0 ? column0.data() : r + 2 * f * (k2 - 1);
+        for (std::size_t k2 = begin; k2 < end; ++k2) {
+            const double* y = column(k2);
             for (std::ptrdiff_t t1 = 0; t1 < f; ++t1) {
                 double wr = 0;
                 double wi = 0;
-                roots.at(t1 * k2, wr, wi);
+                roots.at(t1 * static_cast<std::ptrdiff_t>(k2), wr, wi);
                 u[2 * t1] = wr * y[2 * t1] - wi * y[2 * t1 + 1];
                 u[2 * t1 + 1] = wr * y[2 * t1 + 1] + wi * y[2 * t1];
             }
             for (std::ptrdiff_t k1 = 0; k1 < f; ++k1) {
-                const std::ptrdiff_t k = k2 + n2 * k1;
+                const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(k2) + n2 * k1;
                 // Column 0 holds both k and n - k; each bin is written once.
                 if (k == 0 || (k2 == 0 && k > p))
                     continue;
@@ -807,15 +903,13 @@ bool spectrum_by_split(const ScaledDeviations& d, double c0, double q, double* r
 }
 
 // The same for an even length n, on the pairs z_t = d_2t + i d_2t+1 (t < h = n / 2): their
-// h-point transform Z by the chirp-z transform (w_t = exp(-i pi t^2 / h), a smooth length
-// M >= n - 1 holding every bin), then X_k = E_k + exp(-2 pi i k / n) O_k with
-// E_k = (Z_k + conj Z_{h-k}) / 2 and O_k = (Z_k - conj Z_{h-k}) / 2i. The kernel conj(w_j) at
-// j = 0 .. h - 1 and at M - j is circularly symmetric, so half of its transform is kept, in
-// `spare`, r and s. `work` holds 2 paired_chirp_length(n) doubles. Answers false when FFTW
-// made no plan.
+// h-point transform Z by the chirp-z transform, then X_k = E_k + exp(-2 pi i k / n) O_k with
+// E_k = (Z_k + conj Z_{h-k}) / 2 and O_k = (Z_k - conj Z_{h-k}) / 2i. Half of the kernel's
+// transform is kept, in `spare`, r and s. `work` holds 2 paired_chirp_length(n) doubles.
+// Answers false when FFTW made no plan.
 std::ptrdiff_t paired_chirp_length(std::ptrdiff_t n)
 {
-    return small_factor_length(n - 1);
+    return FullChirp::size_for(n / 2);
 }
 
 bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* r, double* s,
@@ -823,33 +917,14 @@ bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, do
                               std::unique_ptr<FourStepTransform>& cached)
 {
     const int h = n / 2;
-    const std::ptrdiff_t size = paired_chirp_length(n);
-    ChirpConvolution convolution(size, work, cached);
-    if (!convolution.ok())
+    const FullChirp chirp(
+        h, work, cached,
+        {spare, Span{r, static_cast<std::size_t>(n)}, Span{s, static_cast<std::size_t>(h)}});
+    if (!chirp.ok())
         return false;
-    const Chirp chirp(h);
-    write_kernel(work, size, chirp, h - 1, h - 1);
-    convolution.keep_kernel(
-        true, {spare, Span{r, static_cast<std::size_t>(n)}, Span{s, static_cast<std::size_t>(h)}});
-    in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
-        chirp.run(begin, end, [&](std::size_t t, double wr, double wi) {
-            const double zr = d(static_cast<std::ptrdiff_t>(2 * t));
-            const double zi = d(static_cast<std::ptrdiff_t>(2 * t + 1));
-            work[2 * t] = zr * wr - zi * wi;
-            work[2 * t + 1] = zr * wi + zi * wr;
-        });
-    });
-    clear_points(work, h, size);
-    convolution.run();
-    // Z_k = w_k Y_k / M in place of Y_k.
-    const double scale = static_cast<double>(size);
-    in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
-        chirp.run(begin, end, [&](std::size_t k, double wr, double wi) {
-            const double yr = work[2 * k] / scale;
-            const double yi = work[2 * k + 1] / scale;
-            work[2 * k] = wr * yr - wi * yi;
-            work[2 * k + 1] = wr * yi + wi * yr;
-        });
+    chirp.transform([&](std::ptrdiff_t t, double& re, double& im) {
+        re = d(2 * t);
+        im = d(2 * t + 1);
     });
     const UnitRoots roots(n);
     in_parallel(static_cast<std::size_t>(h), [&](std::size_t begin, std::size_t end) {
@@ -921,7 +996,7 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
         if (!spectrum_by_paired_chirp(d, c0, scaled_q, r, s, n, z, spare_beyond(length), cached))
             return false;
     } else if (split > 1) {
-        const std::ptrdiff_t length = real_chirp_length(n / split);
+        const std::ptrdiff_t length = FullChirp::size_for(n / split);
         if (!spectrum_by_split(d, c0, scaled_q, r, s, n, split, z, spare_beyond(length)))
             return false;
     } else if (!spectrum_by_chirp(d, c0, scaled_q, r, s, n, z)) {
