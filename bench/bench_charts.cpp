@@ -3,6 +3,7 @@
 // polyline, the histogram with the line chart over it, the radial chart and the pair charts, up
 // to 10^7 values.
 #include "analysis/statistics.h"
+#include "charts/histogram_chart.h"
 #include "charts/line_chart.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
@@ -170,19 +171,19 @@ static void histogram_view(benchmark::State& state)
 }
 BENCHMARK(histogram_view)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
-// The same as the window repaints it: the line chart over the bars from the series' pyramid
-// (built once, before the timing).
+// The same as the window repaints it: the bars from the histogram's summary and the line chart
+// over them from the series' pyramid (both taken once, before the timing).
 static void histogram_view_repaint(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::vector<double> values = noisy_values(n);
     const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
     const MinMaxPyramid pyramid(values);
+    const HistogramSummary summary = summarize_histogram(values, static_cast<int>(n));
     ChartArea area;
     for (auto _ : state) {
         clear_graph_area(area.surface, area.settings.background_colour, true);
-        draw_chart(area.surface, area.settings, area.rotation, values, 13, true, histogram_title,
-                   statistics, static_cast<int>(n), area.counts);
+        draw_histogram_chart(area.surface, area.settings, area.rotation, summary, area.counts);
         draw_series_chart(area.surface, area.settings, area.rotation, values, pyramid, statistics,
                           area.counts);
         benchmark::DoNotOptimize(area.image.constBits());

@@ -357,6 +357,7 @@ void reset_line_zoom()
     workspace.line_zoom = {};
     workspace.line_pyramid.clear();
     workspace.spectrum_pyramid.clear();
+    workspace.histogram_summary = HistogramSummary{};
     series_memo() = SeriesMemo{};
 }
 
@@ -368,6 +369,14 @@ IndexRange line_chart_range()
 const MinMaxPyramid& line_chart_pyramid()
 {
     return series_pyramid();
+}
+
+const HistogramSummary& histogram_chart_summary()
+{
+    const int n = std::max(workspace.series_count, 0);
+    if (workspace.histogram_summary.n != n)
+        workspace.histogram_summary = summarize_histogram(series_span(), n);
+    return workspace.histogram_summary;
 }
 
 const MinMaxPyramid& spectrum_chart_pyramid()

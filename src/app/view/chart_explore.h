@@ -5,6 +5,7 @@
 
 #include "analysis/statistics.h"
 #include "charts/cursor_overlay.h"
+#include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
 #include "charts/plot_viewport.h"
@@ -28,6 +29,9 @@ const MinMaxPyramid& line_chart_pyramid();
 
 // The pyramid of the spectrum's n / 2 points, which its chart is drawn from when it is long.
 const MinMaxPyramid& spectrum_chart_pyramid();
+
+// The histogram's summary of the series values, which its chart is drawn from.
+const HistogramSummary& histogram_chart_summary();
 
 // The pair chart data last drawn, kept for the values under the mouse: taken over (not copied,
 // a sequence may hold 10^7 values), and answered for the chart to be drawn from.

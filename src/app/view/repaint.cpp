@@ -92,6 +92,9 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     if (mode == ViewMode::spectrum && points >= series_columns_from &&
         workspace.spectrum.size() >= points)
         view.spectrum_pyramid = &spectrum_chart_pyramid();
+    if (mode == ViewMode::histogram && workspace.series_count > 0 &&
+        workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count))
+        view.histogram = &histogram_chart_summary();
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
@@ -149,7 +152,10 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
     case ViewMode::histogram:
         if (!series)
             break;
-        chart(view.series_values, histogram_class_count, true, histogram_title);
+        if (!settings.scales && view.histogram != nullptr && view.histogram->n == n)
+            draw_histogram_chart(surface, settings, rotation_index, *view.histogram, class_counts);
+        else
+            chart(view.series_values, histogram_class_count, true, histogram_title);
         if (!view.line_over_histogram)
             break;
         if (!settings.scales && view.series_pyramid != nullptr) {

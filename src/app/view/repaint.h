@@ -36,6 +36,9 @@ struct ViewData {
     // View 3 of a long series: the pyramid of the spectrum's n / 2 points, which
     // draw_spectrum_chart draws the chart from (null: from every point).
     const MinMaxPyramid* spectrum_pyramid = nullptr;
+    // View 4: the histogram's summary of the series values, which draw_histogram_chart draws
+    // the bars from (null: from every value).
+    const HistogramSummary* histogram = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the

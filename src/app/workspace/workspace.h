@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/statistics.h"
+#include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/palette.h"
 #include "charts/zoom_range.h"
@@ -80,6 +81,9 @@ struct Workspace {
     // The bounds pyramid of the spectrum's n / 2 points, built when a long spectrum is first
     // drawn; reset when the series changes.
     MinMaxPyramid spectrum_pyramid;
+    // The histogram's summary of the series values (n 0: not taken yet), taken when the
+    // histogram is first drawn; reset when the series changes.
+    HistogramSummary histogram_summary;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

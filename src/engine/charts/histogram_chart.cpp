@@ -57,10 +57,24 @@ void count_classes(std::span<const double> values, double lo, double hi, int n,
     }
 }
 
-void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
-                    std::span<const double> values, int n, Colour colour, ClassCounts& class_counts)
+HistogramSummary summarize_histogram(std::span<const double> values, int n)
 {
+    HistogramSummary summary;
     n = clip_count(values, n);
+    if (n <= 0)
+        return summary;
+    summary.n = n;
+    // The minimum, maximum and mean of the statistics to the bit, without their pass for the
+    // deviations.
+    summary.location = locate_series(values.data(), n);
+    count_classes(values, summary.location.minimum, summary.location.maximum, n, summary.counts);
+    return summary;
+}
+
+void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
+                    const HistogramSummary& summary, Colour colour, ClassCounts& class_counts)
+{
+    const int n = summary.n;
     if (n <= 0)
         return;
     const int width = graph_area.width();
@@ -69,14 +83,11 @@ void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
     const int h = y0 - (settings.line_height + 5);
     const int b = h / histogram_class_count;
 
-    // The minimum, maximum and mean of the statistics to the bit, without their pass for the
-    // deviations.
-    const SeriesLocation s = locate_series(values.data(), n);
+    const SeriesLocation& s = summary.location;
     const double lo = s.minimum;
-    const double hi = s.maximum;
     const double mean = static_cast<double>(s.sum / n);
     const double range = s.maximum - s.minimum;
-    count_classes(values, lo, hi, n, class_counts);
+    class_counts = summary.counts;
 
     for (int k = 0; k < histogram_class_count; ++k) {
         // 64-bit products: a long series times a wide area does not fit in 32 bits.
@@ -91,6 +102,12 @@ void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
         range == 0 ? to_pixel(y0 - h * 0.5) : to_pixel(y0 - (h * (mean - lo)) / range);
     draw_line(graph_area, 5, mean_y, plot_width - 5, mean_y, navy, 0);
     draw_line(graph_area, 4, settings.line_height + 1, 4, y0, navy, 3);
+}
+
+void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
+                    std::span<const double> values, int n, Colour colour, ClassCounts& class_counts)
+{
+    draw_histogram(graph_area, settings, summarize_histogram(values, n), colour, class_counts);
 }
 
 } // namespace quilmor

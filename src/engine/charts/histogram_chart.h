@@ -2,6 +2,7 @@
 // maximum, drawn as stacked horizontal bars with the mean line and the value axis.
 #pragma once
 
+#include "analysis/statistics.h"
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
 
@@ -18,6 +19,21 @@ inline constexpr Pattern8 histogram_pattern = {0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x0
 // All values equal (d = 0): every value lies in class 0.
 void count_classes(std::span<const double> values, double lo, double hi, int n,
                    ClassCounts& class_counts);
+
+// What the histogram of values[0 .. n-1] is drawn from, which takes a pass over the values: their
+// minimum, maximum and sum (locate_series) and the class counts, of n values (n cut to the
+// values given; 0: nothing to draw).
+struct HistogramSummary {
+    SeriesLocation location;
+    ClassCounts counts{};
+    int n = 0;
+};
+HistogramSummary summarize_histogram(std::span<const double> values, int n);
+
+// The histogram from its summary, as draw_histogram draws it, and the summary's counts in
+// `class_counts`: a repaint draws it again without reading the values.
+void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
+                    const HistogramSummary& summary, Colour colour, ClassCounts& class_counts);
 
 // The histogram of values[0 .. n-1] (n cut to the values given) with outlines in `colour`:
 // class k is the bar from x = 5 to (W - 10) * count[k] / n + 5 (integer division), from

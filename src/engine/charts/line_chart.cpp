@@ -180,6 +180,30 @@ class ColumnStems {
     int high_ = 0;
 };
 
+// The colours of a chart's two passes and of its header.
+struct ChartColours {
+    Colour first;
+    Colour second;
+    Colour header;
+};
+
+// Clears the header strip and answers the colours: the line and text colours, or two successive
+// palette colours when rotating (the header then takes the first).
+ChartColours start_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                         int& rotation_index)
+{
+    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
+    ChartColours colours{settings.line_colour, settings.text_colour, settings.text_colour};
+    if (settings.rotate_colours) {
+        colours.first =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        colours.second =
+            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
+        colours.header = colours.first;
+    }
+    return colours;
+}
+
 } // namespace
 
 std::string statistics_header(const SeriesStatistics& statistics)
@@ -352,18 +376,10 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
                                statistics, series_count, class_counts, {});
         return;
     }
-    fill_window(graph_area, settings.background_colour, 15, settings.background_colour);
-
-    Colour first_colour = settings.line_colour;
-    Colour second_colour = settings.text_colour;
-    Colour header_colour = settings.text_colour;
-    if (settings.rotate_colours) {
-        first_colour =
-            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
-        second_colour =
-            palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
-        header_colour = first_colour;
-    }
+    const ChartColours colours = start_chart(graph_area, settings, rotation_index);
+    const Colour first_colour = colours.first;
+    const Colour second_colour = colours.second;
+    const Colour header_colour = colours.header;
 
     if (title == statistics_title)
         draw_text(graph_area, 1, 2, statistics_header(statistics), header_colour);
@@ -384,6 +400,18 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
                 correlation_mode, series_count);
     plot_series(graph_area, settings, values, n, second_colour, second_colour, false, 0,
                 correlation_mode, series_count);
+}
+
+void draw_histogram_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                          int& rotation_index, const HistogramSummary& summary,
+                          ClassCounts& class_counts)
+{
+    if (settings.scales)
+        return;
+    const DrawingScope scope(graph_area);
+    const ChartColours colours = start_chart(graph_area, settings, rotation_index);
+    draw_text(graph_area, 1, 2, histogram_title, colours.header);
+    draw_histogram(graph_area, settings, summary, colours.second, class_counts);
 }
 
 } // namespace quilmor

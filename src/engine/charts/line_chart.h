@@ -5,6 +5,7 @@
 #include "analysis/statistics.h"
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
+#include "charts/histogram_chart.h"
 
 #include <span>
 #include <string>
@@ -49,5 +50,12 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
 void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
                  std::span<const double> values, int n, Colour line_colour, Colour stem_colour,
                  bool stems, int stem_width, bool correlation_mode, int series_count);
+
+// The histogram chart as draw_chart draws it with the title "Istogramma" (of all the series'
+// values), from their summary: the header strip, the colours, the title and the bars, without a
+// pass over the values. Without scales only; with them it draws nothing.
+void draw_histogram_chart(DrawingSurface& graph_area, const ChartSettings& settings,
+                          int& rotation_index, const HistogramSummary& summary,
+                          ClassCounts& class_counts);
 
 } // namespace quilmor

@@ -1,6 +1,8 @@
-// Tests of the drawings that gather what falls on one pixel before painting it: the stepped line
-// rule against its definition, the pair charts' merged trajectory against the line drawn for
-// every pair of points, and the cross-correlation's one pass against its sums written out.
+// Tests of the drawings that gather what falls on one pixel, or keep what a pass over the values
+// found, before painting: the stepped line rule against its definition, the pair charts' merged
+// trajectory against the line drawn for every pair of points, the spectrum from its pyramid and
+// the histogram from its summary against the charts drawn from every value, and the
+// cross-correlation's one pass against its sums written out.
 #include "analysis/statistics.h"
 #include "charts/line_chart.h"
 #include "charts/min_max_pyramid.h"
@@ -124,6 +126,8 @@ class TestMergedCharts : public QObject {
     void merged_trajectory_paints_every_line();
     void spectrum_from_the_pyramid_data();
     void spectrum_from_the_pyramid();
+    void histogram_from_its_summary_data();
+    void histogram_from_its_summary();
     void cross_correlations_are_the_sums_data();
     void cross_correlations_are_the_sums();
 };
@@ -263,6 +267,45 @@ void TestMergedCharts::spectrum_from_the_pyramid()
                2 * n, counts);
     QVERIFY2(from_pyramid == plain, qPrintable(first_difference(from_pyramid, plain)));
     QCOMPARE(pyramid_rotation, plain_rotation);
+}
+
+void TestMergedCharts::histogram_from_its_summary_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("rotate");
+    for (const char* kind : {"uniform", "walk", "few values", "spikes", "constant"})
+        for (int n : {1, 13, 5000})
+            QTest::addRow("%s %d", kind, n) << QString(kind) << n << false;
+    QTest::newRow("rotated colours") << "normal" << 777 << true;
+}
+
+// The histogram drawn again from its summary is the chart draw_chart draws from the values, with
+// the same class counts and palette steps.
+void TestMergedCharts::histogram_from_its_summary()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, n);
+    QFETCH(bool, rotate);
+    const std::vector<double> values = sequence(kind, std::size_t(n), 41);
+    const SeriesStatistics statistics = compute_statistics(values.data(), n);
+    QImage from_summary = patterned(400, 258);
+    QImage plain = from_summary;
+    QImageSurface summary_surface(from_summary);
+    QImageSurface plain_surface(plain);
+    ChartSettings settings = settings_for(plain_surface);
+    settings.rotate_colours = rotate;
+    ClassCounts summary_counts{};
+    ClassCounts plain_counts{};
+    int summary_rotation = 5;
+    int plain_rotation = 5;
+    draw_histogram_chart(summary_surface, settings, summary_rotation,
+                         summarize_histogram(values, n), summary_counts);
+    draw_chart(plain_surface, settings, plain_rotation, values, histogram_class_count, true,
+               histogram_title, statistics, n, plain_counts);
+    QVERIFY2(from_summary == plain, qPrintable(first_difference(from_summary, plain)));
+    QCOMPARE(summary_counts, plain_counts);
+    QCOMPARE(summary_rotation, plain_rotation);
 }
 
 void TestMergedCharts::cross_correlations_are_the_sums_data()
