@@ -106,6 +106,31 @@ void autocorrelation_spectrum_after_differences(benchmark::State& state)
 }
 BENCHMARK(autocorrelation_spectrum_after_differences)->Unit(benchmark::kMillisecond);
 
+// Lengths just below a million whose spectrum takes the chirp-z transform, against the smooth
+// million itself: 999,998 = 2 x 31 x 127^2 on pairs of values, 999,993 = 3 x 333,331 and
+// 999,995 = 5 x 199,999 split into sub-series, 999,983 (a prime) and 999,989 = 19 x 52,631
+// whole. The values are the million's first ones.
+void autocorrelation_spectrum_at_length(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    const quilmor::SeriesStatistics stats = quilmor::compute_statistics(values().data(), n);
+    Arrays a(n);
+    for (auto _ : state) {
+        quilmor::compute_autocorrelation_spectrum(values().data(), stats, a.r.data(), a.s.data(),
+                                                  a.waves.data(), n);
+        benchmark::DoNotOptimize(a.waves.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(autocorrelation_spectrum_at_length)
+    ->Arg(value_count)
+    ->Arg(999'998)
+    ->Arg(999'993)
+    ->Arg(999'995)
+    ->Arg(999'983)
+    ->Arg(999'989)
+    ->Unit(benchmark::kMillisecond);
+
 void rank_waves_million(benchmark::State& state)
 {
     const quilmor::SeriesStatistics stats =

@@ -1074,8 +1074,10 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
     transform->backward(z);
     r[0] = c0 / scaled_q;
     const double scale = static_cast<double>(size);
-    for (int k = 1; k < n; ++k)
-        r[k] = z[k] / scale / scaled_q;
+    in_parallel(static_cast<std::size_t>(n - 1), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin + 1; k <= end; ++k)
+            r[k] = z[k] / scale / scaled_q;
+    });
     return true;
 }
 
