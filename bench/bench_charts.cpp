@@ -191,24 +191,58 @@ static void histogram_view_repaint(benchmark::State& state)
 }
 BENCHMARK(histogram_view_repaint)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+// The radial chart as a resize draws it: its trace built afresh at each drawing. Arguments: the
+// series length and the period.
 static void radial_chart(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
+    const int period = static_cast<int>(state.range(1));
     const std::vector<double> values = noisy_values(n);
     const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
     ChartArea area;
     for (auto _ : state) {
         clear_graph_area(area.surface, area.settings.background_colour, true);
         draw_radial_chart(area.surface, area.settings, area.rotation, values, static_cast<int>(n),
-                          12, statistics);
+                          period, statistics);
         benchmark::DoNotOptimize(area.image.constBits());
     }
 }
-BENCHMARK(radial_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(radial_chart)
+    ->Args({1000000, 12})
+    ->Args({10000000, 12})
+    ->Args({10000000, 7})
+    ->Args({10000000, 365})
+    ->Args({10000000, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+// The same as the window repaints it for an expose or a change of view: from the trace kept since
+// the last drawing at that size.
+static void radial_chart_repaint(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const int period = static_cast<int>(state.range(1));
+    const std::vector<double> values = noisy_values(n);
+    const SeriesStatistics statistics = compute_statistics(values.data(), static_cast<int>(n));
+    ChartArea area;
+    RadialTrace trace;
+    draw_radial_chart(area.surface, area.settings, area.rotation, values, static_cast<int>(n),
+                      period, statistics, &trace);
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_radial_chart(area.surface, area.settings, area.rotation, values, static_cast<int>(n),
+                          period, statistics, &trace);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+    state.counters["trace_bytes"] = static_cast<double>(trace.memory());
+}
+BENCHMARK(radial_chart_repaint)
+    ->Args({10000000, 12})
+    ->Args({10000000, 10000})
+    ->Unit(benchmark::kMillisecond);
 
 // The spectrum and radial views drawn through the recording surface that the graph area draws
 // on (it keeps the drawings the SVG export draws again): the ratio to spectrum_chart and
-// radial_chart is its cost. The radial chart of 10^6 values passes its limit and gives up.
+// radial_chart is its cost.
 static void spectrum_chart_recorded(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
@@ -242,7 +276,11 @@ static void radial_chart_recorded(benchmark::State& state)
     }
     state.counters["kept"] = static_cast<double>(recording.kept());
 }
-BENCHMARK(radial_chart_recorded)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(radial_chart_recorded)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
 
 namespace {
 

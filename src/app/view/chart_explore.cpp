@@ -358,6 +358,7 @@ void reset_line_zoom()
     workspace.line_pyramid.clear();
     workspace.spectrum_pyramid.clear();
     workspace.histogram_summary = HistogramSummary{};
+    workspace.radial_trace.clear();
     series_memo() = SeriesMemo{};
 }
 

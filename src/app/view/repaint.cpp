@@ -79,6 +79,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     view.spectrum = workspace.spectrum;
     view.statistics = workspace.statistics;
     view.radial_period = workspace.radial_period;
+    if (mode == ViewMode::radial_chart)
+        view.radial_trace = &workspace.radial_trace;
     if (mode == ViewMode::line_chart && line_chart_zoomed()) {
         view.line_pyramid = &line_chart_pyramid();
         view.line_range = line_chart_range();
@@ -188,7 +190,7 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
     case ViewMode::radial_chart:
         if (series)
             draw_radial_chart(surface, settings, rotation_index, view.series_values, n,
-                              view.radial_period, view.statistics);
+                              view.radial_period, view.statistics, view.radial_trace);
         break;
     default:
         break;

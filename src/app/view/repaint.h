@@ -7,6 +7,7 @@
 #include "charts/drawing_surface.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
+#include "charts/radial_chart.h"
 #include "charts/zoom_range.h"
 #include "workspace/workspace.h"
 
@@ -39,6 +40,9 @@ struct ViewData {
     // View 4: the histogram's summary of the series values, which draw_histogram_chart draws
     // the bars from (null: from every value).
     const HistogramSummary* histogram = nullptr;
+    // View 8: the trace that the radial chart keeps for the next drawing at the same size (null:
+    // one of its own, for this drawing only).
+    RadialTrace* radial_trace = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the

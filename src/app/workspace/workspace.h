@@ -7,6 +7,7 @@
 #include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/palette.h"
+#include "charts/radial_chart.h"
 #include "charts/zoom_range.h"
 #include "settings/settings_file.h"
 
@@ -84,6 +85,9 @@ struct Workspace {
     // The histogram's summary of the series values (n 0: not taken yet), taken when the
     // histogram is first drawn; reset when the series changes.
     HistogramSummary histogram_summary;
+    // The pixels of the radial chart's series at the graph area's size, kept for its repaints
+    // (built at the first drawing of a long series); cleared with the pyramid.
+    RadialTrace radial_trace;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

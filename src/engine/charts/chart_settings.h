@@ -35,11 +35,9 @@ using ClassCounts = std::array<std::int32_t, histogram_class_count>;
 inline int to_pixel(double position)
 {
     constexpr double far = 16777216.0;
-    if (!(position > -far))
-        return -static_cast<int>(far);
-    if (position > far)
-        return static_cast<int>(far);
-    return static_cast<int>(std::trunc(position));
+    const double above = position > -far ? position : -far; // not a number: -far
+    const double held = above > far ? far : above;
+    return static_cast<int>(held); // the conversion truncates toward zero
 }
 
 // How many of `values` a chart of n values draws: n, within 0 and the values there are.

@@ -125,6 +125,43 @@ void for_each_line_run(int x1, int y1, int x2, int y2, int width, int height, Vi
     }
 }
 
+// Calls visit(x, y) for the same pixels as for_each_line_run, one at a time from the start: for
+// callers that mark pixels one by one, the steps without a branch on where the runs end.
+template <class Visit>
+void for_each_line_pixel(int x1, int y1, int x2, int y2, int width, int height, Visit&& visit)
+{
+    const LineSteps line = line_steps(x1, y1, x2, y2, width, height);
+    if (line.first >= line.last)
+        return;
+    // As in for_each_line_run: the other coordinate moves by one when the slack leaves
+    // [0, denominator).
+    const long long denominator = 2 * line.steps;
+    const long long increment = 2 * line.minor_delta;
+    long long slack = line.steps;
+    int minor = line.minor_start;
+    if (line.first > 0) {
+        slack = (line.steps - increment * line.first) % denominator;
+        if (slack < 0)
+            slack += denominator;
+        minor = line.minor_at(line.first);
+    }
+    const auto walk = [&](auto&& at) {
+        int major = line.major_at(line.first);
+        for (long long t = line.first; t < line.last; ++t) {
+            at(major, minor);
+            major += line.major_sign;
+            slack -= increment;
+            const int move = static_cast<int>(slack < 0) - static_cast<int>(slack >= denominator);
+            minor += move;
+            slack += move * denominator;
+        }
+    };
+    if (line.along_x)
+        walk([&](int major, int minor) { visit(major, minor); });
+    else
+        walk([&](int major, int minor) { visit(minor, major); });
+}
+
 // Advances `rotation_index` through the palette and answers it (0 to 15): 1, 2, ... 15, 0, 1, ...
 // stepping once over the colour found at pixel (1, 1) of the graph area, so a rotated colour is
 // not the background. Only one step is skipped, and after wrapping to 0 no second comparison is

@@ -1,28 +1,436 @@
 // The radial chart.
 #include "charts/radial_chart.h"
 
-#include "charts/primitives.h"
 #include "files/c_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace quilmor {
 
+namespace {
+
+// The points of a series are computed this many at a time.
+constexpr int points_per_chunk = 2048;
+
+// Where the chart places its points on a width x height area.
+class RadialGeometry {
+  public:
+    RadialGeometry(int period, int width, int height, int line_height,
+                   const SeriesStatistics& statistics)
+        : period_(period), step_(std::atan(1.0) * 8 / period),
+          radius_((std::min(width, height) - 2 * line_height) / 2), xc_(width / 2), yc_(height / 2),
+          minimum_(statistics.minimum), range_(statistics.range)
+    {
+        // The sines and cosines of the period's angles, each computed as the point would
+        // compute it; for a short period repeated, so that a chunk of points starting at any
+        // position reads them in one run.
+        if (period_ <= table_limit) {
+            const int length = period_ <= points_per_chunk ? period_ + points_per_chunk : period_;
+            cosines_.resize(static_cast<std::size_t>(length));
+            sines_.resize(static_cast<std::size_t>(length));
+            for (int k = 0; k < period_; ++k) {
+                const double a = k * step_;
+                cosines_[static_cast<std::size_t>(k)] = std::cos(a);
+                sines_[static_cast<std::size_t>(k)] = std::sin(a);
+            }
+            for (int i = period_; i < length; ++i) {
+                cosines_[static_cast<std::size_t>(i)] =
+                    cosines_[static_cast<std::size_t>(i - period_)];
+                sines_[static_cast<std::size_t>(i)] = sines_[static_cast<std::size_t>(i - period_)];
+            }
+        }
+    }
+
+    int radius() const { return radius_; }
+    int xc() const { return xc_; }
+    int yc() const { return yc_; }
+
+    // Whether every point of a value v for which in_bounds(v) holds lies on the area, at most
+    // the radius from the centre on its ray, and farther from the centre the larger v: the
+    // radius is not negative and fits on both sides of the centre. Then each coordinate moves
+    // away from the centre's (or stays) as the value grows, since every step of the point's
+    // arithmetic (the roundings and the truncation of numbers that are not negative) keeps
+    // the order of its operands.
+    bool rays_in_order(int width, int height) const
+    {
+        return radius_ >= 0 && radius_ <= xc_ && radius_ <= yc_ && xc_ + radius_ < width &&
+               yc_ + radius_ < height && (range_ == 0 || (range_ > 0 && std::isfinite(range_)));
+    }
+
+    // Whether v lies within the statistics' bounds (every value, when they are equal): its
+    // distance (v - minimum) / range R is from 0 to R.
+    bool in_bounds(double v) const
+    {
+        const double above = v - minimum_;
+        return range_ == 0 || (above >= 0 && above <= range_);
+    }
+
+    // The point of value v at position k (0 to period - 1) within the period.
+    Point point(double v, int k) const
+    {
+        const double r = range_ == 0 ? radius_ * 0.5 : ((v - minimum_) / range_) * radius_;
+        double c = 0;
+        double s = 0;
+        if (period_ <= table_limit) {
+            c = cosines_[static_cast<std::size_t>(k)];
+            s = sines_[static_cast<std::size_t>(k)];
+        } else {
+            const double a = k * step_;
+            c = std::cos(a);
+            s = std::sin(a);
+        }
+        return Point{to_pixel(c * r + xc_), to_pixel(yc_ - s * r)};
+    }
+
+    // The points of v[0 .. n-1] (n <= points_per_chunk), the first at position k, into xs and
+    // ys.
+    void points(const double* v, int n, int k, int* xs, int* ys) const
+    {
+        if (period_ > table_limit) {
+            for (int i = 0; i < n; ++i) {
+                const Point p = point(v[i], k);
+                xs[i] = p.x;
+                ys[i] = p.y;
+                k = k + 1 == period_ ? 0 : k + 1;
+            }
+            return;
+        }
+        for (int i = 0; i < n;) {
+            // A run of positions that the tables hold one after the other.
+            const int m = period_ <= points_per_chunk ? n : std::min(n - i, period_ - k);
+            const double* c = cosines_.data() + k;
+            const double* s = sines_.data() + k;
+            if (range_ == 0) {
+                const double r = radius_ * 0.5;
+                for (int t = 0; t < m; ++t) {
+                    xs[i + t] = to_pixel(c[t] * r + xc_);
+                    ys[i + t] = to_pixel(yc_ - s[t] * r);
+                }
+            } else {
+                for (int t = 0; t < m; ++t) {
+                    const double r = ((v[i + t] - minimum_) / range_) * radius_;
+                    xs[i + t] = to_pixel(c[t] * r + xc_);
+                    ys[i + t] = to_pixel(yc_ - s[t] * r);
+                }
+            }
+            i += m;
+            k = 0;
+        }
+    }
+
+  private:
+    static constexpr int table_limit = 1 << 16;
+
+    int period_;
+    double step_;
+    int radius_;
+    int xc_;
+    int yc_;
+    double minimum_;
+    double range_;
+    std::vector<double> cosines_;
+    std::vector<double> sines_;
+};
+
+// Marks the pixels of the line from a towards b (clipped to a width x height area) in a bit mask
+// of `words_per_row` words a row.
+void trace_line(Point a, Point b, int width, int height, std::uint64_t* bits,
+                std::size_t words_per_row)
+{
+    for_each_line_pixel(a.x, a.y, b.x, b.y, width, height, [&](int x, int y) {
+        bits[static_cast<std::size_t>(y) * words_per_row + static_cast<std::size_t>(x) / 64] |=
+            std::uint64_t(1) << (x % 64);
+    });
+}
+
+// The segments of a series, each known by its two ends, so that a segment joining the same two
+// pixels as another is traced once.
+//
+// Where the rays are in order (RadialGeometry::rays_in_order) and the record fits in a couple of
+// megabytes, the segments between points of values within the bounds are recorded exactly, and
+// traced once the whole series has been gone through. On one ray, a point farther from the
+// centre has neither coordinate nearer to the centre's, so two different pixels of the ray lie
+// at different distances |x - xc| + |y - yc| from the centre: that distance, the point's level,
+// names its pixel on the ray, and a segment from position k to position k + 1 is named by k and
+// its two levels, one bit each. The pixel of each level of each ray is kept to trace it by.
+//
+// Any other segment is traced at once unless a table of recent segments by their end pixels
+// holds it; a segment the table has forgotten is only traced once more.
+class SegmentRecord {
+  public:
+    SegmentRecord(const RadialGeometry& geometry, int period, int width, int height)
+        : period_(period), xc_(geometry.xc()), yc_(geometry.yc())
+    {
+        levels_ = 3 * std::max(geometry.radius(), 0) / 2 + 3;
+        const double bits = static_cast<double>(period) * levels_ * levels_;
+        exact_ = geometry.rays_in_order(width, height) && bits <= exact_bit_limit &&
+                 width <= 65535 && height <= 65535;
+        if (exact_) {
+            pixels_.assign(static_cast<std::size_t>(period) * static_cast<std::size_t>(levels_), 0);
+            seen_.assign((static_cast<std::size_t>(bits) + 63) / 64, 0);
+        }
+    }
+
+    bool exact() const { return exact_; }
+
+    // The level of point p at position k, or -1 when it has none: its value is out of bounds
+    // (not `in_bounds`), or nothing is recorded exactly.
+    int level(Point p, int k, bool in_bounds)
+    {
+        if (!exact_ || !in_bounds)
+            return -1;
+        const int d = std::abs(p.x - xc_) + std::abs(p.y - yc_);
+        pixels_[static_cast<std::size_t>(k) * static_cast<std::size_t>(levels_) +
+                static_cast<std::size_t>(d)] =
+            static_cast<std::uint32_t>(p.x) << 16 | static_cast<std::uint32_t>(p.y);
+        return d;
+    }
+
+    // Whether the segment from a (at position k, level la) to b (at the next position, level
+    // lb) is to be traced now: not when it is recorded for later, nor when the table of recent
+    // segments holds it.
+    bool trace_now(Point a, Point b, int k, int la, int lb)
+    {
+        if (la >= 0 && lb >= 0) {
+            const std::size_t bit =
+                (static_cast<std::size_t>(k) * static_cast<std::size_t>(levels_) +
+                 static_cast<std::size_t>(la)) *
+                    static_cast<std::size_t>(levels_) +
+                static_cast<std::size_t>(lb);
+            seen_[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            return false;
+        }
+        const auto fits = [](int c) { return c >= -32768 && c <= 32767; };
+        if (!fits(a.x) || !fits(a.y) || !fits(b.x) || !fits(b.y))
+            return true;
+        const auto part = [](int c) {
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(c));
+        };
+        const std::uint64_t key = part(a.x) | part(a.y) << 16 | part(b.x) << 32 | part(b.y) << 48;
+        if (key == ~std::uint64_t(0))
+            return true;
+        if (recent_.empty())
+            recent_.assign(std::size_t(1) << recent_bits, ~std::uint64_t(0));
+        std::uint64_t& slot =
+            recent_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - recent_bits))];
+        const bool seen = slot == key;
+        slot = key;
+        return !seen;
+    }
+
+    // Adds the segments that `other` (of the same series, period and area) recorded exactly.
+    void merge(const SegmentRecord& other)
+    {
+        for (std::size_t i = 0; i < pixels_.size(); ++i)
+            pixels_[i] |= other.pixels_[i];
+        for (std::size_t w = 0; w < seen_.size(); ++w)
+            seen_[w] |= other.seen_[w];
+    }
+
+    // The words of the exact record, 64 segments each.
+    std::size_t words() const { return seen_.size(); }
+
+    // Calls trace(a, b) for each segment recorded exactly in words [begin, end).
+    template <class Trace>
+    void for_each_recorded(std::size_t begin, std::size_t end, Trace&& trace) const
+    {
+        const std::size_t levels = static_cast<std::size_t>(levels_);
+        for (std::size_t w = begin; w < end; ++w) {
+            for (std::uint64_t word = seen_[w]; word != 0; word &= word - 1) {
+                const std::size_t bit = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+                const std::size_t from = bit / levels;
+                const std::size_t k = from / levels;
+                const std::size_t next = k + 1 == static_cast<std::size_t>(period_) ? 0 : k + 1;
+                trace(unpacked(pixels_[from]), unpacked(pixels_[next * levels + bit % levels]));
+            }
+        }
+    }
+
+  private:
+    static constexpr double exact_bit_limit = 1 << 24;
+    static constexpr int recent_bits = 16;
+
+    static Point unpacked(std::uint32_t pixel)
+    {
+        return {static_cast<int>(pixel >> 16), static_cast<int>(pixel & 0xFFFF)};
+    }
+
+    int period_;
+    int xc_;
+    int yc_;
+    int levels_ = 0;
+    bool exact_ = false;
+    // [k * levels_ + d]: x << 16 | y of the one pixel at level d of ray k (0 until it is met:
+    // every point of a level is that pixel, so pieces of one series only ever add bits).
+    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint64_t> seen_; // bit (k * levels_ + la) * levels_ + lb
+    std::vector<std::uint64_t> recent_;
+};
+
+bool same_bits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+int drawn_count(std::span<const double> values, int count)
+{
+    return static_cast<int>(std::min(values.size(), static_cast<std::size_t>(std::max(count, 0))));
+}
+
+} // namespace
+
+bool RadialTrace::holds(std::span<const double> values, int count, int period,
+                        const SeriesStatistics& statistics, int width, int height,
+                        int line_height) const
+{
+    return data_ == values.data() && count_ == drawn_count(values, count) && period_ == period &&
+           same_bits(minimum_, statistics.minimum) && same_bits(range_, statistics.range) &&
+           width_ == std::max(width, 0) && height_ == std::max(height, 0) &&
+           line_height_ == line_height;
+}
+
+void RadialTrace::clear()
+{
+    *this = RadialTrace{};
+}
+
+namespace {
+
+// Goes through the segments from point j to point j + 1 for first <= j < last: records them,
+// and traces into `bits` those to be traced now.
+void record_segments(const RadialGeometry& geometry, std::span<const double> values, int period,
+                     int first, int last, int width, int height, SegmentRecord& record,
+                     std::uint64_t* bits, std::size_t words_per_row)
+{
+    int xs[points_per_chunk];
+    int ys[points_per_chunk];
+    int k = first % period;
+    const double first_value = values[static_cast<std::size_t>(first)];
+    Point from = geometry.point(first_value, k);
+    int from_level = record.level(from, k, geometry.in_bounds(first_value));
+    for (int j = first; j < last;) {
+        const int n = std::min(points_per_chunk, last - j);
+        const double* v = values.data() + j + 1;
+        geometry.points(v, n, k + 1 == period ? 0 : k + 1, xs, ys);
+        for (int i = 0; i < n; ++i) {
+            const int next = k + 1 == period ? 0 : k + 1;
+            const Point to{xs[i], ys[i]};
+            const int to_level = record.level(to, next, geometry.in_bounds(v[i]));
+            // A segment within one pixel paints nothing.
+            if ((to.x != from.x || to.y != from.y) &&
+                record.trace_now(from, to, k, from_level, to_level))
+                trace_line(from, to, width, height, bits, words_per_row);
+            from = to;
+            from_level = to_level;
+            k = next;
+        }
+        j += n;
+    }
+}
+
+// A long series is traced in a few pieces at once, each into a mask of its own.
+constexpr int values_per_piece = 1 << 18;
+constexpr unsigned most_pieces = 8;
+
+// Calls body(piece, begin, end) for `pieces` pieces of 0 .. count - 1, each on a thread of its
+// own but the first (on this thread alone when no thread can be started). `body` must not
+// throw.
+template <class Body> void in_pieces(int count, unsigned pieces, const Body& body)
+{
+    const int piece = static_cast<int>((static_cast<unsigned>(count) + pieces - 1) / pieces);
+    std::vector<std::thread> workers;
+    for (unsigned p = 1; p < pieces; ++p) {
+        const int begin = piece * static_cast<int>(p);
+        const int end = std::min(count, begin + piece);
+        if (begin >= end)
+            break;
+        try {
+            workers.emplace_back([&body, p, begin, end] { body(p, begin, end); });
+        } catch (const std::system_error&) {
+            body(p, begin, end);
+        }
+    }
+    body(0u, 0, std::min(count, piece));
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+} // namespace
+
+void RadialTrace::build(std::span<const double> values, int count, int period,
+                        const SeriesStatistics& statistics, int width, int height, int line_height)
+{
+    clear();
+    data_ = values.data();
+    count_ = drawn_count(values, count);
+    period_ = period;
+    minimum_ = statistics.minimum;
+    range_ = statistics.range;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    line_height_ = line_height;
+    words_per_row_ = (static_cast<std::size_t>(width_) + 63) / 64;
+    const std::size_t words = words_per_row_ * static_cast<std::size_t>(height_);
+    bits_.assign(words, 0);
+    if (period < 1 || width_ == 0 || height_ == 0 || count_ < 2)
+        return;
+
+    const RadialGeometry geometry(period, width_, height_, line_height, statistics);
+    // The segments from point j to point j + 1, 0 <= j < count - 1, go in pieces, each piece into
+    // a record and a mask of its own; the trace is the union of the masks. Everything a piece
+    // needs is had before any thread starts.
+    const int segments = count_ - 1;
+    const unsigned pieces = std::clamp<unsigned>(
+        static_cast<unsigned>(segments / values_per_piece), 1,
+        std::min(most_pieces, std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<SegmentRecord> records;
+    std::vector<std::vector<std::uint64_t>> masks(pieces - 1);
+    for (unsigned p = 0; p < pieces; ++p)
+        records.emplace_back(geometry, period, width_, height_);
+    for (std::vector<std::uint64_t>& mask : masks)
+        mask.assign(words, 0);
+    const auto mask_of = [&](unsigned p) { return p == 0 ? bits_.data() : masks[p - 1].data(); };
+    in_pieces(segments, pieces, [&](unsigned p, int begin, int end) {
+        record_segments(geometry, values, period, begin, end, width_, height_, records[p],
+                        mask_of(p), words_per_row_);
+    });
+    if (records[0].exact()) {
+        // The segments recorded by all pieces together, traced in pieces of the record.
+        for (unsigned p = 1; p < pieces; ++p)
+            records[0].merge(records[p]);
+        in_pieces(static_cast<int>(records[0].words()), pieces,
+                  [&](unsigned p, int begin, int end) {
+                      records[0].for_each_recorded(
+                          static_cast<std::size_t>(begin), static_cast<std::size_t>(end),
+                          [&](Point a, Point b) {
+                              trace_line(a, b, width_, height_, mask_of(p), words_per_row_);
+                          });
+                  });
+    }
+    for (const std::vector<std::uint64_t>& mask : masks)
+        for (std::size_t w = 0; w < words; ++w)
+            bits_[w] |= mask[w];
+}
+
 void draw_radial_chart(DrawingSurface& graph_area, const ChartSettings& settings,
                        int& rotation_index, std::span<const double> values, int count, int period,
-                       const SeriesStatistics& statistics)
+                       const SeriesStatistics& statistics, RadialTrace* trace)
 {
     if (period < 1)
         return;
     const DrawingScope scope(graph_area);
-    count = static_cast<int>(std::min(values.size(), static_cast<std::size_t>(std::max(count, 0))));
-    const double step = std::atan(1.0) * 8 / period;
+    count = drawn_count(values, count);
     const int width = graph_area.width();
     const int height = graph_area.height();
+    const double step = std::atan(1.0) * 8 / period;
     const int radius = (std::min(width, height) - 2 * settings.line_height) / 2;
     const int xc = width / 2;
     const int yc = height / 2;
@@ -37,66 +445,22 @@ void draw_radial_chart(DrawingSurface& graph_area, const ChartSettings& settings
                   to_pixel(yc - std::sin(a) * radius), xc, yc, settings.text_colour, 0);
     }
 
-    // The sines and cosines of the period's angles, each computed as the point would compute it.
-    constexpr int table_limit = 1 << 16;
-    std::vector<double> cosines;
-    std::vector<double> sines;
-    if (period <= table_limit) {
-        cosines.resize(static_cast<std::size_t>(period));
-        sines.resize(static_cast<std::size_t>(period));
-        for (int k = 0; k < period; ++k) {
-            const double a = k * step;
-            cosines[static_cast<std::size_t>(k)] = std::cos(a);
-            sines[static_cast<std::size_t>(k)] = std::sin(a);
-        }
-    }
-    const auto point_of = [&](int j) {
-        const double v = values[static_cast<std::size_t>(j)];
-        const double r = statistics.range == 0
-                             ? radius * 0.5
-                             : ((v - statistics.minimum) / statistics.range) * radius;
-        const int k = j % period;
-        double c = 0;
-        double s = 0;
-        if (period <= table_limit) {
-            c = cosines[static_cast<std::size_t>(k)];
-            s = sines[static_cast<std::size_t>(k)];
-        } else {
-            const double a = k * step;
-            c = std::cos(a);
-            s = std::sin(a);
-        }
-        return Point{to_pixel(c * r + xc), to_pixel(yc - s * r)};
-    };
-    // A long series joins the same two pixels many times over; all its lines have one colour,
-    // so a line already drawn is not drawn again. A small table remembers recent lines by their
-    // ends (a line it has forgotten is only drawn once more).
-    constexpr int remembered_bits = 18;
-    std::vector<std::uint64_t> drawn(count > 4096 ? std::size_t(1) << remembered_bits : 0,
-                                     ~std::uint64_t(0));
-    const auto fits = [](int c) { return c >= -32768 && c <= 32767; };
-    const auto key_of = [](Point a, Point b) {
-        const auto part = [](int c) {
-            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(c));
-        };
-        return part(a.x) | part(a.y) << 16 | part(b.x) << 32 | part(b.y) << 48;
-    };
-    Point from = count > 0 ? point_of(0) : Point{};
-    for (int i = 0; i + 1 < count; ++i) {
-        const Point to = point_of(i + 1);
-        bool draw = true;
-        if (!drawn.empty() && fits(from.x) && fits(from.y) && fits(to.x) && fits(to.y)) {
-            const std::uint64_t key = key_of(from, to);
-            if (key != ~std::uint64_t(0)) {
-                std::uint64_t& slot = drawn[static_cast<std::size_t>(
-                    (key * 0x9E3779B97F4A7C15ull) >> (64 - remembered_bits))];
-                draw = slot != key;
-                slot = key;
-            }
-        }
-        if (draw)
+    if (count >= radial_trace_from) {
+        RadialTrace own;
+        RadialTrace& kept = trace != nullptr ? *trace : own;
+        if (!kept.holds(values, count, period, statistics, width, height, settings.line_height))
+            kept.build(values, count, period, statistics, width, height, settings.line_height);
+        kept.for_each_run([&](const PixelRun& run) {
+            draw_line(graph_area, run.x, run.y, run.x + run.length, run.y, colour, 0);
+        });
+    } else {
+        const RadialGeometry geometry(period, width, height, settings.line_height, statistics);
+        for (int i = 0; i + 1 < count; ++i) {
+            const Point from = geometry.point(values[static_cast<std::size_t>(i)], i % period);
+            const Point to =
+                geometry.point(values[static_cast<std::size_t>(i + 1)], (i + 1) % period);
             draw_line(graph_area, from.x, from.y, to.x, to.y, colour, 0);
-        from = to;
+        }
     }
 
     fill_window(graph_area, settings.background_colour, 16, settings.background_colour);

@@ -329,10 +329,25 @@ class TestBatch : public QObject, protected WindowFixture {
         QCOMPARE(read_all(run + QStringLiteral("/about.png")), about);
     }
 
-    // A long series draws tens of thousands of stems into each pixel column; the SVG holds one
-    // shape per column and colour, not one per stem.
+    // A long series draws tens of thousands of stems into each pixel column, and winds a
+    // hundred thousand lines around the radial chart; the SVG holds one shape per column and
+    // colour, not one per stem, and the radial chart's runs of pixels, not its lines. Both are
+    // drawings the SVG draws again, not the picture's pixels.
+    void svg_of_a_long_series_stays_small_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("bytes"); // at most
+        QTest::newRow("spectrum") << "command 1013" << QString::fromUtf8(spectrum_title) << 400000;
+        QTest::newRow("radial chart")
+            << "command 6660" << QString("Grafico radiale: periodo 12") << 600000;
+    }
+
     void svg_of_a_long_series_stays_small()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(int, bytes);
         QFile file(path(QStringLiteral("LUNGA.DAT")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         for (int i = 0; i < 100000; ++i)
@@ -342,12 +357,15 @@ class TestBatch : public QObject, protected WindowFixture {
         act(QStringLiteral("add LUNGA.DAT"));
         act(QStringLiteral("select LUNGA.DAT"));
         QCOMPARE(workspace.series_count, 100000);
-        act(QStringLiteral("command 1013"));
+        act(command);
+        const RecordingSurface& shown = workspace.graph_area->shown_drawings();
+        QVERIFY(shown.complete());
+        QVERIFY2(shown.kept() < 5000, qPrintable(QString::number(shown.kept())));
         const QByteArray svg = graph_area_svg();
         const std::optional<QStringList> texts = svg_texts(svg);
         QVERIFY(texts.has_value());
-        QVERIFY(texts->contains(QString::fromUtf8(spectrum_title)));
-        QVERIFY2(svg.size() < 400000, qPrintable(QString::number(svg.size())));
+        QVERIFY(texts->contains(title));
+        QVERIFY2(svg.size() < bytes, qPrintable(QString::number(svg.size())));
     }
 
     void grafico_saves_the_graph_area_data()

@@ -6,6 +6,7 @@
 #include "charts/pair_chart.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
+#include "files/c_format.h"
 #include "support/chart_checks.h"
 #include "surfaces/qimage_surface.h"
 #include "surfaces/svg_surface.h"
@@ -234,6 +235,9 @@ class TestCharts : public QObject {
     void radial_spokes_and_title();
     void radial_series_data();
     void radial_series();
+    void radial_trace_paints_every_line_data();
+    void radial_trace_paints_every_line();
+    void radial_trace_follows_the_area();
 
     void marker_pixels_saved_drawn_restored();
     void cursor_steps_along_the_chart();
@@ -329,6 +333,59 @@ void TestCharts::polyline_paints_all_vertices_but_the_last()
     QCOMPARE(a.at(39, 40), black); // the horizontal segment between the vertices
 }
 
+// The radial chart as its definition reads, line by line: the spokes, every line from point i
+// to point i + 1, the header strip cleared and the title.
+void plain_radial_chart(DrawingSurface& surface, const ChartSettings& s,
+                        const std::vector<double>& v, int period, const SeriesStatistics& st)
+{
+    const int xc = surface.width() / 2, yc = surface.height() / 2;
+    const int radius = (std::min(surface.width(), surface.height()) - 2 * s.line_height) / 2;
+    const double step = std::atan(1.0) * 8 / period;
+    for (int k = 0; k < period; ++k)
+        draw_line(surface, to_pixel(std::cos(k * step) * radius + xc),
+                  to_pixel(yc - std::sin(k * step) * radius), xc, yc, s.text_colour);
+    const auto point = [&](std::size_t j) {
+        const double r = st.range == 0 ? radius * 0.5 : ((v[j] - st.minimum) / st.range) * radius;
+        const double a = static_cast<int>(j % std::size_t(period)) * step;
+        return Point{to_pixel(std::cos(a) * r + xc), to_pixel(yc - std::sin(a) * r)};
+    };
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+        const Point a = point(i), b = point(i + 1);
+        draw_line(surface, a.x, a.y, b.x, b.y, s.line_colour);
+    }
+    fill_window(surface, s.background_colour, 16, s.background_colour);
+    draw_text(surface, 2, 2, c_format("Grafico radiale: periodo %i", period), s.text_colour);
+}
+
+// Series for the radial chart, by name: "uniform" (random in [-1, 1]), "seasonal" (a wave of
+// the period with a drift and a little noise), "integers" (few distinct values), "walk" (a
+// random walk: neighbours close, many points in one pixel), "spikes" (zeros with rare huge
+// values: most points at the centre), "constant", "non-numbers" (uniform with a NaN every 997).
+std::vector<double> radial_series_of(const QString& kind, int count, int period, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> v(static_cast<std::size_t>(count));
+    double walk = 0;
+    for (int j = 0; j < count; ++j) {
+        double x = unit(random);
+        if (kind == "seasonal")
+            x = 3 * std::sin(6.283185307179586 * (j % period) / period) + j * 1e-5 + 0.2 * x;
+        else if (kind == "integers")
+            x = static_cast<double>((j * 7919 + j / 13) % 11);
+        else if (kind == "walk")
+            x = walk += 0.01 * x;
+        else if (kind == "spikes")
+            x = random() % 5000 == 0 ? 1e6 * (1 + x) : 0;
+        else if (kind == "constant")
+            x = 2.5;
+        else if (kind == "non-numbers" && j % 997 == 500)
+            x = std::nan("");
+        v[static_cast<std::size_t>(j)] = x;
+    }
+    return v;
+}
+
 void TestCharts::polyline_follows_the_line_rule_data()
 {
     QTest::addColumn<int>("seed");
@@ -379,6 +436,15 @@ void TestCharts::polyline_follows_the_line_rule()
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
         draw_line(b.surface, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, black);
     QVERIFY2(b.image == expected, qPrintable(first_difference(b.image, expected)));
+    // The same pixels one at a time, as a chart marks them in a mask of its own.
+    Area c(width, height);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        for_each_line_pixel(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, width,
+                            height, [&](int x, int y) {
+                                QVERIFY(x >= 0 && y >= 0 && x < width && y < height);
+                                c.image.setPixel(x, y, to_qrgb(black));
+                            });
+    QVERIFY2(c.image == expected, qPrintable(first_difference(c.image, expected)));
     // And as vector graphics: the squares of the same pixels.
     const QImage svg = rendered_svg(width, height, white, [&](DrawingSurface& surface) {
         surface.draw_polyline(points.data(), points.size(), black, 0);
@@ -1438,6 +1504,129 @@ void TestCharts::radial_series()
     }
     if (period <= 2) // every point on the horizontal axis
         QCOMPARE(a.count_rows(black, 0, 150) + a.count_rows(black, 151, 300), 0);
+}
+
+void TestCharts::radial_trace_paints_every_line_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("narrow"); // statistics of the middle half of the series' range
+    QTest::addColumn<bool>("svg");    // drawn as vector graphics too
+    const QSize area(400, 258);
+    QTest::newRow("uniform, period 12") << "uniform" << 20000 << 12 << area << false << true;
+    QTest::newRow("uniform, period 1") << "uniform" << 5000 << 1 << area << false << false;
+    QTest::newRow("uniform, period 2") << "uniform" << 5000 << 2 << QSize(97, 61) << false << false;
+    QTest::newRow("seasonal, period 7")
+        << "seasonal" << 30000 << 7 << QSize(640, 480) << false << true;
+    QTest::newRow("seasonal, period 365") << "seasonal" << 40000 << 365 << area << false << false;
+    QTest::newRow("integers, period 12") << "integers" << 50000 << 12 << area << false << false;
+    QTest::newRow("walk, period 24") << "walk" << 50000 << 24 << QSize(1000, 150) << false << false;
+    QTest::newRow("spikes, period 12") << "spikes" << 20000 << 12 << area << false << true;
+    QTest::newRow("constant, period 5") << "constant" << 5000 << 5 << area << false << false;
+    QTest::newRow("non-numbers, period 12")
+        << "non-numbers" << 20000 << 12 << area << false << false;
+    // Values beyond the statistics' bounds: points past the rim and through the centre.
+    QTest::newRow("beyond the bounds") << "uniform" << 20000 << 12 << area << true << true;
+    // Many positions on a large area: the segments known by their end pixels.
+    QTest::newRow("uniform, period 5000")
+        << "uniform" << 30000 << 5000 << QSize(700, 700) << false << false;
+    // An area smaller than two text lines: a negative radius.
+    QTest::newRow("tiny area") << "uniform" << 5000 << 12 << QSize(30, 30) << false << false;
+    QTest::newRow("just above the trace's threshold")
+        << "uniform" << radial_trace_from << 12 << area << false << false;
+    QTest::newRow("just below it")
+        << "uniform" << radial_trace_from - 1 << 12 << area << false << false;
+    // Long enough to go in pieces on several threads, whose records are put together.
+    QTest::newRow("long, in pieces") << "seasonal" << 600000 << 12 << area << false << true;
+    QTest::newRow("long, beyond the bounds, in pieces")
+        << "uniform" << 600000 << 12 << area << true << false;
+    QTest::newRow("long walk beyond the bounds, in pieces")
+        << "walk" << 600000 << 12 << QSize(640, 480) << true << false;
+}
+
+// The chart of a long series, drawn from its trace, paints exactly what drawing every line
+// paints, when the trace is built and when it is drawn again from what was kept.
+void TestCharts::radial_trace_paints_every_line()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(int, period);
+    QFETCH(QSize, size);
+    QFETCH(bool, narrow);
+    QFETCH(bool, svg);
+    const std::vector<double> v = radial_series_of(kind, count, period, 7);
+    SeriesStatistics st = statistics_of(v);
+    if (narrow) {
+        st.minimum += st.range / 4;
+        st.range /= 2;
+    }
+    Area plain(size.width(), size.height(), silver);
+    ChartSettings s = settings_for(plain.surface);
+    s.rotate_colours = false;
+    plain_radial_chart(plain.surface, s, v, period, st);
+
+    RadialTrace trace;
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        Area chart(size.width(), size.height(), silver);
+        int rotation = 0;
+        draw_radial_chart(chart.surface, s, rotation, v, count, period, st, &trace);
+        QVERIFY2(chart.image == plain.image,
+                 qPrintable(first_difference(chart.image, plain.image)));
+    }
+    if (count >= radial_trace_from)
+        QVERIFY(trace.holds(v, count, period, st, size.width(), size.height(), s.line_height));
+    // As vector graphics, the same pixels below the header strip (where the title's glyphs
+    // are the renderer's own).
+    if (!svg)
+        return;
+    const QImage vector =
+        rendered_svg(size.width(), size.height(), silver, [&](DrawingSurface& out) {
+            int rotation = 0;
+            draw_radial_chart(out, s, rotation, v, count, period, st);
+        });
+    const int below = std::min(16, size.height());
+    QVERIFY2(vector.copy(0, below, size.width(), size.height() - below) ==
+                 plain.image.copy(0, below, size.width(), size.height() - below),
+             qPrintable(first_difference(vector, plain.image)));
+    // A bit per pixel, whatever the length of the series.
+    QVERIFY(trace.memory() <= std::size_t(size.width() + 64) * std::size_t(size.height()) / 8);
+}
+
+// One trace kept for the repaints of one graph area: another size, period or series is traced
+// afresh, and each drawing is the chart's own.
+void TestCharts::radial_trace_follows_the_area()
+{
+    const std::vector<double> a = radial_series_of("uniform", 30000, 12, 3);
+    const std::vector<double> b = radial_series_of("seasonal", 30000, 12, 4);
+    struct Drawing {
+        const std::vector<double>* values;
+        int period;
+        QSize size;
+    };
+    const Drawing drawings[] = {
+        {&a, 12, {400, 258}}, {&a, 12, {400, 258}}, {&a, 12, {520, 300}}, {&a, 9, {520, 300}},
+        {&b, 9, {520, 300}},  {&b, 9, {400, 258}},  {&a, 12, {400, 258}},
+    };
+    RadialTrace trace;
+    for (const Drawing& d : drawings) {
+        const SeriesStatistics st = statistics_of(*d.values);
+        Area plain(d.size.width(), d.size.height(), silver),
+            chart(d.size.width(), d.size.height(), silver);
+        ChartSettings s = settings_for(plain.surface);
+        s.rotate_colours = false;
+        plain_radial_chart(plain.surface, s, *d.values, d.period, st);
+        int rotation = 0;
+        draw_radial_chart(chart.surface, s, rotation, *d.values, int(d.values->size()), d.period,
+                          st, &trace);
+        QVERIFY2(chart.image == plain.image,
+                 qPrintable(first_difference(chart.image, plain.image)));
+        QVERIFY(trace.holds(*d.values, int(d.values->size()), d.period, st, d.size.width(),
+                            d.size.height(), s.line_height));
+    }
+    trace.clear();
+    QVERIFY(!trace.holds(a, int(a.size()), 12, statistics_of(a), 400, 258, 16));
 }
 
 void TestCharts::marker_pixels_saved_drawn_restored()
