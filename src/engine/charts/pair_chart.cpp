@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -132,12 +133,21 @@ class alignas(64) TrajectoryPixels {
     {
         if (a.x == b.x && a.y == b.y)
             return;
-        if (known_full(a, b))
-            return;
-        set_steps(line_steps(a.x, a.y, b.x, b.y, width_, height_));
+        // A short line costs less to set than to look up.
+        const bool short_line = std::abs(b.x - a.x) <= 4 && std::abs(b.y - a.y) <= 4;
+        if (!short_line) {
+            ++looked_up_;
+            if (known_full(a, b)) {
+                ++known_;
+                return;
+            }
+        }
+        const LineSteps steps = line_steps(a.x, a.y, b.x, b.y, width_, height_);
+        set_steps(steps);
         extend(a);
         extend(b);
-        if (++drawn_ >= next_build_)
+        drawn_ += static_cast<std::size_t>(steps.last - steps.first);
+        if (drawn_ >= next_build_)
             build_table();
     }
 
@@ -182,7 +192,8 @@ class alignas(64) TrajectoryPixels {
             return;
         const long long two_steps = 2 * line.steps;
         const long long two_delta = 2 * line.minor_delta;
-        const int minor = line.minor_at(line.first);
+        // At step 0 the other coordinate is minor_start, with remainder -steps.
+        const int minor = line.first == 0 ? line.minor_start : line.minor_at(line.first);
         long long r = two_delta * line.first - line.steps -
                       two_steps * (static_cast<long long>(minor) - line.minor_start);
         const int major = line.major_at(line.first);
@@ -225,7 +236,16 @@ class alignas(64) TrajectoryPixels {
         const int w = right_ - left_;
         const int h = bottom_ - top_;
         const std::size_t stride = static_cast<std::size_t>(w + 1);
-        next_build_ = std::max<std::size_t>(first_build, static_cast<std::size_t>(w) * h / 64);
+        // While the table lets most lines be left out it is built as often as it pays; while
+        // it does not (lines that cross pixels never gathered), ever less often.
+        if (looked_up_ > 0 && known_ * 2 < looked_up_)
+            spacing_ = std::min(spacing_ + 1, 20);
+        else if (spacing_ > 0)
+            --spacing_;
+        looked_up_ = 0;
+        known_ = 0;
+        next_build_ = std::max<std::size_t>(first_build, static_cast<std::size_t>(w) * h / 8)
+                      << spacing_;
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* row = &set_[static_cast<std::size_t>(y + top_) * width_ + left_];
             const std::uint32_t* above = &table_[static_cast<std::size_t>(y) * stride];
@@ -239,9 +259,10 @@ class alignas(64) TrajectoryPixels {
     }
 
   private:
-    // Lines drawn before the first table, and the table's cost in lines drawn between builds
-    // (at least): a build reads the square once.
-    static constexpr std::size_t first_build = 256;
+    // Pixels set before the first table; between builds, at least as many as the square has
+    // pixels over eight, so that a build, which reads the square once, costs little beside the
+    // lines.
+    static constexpr std::size_t first_build = 4096;
 
     void extend(Point p)
     {
@@ -280,7 +301,10 @@ class alignas(64) TrajectoryPixels {
     int right_;
     int bottom_;
     std::vector<std::uint32_t> table_;
-    std::size_t drawn_ = 0;
+    std::size_t drawn_ = 0;     // pixels set since the last build
+    std::size_t looked_up_ = 0; // lines looked up in the table since the last build
+    std::size_t known_ = 0;     // of which it showed to add nothing
+    int spacing_ = 0;           // builds are spaced by 2^spacing_ times the least
     std::size_t next_build_ = 0;
     int min_x_ = std::numeric_limits<int>::max();
     int max_x_ = std::numeric_limits<int>::min();
