@@ -233,15 +233,16 @@ class UnitRoots {
     std::vector<double> coarse_;
 };
 
-// The transforms `dim` over `loop`, in place on z. FFTW's estimate picks for some lengths of a
-// few thousand points (8820 and 11250, over 256 columns, among others) a plan that passes two
-// transforms at a time through a buffer and starts its threads for each pair; those ran about
-// ten times slower than the plans of the neighbouring lengths, so such a plan is made again
-// without buffering.
-FourierPlan plan_loop(const fftw_iodim64& dim, const fftw_iodim64& loop, fftw_complex* z, int sign)
+// The transforms `dim` over `loop`, in place on z. On several threads FFTW's estimate picks for
+// some lengths of a few thousand points (8820 and 11250, over 256 columns, among others) a plan
+// that passes two transforms at a time through a buffer and starts its threads for each pair;
+// those ran about ten times slower than the plans of the neighbouring lengths, so such a plan
+// is made again without buffering.
+FourierPlan plan_loop(const fftw_iodim64& dim, const fftw_iodim64& loop, fftw_complex* z, int sign,
+                      int threads)
 {
     FourierPlan plan(fftw_plan_guru64_dft(1, &dim, 1, &loop, z, z, sign, FFTW_ESTIMATE));
-    if (!plan)
+    if (!plan || threads == 1)
         return plan;
     char* text = fftw_sprint_plan(plan.get());
     const bool buffered = text && std::string_view(text).starts_with("(dft-buffered");
@@ -275,13 +276,13 @@ class FourStepTransform {
         if (columns_ > 1) {
             const fftw_iodim64 dim{columns_, rows_, rows_};
             const fftw_iodim64 loop{rows_, 1, 1};
-            columns_forward_ = plan_loop(dim, loop, z, FFTW_FORWARD);
-            columns_backward_ = plan_loop(dim, loop, z, FFTW_BACKWARD);
+            columns_forward_ = plan_loop(dim, loop, z, FFTW_FORWARD, threads);
+            columns_backward_ = plan_loop(dim, loop, z, FFTW_BACKWARD, threads);
         }
         const fftw_iodim64 dim{rows_, 1, 1};
         const fftw_iodim64 loop{columns_, rows_, rows_};
-        rows_forward_ = plan_loop(dim, loop, z, FFTW_FORWARD);
-        rows_backward_ = plan_loop(dim, loop, z, FFTW_BACKWARD);
+        rows_forward_ = plan_loop(dim, loop, z, FFTW_FORWARD, threads);
+        rows_backward_ = plan_loop(dim, loop, z, FFTW_BACKWARD, threads);
     }
 
     bool ok() const
@@ -457,10 +458,10 @@ std::ptrdiff_t largest_prime_factor(std::ptrdiff_t size)
 // Lengths whose prime factors are all at most this are transformed at full speed by FFTW.
 constexpr std::ptrdiff_t fast_prime_limit = 13;
 
-// The smallest length of at least `minimum` of the form 2^a 3^b 5^c with b <= 4. The transforms
-// in four steps as planned here run at about the same speed per point at all of these, where
-// some lengths with a factor 7 or a higher power of 3 (2222640 = 2^4 3^4 5 7^3, 5292000 =
-// 2^5 3^3 5^3 7^2, 6718464 = 2^10 3^8) were measured two to three times slower.
+// The smallest length of at least `minimum` of the form 2^a 3^b 5^c with b <= 4. Measured on
+// lengths of one to fifteen million, the transforms in four steps took 5 to 10 ns a point at
+// these, and up to 20 at some lengths with a factor 7 or a higher power of 3 (2222640 =
+// 2^4 3^4 5 7^3, 5292000 = 2^5 3^3 5^3 7^2, 6718464 = 2^10 3^8).
 std::ptrdiff_t small_factor_length(std::ptrdiff_t minimum)
 {
     std::ptrdiff_t best = 1;

@@ -406,6 +406,16 @@ class TestAnalysis : public QObject {
         QCOMPARE(fourier.waves, direct.waves);
     }
 
+    void fourier_path_out_of_memory_throws_data()
+    {
+        QTest::addColumn<int>("n");
+        // A smooth length, and lengths whose spectrum takes the chirp-z transform on pairs of
+        // values (2 x 524287), split into sub-series (3 x 5^2 x 11 x 31 x 41) and whole (a
+        // prime).
+        for (int n : {1 << 20, 1048574, 1048575, 1048573})
+            QTest::addRow("n=%d", n) << n;
+    }
+
     // Under an address-space limit too small for the Fourier path's working storage and FFTW's
     // tables, the computation ends with std::bad_alloc (in a child process), never with FFTW
     // ending the program on a failed allocation of its own.
@@ -414,7 +424,7 @@ class TestAnalysis : public QObject {
 #if defined(QUILMOR_ADDRESS_SANITIZER)
         QSKIP("AddressSanitizer ends the process on a failed allocation instead of throwing");
 #endif
-        const int n = 1 << 20;
+        QFETCH(int, n);
         const Series x = random_series(n, 5);
         const SeriesStatistics stats = compute_statistics(x.data(), n);
         std::vector<double> r(n), s(n / 2);
