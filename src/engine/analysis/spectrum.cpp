@@ -697,9 +697,10 @@ void write_chirped_values(double* work, std::ptrdiff_t size, const Chirp& chirp,
     clear_points(work, count, size);
 }
 
-// The chirp-z transform of a real sequence of `length` values: with w_t = exp(-i pi t^2 / n),
-// the n-point transform at bin i is X_i = w_i sum_t (x_t w_t) conj(w_{i-t}), a convolution that a
-// smooth length M >= n + n / 2 holds without wrapping for the bins 0 .. n / 2 asked for.
+// The length of the chirp-z transform of a real sequence of n = `length` values: with
+// w_t = exp(-i pi t^2 / n), the n-point transform at bin i is
+// X_i = w_i sum_t (x_t w_t) conj(w_{i-t}), a convolution that a smooth length M >= n + n / 2
+// holds without wrapping for the bins 0 .. n / 2 asked for.
 std::ptrdiff_t real_chirp_length(std::ptrdiff_t length)
 {
     return small_factor_length(length + length / 2);
@@ -955,10 +956,12 @@ bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, do
 // from wrapping). L = 2N is even, and the real transforms of L points are complex ones of N
 // points on the pairs (d_2t, d_2t+1). When n has only small prime factors, N = n and one
 // transform serves both, bin 2i being the angle i omega; otherwise N is the smooth length just
-// above n and the spectrum takes the chirp-z transform, so that no length is much slower than
-// its smooth neighbours. Everything is done on deviations scaled by a power of two (r and S do
-// not depend on the scale). Throws std::bad_alloc when working storage cannot be had; answers
-// false when FFTW made no plan.
+// above n and the spectrum takes the chirp-z transform (of pairs of values for even n, of
+// sub-series for odd n with small odd factors, of the whole series otherwise), so that no
+// length is much slower than its smooth neighbours; it runs before the lags' transform, in the
+// same buffer, and keeps its kernel in r and s, which are written after it. Everything is done on
+// deviations scaled by a power of two (r and S do not depend on the scale). Throws std::bad_alloc
+// when working storage cannot be had; answers false when FFTW made no plan.
 bool sum_by_fourier_transform(const double* values, double mean, double q, double* r, double* s,
                               int n)
 {
