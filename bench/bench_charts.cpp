@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace quilmor;
@@ -329,6 +330,41 @@ static void correlogram_chart(benchmark::State& state)
     pair_chart_repaint(state, data, true, false);
 }
 BENCHMARK(correlogram_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The same two charts of random series, as measured ones are: the XY chart of two random walks
+// (whose lines are short) and the correlogram of white noise (a cloud of long lines).
+static void xy_chart_of_walks(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::mt19937_64 random(20261222);
+    std::normal_distribution<double> step;
+    PairChartData data;
+    data.x.resize(n);
+    data.y.resize(n);
+    double x = 0;
+    double y = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = step(random);
+        data.x[i] = x += dx;
+        data.y[i] = y += 0.6 * dx + 0.8 * step(random);
+    }
+    pair_chart_repaint(state, data, false, false);
+}
+BENCHMARK(xy_chart_of_walks)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+static void correlogram_of_noise(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::mt19937_64 random(20261223);
+    std::normal_distribution<double> normal;
+    std::vector<double> values(n);
+    for (double& v : values)
+        v = normal(random);
+    PairChartData data;
+    make_correlogram_data(values, static_cast<int>(n), "N.DAT", data);
+    pair_chart_repaint(state, data, true, false);
+}
+BENCHMARK(correlogram_of_noise)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // The cross-correlation chart of two noisy series: 40 lags a side.
 static void cross_correlation_chart(benchmark::State& state)

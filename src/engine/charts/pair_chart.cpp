@@ -109,6 +109,9 @@ void statistics_of_both(std::span<const double> x, std::span<const double> y, st
 // Products of the cross-correlation a thread adds at least (a value times a group of lags).
 constexpr std::size_t lagged_products_per_part = std::size_t{1} << 19;
 
+// The memory the copies of a trajectory's pixels for its threads may take at most.
+constexpr std::size_t trajectory_copy_budget = std::size_t{32} << 20;
+
 // Points of a trajectory a thread gathers at least.
 constexpr std::size_t trajectory_points_per_part = std::size_t{1} << 16;
 
@@ -149,6 +152,12 @@ class alignas(64) TrajectoryPixels {
         drawn_ += static_cast<std::size_t>(steps.last - steps.first);
         if (drawn_ >= next_build_)
             build_table();
+    }
+
+    // The memory it takes.
+    std::size_t bytes() const
+    {
+        return set_.size() * sizeof(std::uint8_t) + table_.size() * sizeof(std::uint32_t);
     }
 
     // Adds the pixels `other` (of the same surface) gathered.
@@ -446,13 +455,17 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
         base.build_table();
     }
     // Then every line, in parts, each gathered on a thread of its own from what the first
-    // lines gathered.
-    const std::size_t parts = part_count(n - 1, trajectory_points_per_part);
-    std::vector<TrajectoryPixels> gathered(parts, base);
+    // lines gathered: part 0 into them, the others into copies, as many as a few tens of
+    // megabytes hold (a copy takes a byte a pixel of the surface and four a pixel of the square).
+    const std::size_t copy_bytes = base.bytes();
+    const std::size_t parts =
+        std::min(part_count(n - 1, trajectory_points_per_part),
+                 1 + trajectory_copy_budget / std::max<std::size_t>(copy_bytes, 1));
+    std::vector<TrajectoryPixels> copies(parts - 1, base);
     for_each_part(parts, [&](std::size_t k) {
         const std::size_t first = (n - 1) * k / parts;
         const std::size_t last = (n - 1) * (k + 1) / parts;
-        TrajectoryPixels& pixels = gathered[k];
+        TrajectoryPixels& pixels = k == 0 ? base : copies[k - 1];
         Point from = point(first);
         for (std::size_t i = first + 1; i <= last; ++i) {
             const Point to = point(i);
@@ -460,9 +473,9 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
             from = to;
         }
     });
-    for (std::size_t k = 1; k < parts; ++k)
-        gathered[0].take(gathered[k]);
-    gathered[0].paint(surface, colour);
+    for (const TrajectoryPixels& copy : copies)
+        base.take(copy);
+    base.paint(surface, colour);
 }
 
 bool make_correlogram_data(std::span<const double> values, int series_count, std::string_view name,
