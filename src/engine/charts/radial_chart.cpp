@@ -380,7 +380,22 @@ void RadialTrace::build(std::span<const double> values, int count, int period,
     words_per_row_ = (static_cast<std::size_t>(width_) + 63) / 64;
     const std::size_t words = words_per_row_ * static_cast<std::size_t>(height_);
     bits_.assign(words, 0);
-    if (period < 1 || width_ == 0 || height_ == 0 || count_ < 2)
+    spoke_bits_.assign(words, 0);
+    if (period < 1 || width_ == 0 || height_ == 0)
+        return;
+    const double step = std::atan(1.0) * 8 / period;
+    const int radius = (std::min(width_, height_) - 2 * line_height) / 2;
+    const Point centre{width_ / 2, height_ / 2};
+    for (int k = 0; k < period; ++k) {
+        const double a = k * step;
+        trace_line(
+            {to_pixel(std::cos(a) * radius + centre.x), to_pixel(centre.y - std::sin(a) * radius)},
+            centre, width_, height_, spoke_bits_.data(), words_per_row_);
+    }
+    int spoke_runs = 0;
+    for_each_spoke_run([&](const PixelRun&) { ++spoke_runs; });
+    spoke_runs_fewer_ = spoke_runs < period;
+    if (count_ < 2)
         return;
 
     const RadialGeometry geometry(period, width_, height_, line_height, statistics);
@@ -439,21 +454,30 @@ void draw_radial_chart(DrawingSurface& graph_area, const ChartSettings& settings
     if (settings.rotate_colours)
         colour = palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
 
-    for (int k = 0; k < period; ++k) {
-        const double a = k * step;
-        draw_line(graph_area, to_pixel(std::cos(a) * radius + xc),
-                  to_pixel(yc - std::sin(a) * radius), xc, yc, settings.text_colour, 0);
-    }
-
+    const auto draw_spokes = [&] {
+        for (int k = 0; k < period; ++k) {
+            const double a = k * step;
+            draw_line(graph_area, to_pixel(std::cos(a) * radius + xc),
+                      to_pixel(yc - std::sin(a) * radius), xc, yc, settings.text_colour, 0);
+        }
+    };
     if (count >= radial_trace_from) {
         RadialTrace own;
         RadialTrace& kept = trace != nullptr ? *trace : own;
         if (!kept.holds(values, count, period, statistics, width, height, settings.line_height))
             kept.build(values, count, period, statistics, width, height, settings.line_height);
+        if (kept.spoke_runs_fewer())
+            kept.for_each_spoke_run([&](const PixelRun& run) {
+                draw_line(graph_area, run.x, run.y, run.x + run.length, run.y, settings.text_colour,
+                          0);
+            });
+        else
+            draw_spokes();
         kept.for_each_run([&](const PixelRun& run) {
             draw_line(graph_area, run.x, run.y, run.x + run.length, run.y, colour, 0);
         });
     } else {
+        draw_spokes();
         const RadialGeometry geometry(period, width, height, settings.line_height, statistics);
         for (int i = 0; i + 1 < count; ++i) {
             const Point from = geometry.point(values[static_cast<std::size_t>(i)], i % period);

@@ -1577,6 +1577,8 @@ void TestCharts::radial_trace_paints_every_line()
     }
     if (count >= radial_trace_from)
         QVERIFY(trace.holds(v, count, period, st, size.width(), size.height(), s.line_height));
+    // Two bits per pixel, whatever the length of the series.
+    QVERIFY(trace.memory() <= std::size_t(size.width() + 64) * std::size_t(size.height()) / 4);
     // As vector graphics, the same pixels below the header strip (where the title's glyphs
     // are the renderer's own).
     if (!svg)
@@ -1590,8 +1592,6 @@ void TestCharts::radial_trace_paints_every_line()
     QVERIFY2(vector.copy(0, below, size.width(), size.height() - below) ==
                  plain.image.copy(0, below, size.width(), size.height() - below),
              qPrintable(first_difference(vector, plain.image)));
-    // A bit per pixel, whatever the length of the series.
-    QVERIFY(trace.memory() <= std::size_t(size.width() + 64) * std::size_t(size.height()) / 8);
 }
 
 // One trace kept for the repaints of one graph area: another size, period or series is traced
