@@ -154,6 +154,13 @@ class alignas(64) TrajectoryPixels {
             build_table();
     }
 
+    // Whether the ends of every line gathered lie inside the surface, and so all their pixels.
+    bool inside() const
+    {
+        return min_x_ > max_x_ ||
+               (min_x_ >= 0 && min_y_ >= 0 && max_x_ < width_ && max_y_ < height_);
+    }
+
     // The memory it takes.
     std::size_t bytes() const
     {
@@ -475,6 +482,12 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
     });
     for (const TrajectoryPixels& copy : copies)
         base.take(copy);
+    if (!base.inside()) {
+        // Points off the surface (values that are not finite): what is clipped away is the
+        // surface's business, so the lines are drawn on it one by one.
+        draw_trajectory(surface, scale, x, y, colour, false);
+        return;
+    }
     base.paint(surface, colour);
 }
 

@@ -77,7 +77,8 @@ inline constexpr std::size_t trajectory_merged_from = 4096;
 // draws every line on the surface. `merged` on paints the same pixels: it gathers the pixels of
 // the lines (one colour, so a pixel painted twice is painted once) and paints each row's runs
 // of them, with a line of no length left out and a line left out when every pixel of the
-// rectangle between its ends is known to be gathered already (its pixels all lie in it).
+// rectangle between its ends is known to be gathered already (its pixels all lie in it). When
+// a point lies off the surface it draws every line as `merged` off does.
 void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::span<const double> x,
                      std::span<const double> y, Colour colour, bool merged);
 

@@ -7,6 +7,7 @@
 #include "charts/line_chart.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
+#include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
 #include "support/chart_checks.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -109,6 +111,9 @@ std::vector<double> sequence(const QString& kind, std::size_t n, unsigned seed)
             v[i] = std::sin(t * 1.7) + std::sin(t * 1e-4);
         else if (kind == "constant")
             v[i] = 2.5;
+        else if (kind == "infinities")
+            v[i] = i % 1009 == 500 ? (i % 2 ? 1 : -1) * std::numeric_limits<double>::infinity()
+                                   : normal(random);
         else // "spikes": mostly still, with rare far values
             v[i] = i % 997 == 0 ? 1e6 * uniform(random) : 0.001 * normal(random);
     }
@@ -189,6 +194,11 @@ void TestMergedCharts::merged_trajectory_paints_every_line_data()
     for (const auto& [x_kind, y_kind] : kinds.mid(0, 4))
         QTest::addRow("%s/%s 300000 on 400x258", qPrintable(x_kind), qPrintable(y_kind))
             << x_kind << y_kind << 300000 << 400 << 258 << 1.0;
+    // On the plot of a chart with scales, which passes what lies off it on to the area.
+    QTest::newRow("walk on a plot") << "walk"
+                                    << "normal" << 20000 << 400 << 258 << 1.0;
+    QTest::newRow("infinities on a plot") << "infinities"
+                                          << "walk" << 20000 << 400 << 258 << 1.0;
     QTest::newRow("walk beyond the square") << "walk"
                                             << "walk" << 60000 << 400 << 258 << 3.0;
     QTest::newRow("uniform beyond the square") << "uniform"
@@ -218,8 +228,15 @@ void TestMergedCharts::merged_trajectory_paints_every_line()
     QImage plain_image = merged_image;
     QImageSurface merged(merged_image);
     QImageSurface plain(plain_image);
-    draw_trajectory(merged, scale, x, y, palette[0], true);
-    draw_trajectory(plain, scale, x, y, palette[0], false);
+    if (QByteArray(QTest::currentDataTag()).endsWith("on a plot")) {
+        PlotViewport merged_plot(merged, {40, 30}, 0);
+        PlotViewport plain_plot(plain, {40, 30}, 0);
+        draw_trajectory(merged_plot, scale, x, y, palette[0], true);
+        draw_trajectory(plain_plot, scale, x, y, palette[0], false);
+    } else {
+        draw_trajectory(merged, scale, x, y, palette[0], true);
+        draw_trajectory(plain, scale, x, y, palette[0], false);
+    }
     QVERIFY2(merged_image == plain_image, qPrintable(first_difference(merged_image, plain_image)));
 }
 
