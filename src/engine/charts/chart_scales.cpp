@@ -373,7 +373,8 @@ std::vector<TickMark> pair_value_ticks(const ChartSettings& settings, const Pair
     const std::size_t n = std::min(data.x.size(), data.y.size());
     if (n < 2)
         return {};
-    const SeriesStatistics sy = compute_statistics(data.y.data(), static_cast<int>(n));
+    // The bounds of the statistics, without their pass for the deviations.
+    const SeriesLocation sy = locate_series(data.y.data(), static_cast<int>(n));
     return value_scale_ticks(settings, sy.minimum, sy.maximum, g.bottom, g.side);
 }
 
@@ -426,8 +427,8 @@ void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings
     } else {
         if (n < 2)
             return;
-        const SeriesStatistics sx = compute_statistics(data.x.data(), static_cast<int>(n));
-        const double range = sx.range;
+        const SeriesLocation sx = locate_series(data.x.data(), static_cast<int>(n));
+        const double range = sx.maximum - sx.minimum;
         marks = index_ticks(settings, sx.minimum, sx.maximum, g.side, false, [&](double v) {
             if (range == 0 || !std::isfinite(range))
                 return left + to_pixel(5 + g.side * 0.5);

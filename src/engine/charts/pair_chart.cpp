@@ -93,17 +93,50 @@ template <typename Work> void for_each_part(std::size_t parts, Work work)
 constexpr std::size_t statistics_per_part = std::size_t{1} << 18;
 
 // The statistics of the first n values of x and of y, each on a thread of its own when they
-// are long.
-void statistics_of_both(std::span<const double> x, std::span<const double> y, std::size_t n,
-                        SeriesStatistics& sx, SeriesStatistics& sy)
+// are long: `take` (x or y, n, result) computes one of them.
+template <typename Result, typename Take>
+void both_on_threads(std::span<const double> x, std::span<const double> y, std::size_t n,
+                     Result& rx, Result& ry, Take take)
 {
     const std::size_t parts = std::min<std::size_t>(2, part_count(2 * n, statistics_per_part));
     for_each_part(parts, [&](std::size_t k) {
         if (k == 0)
-            sx = statistics_of(x, n);
+            take(x, n, rx);
         if (k == 1 || parts == 1)
-            sy = statistics_of(y, n);
+            take(y, n, ry);
     });
+}
+
+void statistics_of_both(std::span<const double> x, std::span<const double> y, std::size_t n,
+                        SeriesStatistics& sx, SeriesStatistics& sy)
+{
+    both_on_threads(x, y, n, sx, sy,
+                    [](std::span<const double> v, std::size_t count, SeriesStatistics& s) {
+                        s = statistics_of(v, count);
+                    });
+}
+
+// What the square plot takes of the statistics of a sequence: its minimum, maximum, range and
+// mean, those of compute_statistics to the bit, from the first of its passes (locate_series)
+// alone.
+struct PlotStatistics {
+    double minimum = 0;
+    double maximum = 0;
+    double range = 0;
+    double mean = 0;
+};
+
+void plot_statistics_of_both(std::span<const double> x, std::span<const double> y, std::size_t n,
+                             PlotStatistics& sx, PlotStatistics& sy)
+{
+    both_on_threads(
+        x, y, n, sx, sy, [](std::span<const double> v, std::size_t count, PlotStatistics& s) {
+            const SeriesLocation located = locate_series(v.data(), static_cast<int>(count));
+            s.minimum = located.minimum;
+            s.maximum = located.maximum;
+            s.range = located.maximum - located.minimum;
+            s.mean = static_cast<double>(located.sum / static_cast<int>(count));
+        });
 }
 
 // Products of the cross-correlation a thread adds at least (a value times a group of lags).
@@ -345,9 +378,9 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
 
     // With one point there is no scale: the frame and the texts only.
     const bool scaled = n > 1;
-    SeriesStatistics sx, sy;
+    PlotStatistics sx, sy;
     if (scaled) {
-        statistics_of_both(data.x, data.y, n, sx, sy);
+        plot_statistics_of_both(data.x, data.y, n, sx, sy);
     }
     // A constant side has no scale: its points and its mean line lie on its middle.
     const SquareScale scale{sx.minimum, sx.range, sy.minimum, sy.range, bottom, side};
