@@ -693,6 +693,8 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
     const std::size_t n = std::min(data.x.size(), data.y.size());
     if (n == 0)
         return;
+    // One painter for the whole chart.
+    const DrawingScope scope(graph_area);
     if (settings.scales) {
         draw_pair_chart_with_scales(graph_area, settings, rotation_index, data, lagged, cross);
         return;
