@@ -10,13 +10,17 @@
 # and variance, statsmodels' acf(fft=True) of every lag (or the same from R's fft), the
 # periodogram with numpy's rfft (or R's fft) and a stable argsort (order) of it.
 #
+# Lengths with a large prime factor take other transforms than 10^7 = 2^7 5^7, so three of them
+# are timed against it: 9,999,998 = 2 x 4,999,999 (a prime), 9,999,999 = 3^2 x 239 x 4649 and
+# the prime 9,999,991 (the first values of the same sequence).
+#
 # It installs nothing: a peer that is missing (no /usr/bin/python3 with pandas, numpy and
 # statsmodels; no Rscript) is left out of the table. The files are written with awk (a random
 # walk with noise, "%f" and CR LF as the program writes them), so no peer is needed to make them.
 #
 # Usage: bench/compare_peers.sh BUILD/quilmor [ROUNDS]     (ROUNDS: 3 unless given)
 # Environment: QUILMOR_BENCH_DIR, the scratch folder (a new one under /tmp unless given; it
-# needs about 400 MB).
+# needs about 650 MB).
 set -euo pipefail
 
 program=${1:?usage: bench/compare_peers.sh BUILD/quilmor [ROUNDS]}
@@ -48,6 +52,8 @@ echo "compare_peers: writing the series files in $scratch" >&2
 make_series M1 1000000
 make_series M10 10000000
 make_series M10B 9999998
+make_series M10C 9999999
+make_series M10P 9999991
 
 batch_script() { # FILE NAME COMMANDS...
     local file=$1 name=$2
@@ -58,6 +64,8 @@ batch_script() { # FILE NAME COMMANDS...
 batch_script load1.qb M1
 batch_script load10.qb M10
 batch_script load10b.qb M10B
+batch_script load10c.qb M10C
+batch_script load10p.qb M10P
 batch_script spectrum10.qb M10 1013
 batch_script differences10.qb M10 1028 1028 1028 1028 1028 1028
 
@@ -114,6 +122,8 @@ for round in $(seq 1 "$rounds"); do
         [ $have_r = 1 ] && run "R load$size" Rscript peer.R "M$size.dat"
     done
     run "quilmor load10b" "$program" --batch load10b.qb
+    run "quilmor load10c" "$program" --batch load10c.qb
+    run "quilmor load10p" "$program" --batch load10p.qb
     run "quilmor spectrum10" "$program" --batch spectrum10.qb
     run "quilmor differences10" "$program" --batch differences10.qb
 done
@@ -145,6 +155,8 @@ done
 echo "| Load 10^7 then the spectrum chart (1013) | $(seconds "quilmor spectrum10"), $(mib "quilmor spectrum10") | the load alone $(seconds "quilmor load10") | $(ratio "quilmor spectrum10" "quilmor load10") × the load |"
 echo "| 10^7, six first differences in a row | $(seconds "quilmor differences10"), peak $(mib "quilmor differences10") | the load's peak $(mib "quilmor load10") | $(awk -v a="${best_memory["quilmor differences10"]}" -v b="${best_memory["quilmor load10"]}" 'BEGIN { printf "%.2f", a / b }') × the load's peak |"
 echo "| Load of 9,999,998 values / 10^7 | $(seconds "quilmor load10b"), $(mib "quilmor load10b") | $(seconds "quilmor load10"), $(mib "quilmor load10") | $(ratio "quilmor load10b" "quilmor load10") |"
+echo "| Load of 9,999,999 = 3^2 x 239 x 4649 values / 10^7 | $(seconds "quilmor load10c"), $(mib "quilmor load10c") | $(seconds "quilmor load10"), $(mib "quilmor load10") | $(ratio "quilmor load10c" "quilmor load10") |"
+echo "| Load of 9,999,991 (a prime) values / 10^7 | $(seconds "quilmor load10p"), $(mib "quilmor load10p") | $(seconds "quilmor load10"), $(mib "quilmor load10") | $(ratio "quilmor load10p" "quilmor load10") |"
 if [ $have_python = 1 ] && [ -f "$here/compare_regression.py" ]; then
     echo
     echo "Regression 10^6 x (intercept + 10), by bench/compare_regression.py:"
