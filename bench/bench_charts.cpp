@@ -10,14 +10,20 @@
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
+#include "files/series_file.h"
 #include "surfaces/qimage_surface.h"
 #include "surfaces/recording_surface.h"
+
+#include "bench_data.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace quilmor;
@@ -372,6 +378,103 @@ static void cross_correlation_chart(benchmark::State& state)
     pair_chart_repaint(state, noisy_pair(static_cast<std::size_t>(state.range(0))), false, true);
 }
 BENCHMARK(cross_correlation_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Two series files of n values, as the XY and cross-correlation charts read them: X a random
+// walk, Y a walk that follows it, written once a size for the whole run.
+BenchFolder& pair_folder()
+{
+    static BenchFolder folder({"X1000000.DAT", "Y1000000.DAT", "X10000000.DAT", "Y10000000.DAT"});
+    return folder;
+}
+
+std::pair<std::string, std::string> pair_files(std::size_t n)
+{
+    static std::map<std::size_t, std::pair<std::string, std::string>> written;
+    auto found = written.find(n);
+    if (found != written.end())
+        return found->second;
+    std::mt19937_64 random(20261224);
+    std::normal_distribution<double> step;
+    std::vector<double> x(n);
+    std::vector<double> y(n);
+    double a = 0;
+    double b = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double da = step(random);
+        x[i] = a += da;
+        y[i] = b += 0.6 * da + 0.8 * step(random);
+    }
+    const std::string size = std::to_string(n);
+    std::pair<std::string, std::string> names{pair_folder().file("X" + size + ".DAT"),
+                                              pair_folder().file("Y" + size + ".DAT")};
+    write_series_file(names.first, x.data(), static_cast<int>(n));
+    write_series_file(names.second, y.data(), static_cast<int>(n));
+    return written[n] = names;
+}
+
+// The two files of a pair chart read as its drawing reads them, at the same time.
+void pair_files_read(benchmark::State& state)
+{
+    const auto [x_file, y_file] = pair_files(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        SeriesFilePair files = load_series_file_pair(x_file, y_file, nullptr);
+        benchmark::DoNotOptimize(files.first.values.data());
+        benchmark::DoNotOptimize(files.second.values.data());
+    }
+}
+
+// The same two files read one after the other, as they were before.
+void pair_files_read_in_turn(benchmark::State& state)
+{
+    const auto [x_file, y_file] = pair_files(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        SeriesFileContents x = load_series_file(x_file, nullptr);
+        SeriesFileContents y = load_series_file(y_file, nullptr);
+        benchmark::DoNotOptimize(x.values.data());
+        benchmark::DoNotOptimize(y.values.data());
+    }
+}
+
+// A whole repaint of the XY chart (`cross` off) or the cross-correlation chart of two files:
+// both read from disk, cut to the shorter, and drawn on the cleared graph area.
+void pair_chart_from_files(benchmark::State& state, bool cross)
+{
+    const auto [x_file, y_file] = pair_files(static_cast<std::size_t>(state.range(0)));
+    ChartArea area;
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        SeriesFilePair files = load_series_file_pair(x_file, y_file, nullptr);
+        PairChartData data;
+        data.x = std::move(files.first.values);
+        data.y = std::move(files.second.values);
+        const std::size_t n = std::min(data.x.size(), data.y.size());
+        data.x.resize(n);
+        data.y.resize(n);
+        data.x_label = "X.DAT";
+        data.y_label = "Y.DAT";
+        draw_pair_chart(area.surface, area.settings, area.rotation, data, false, cross);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+}
+
+void xy_chart_from_files(benchmark::State& state)
+{
+    pair_chart_from_files(state, false);
+}
+
+void cross_correlation_from_files(benchmark::State& state)
+{
+    pair_chart_from_files(state, true);
+}
+
+} // namespace
+
+BENCHMARK(pair_files_read)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pair_files_read_in_turn)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(xy_chart_from_files)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(cross_correlation_from_files)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

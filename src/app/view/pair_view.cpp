@@ -49,10 +49,12 @@ bool gather_pair_chart_data(bool lagged, PairChartData& data)
     const std::string y_file = entry_name(workspace.selection_list, s);
     // Each file is counted and read in one pass, so a file that cannot be read (or has become
     // unreadable) shows its warning and no chart is drawn, rather than values read as zeros.
+    // The two are read at the same time; X's warning is shown before Y's.
     SeriesWarningBoxes warnings;
     try {
-        data.x = load_series_file(x_file, &warnings).values;
-        data.y = load_series_file(y_file, &warnings).values;
+        SeriesFilePair files = load_series_file_pair(x_file, y_file, &warnings);
+        data.x = std::move(files.first.values);
+        data.y = std::move(files.second.values);
     } catch (const std::bad_alloc&) {
         return false;
     }

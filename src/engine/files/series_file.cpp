@@ -2,6 +2,7 @@
 // threads, so a file of millions of values is read in a few tens of milliseconds.
 #include "files/series_file.h"
 
+#include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
 
@@ -40,6 +41,87 @@ struct FileBytes {
     bool ok = false;
 };
 
+// Files of at least this many bytes a piece are read on several threads.
+constexpr size_t bytes_per_thread = 2 * 1024 * 1024;
+constexpr unsigned most_threads = 8;
+
+unsigned thread_count_for(size_t size)
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t by_size = std::max<size_t>(1, size / bytes_per_thread);
+    return static_cast<unsigned>(std::min<size_t>({hardware, by_size, most_threads}));
+}
+
+// Calls work(k) for k = 0 to parts - 1: part 0 on the calling thread, each other on a thread of
+// its own, or on the calling thread after part 0 when no more threads can be started. `work`
+// must not throw.
+template <typename Work> void run_parts(unsigned parts, Work work)
+{
+    std::vector<std::thread> workers;
+    unsigned started = 1;
+    try {
+        workers.reserve(parts);
+        for (; started < parts; ++started)
+            workers.emplace_back(work, started);
+    } catch (const std::exception&) {
+        // Fewer threads: the calling thread does the parts left.
+    }
+    work(0u);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (unsigned k = started; k < parts; ++k)
+        work(k);
+}
+
+// Reads bytes [offset, offset + size) of `fd` into `buffer` with pread: answers how many it
+// read before the end of the file, or -1 when reading failed.
+long long read_at(int fd, char* buffer, size_t size, size_t offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+// Reads the first `size` bytes of `fd` into `buffer`, a large file in parts on several threads
+// (each part its own pages, so that copying them and touching the buffer go on side by side).
+// Answers how many bytes the file held of them: fewer when it ended sooner (it became shorter
+// since its size was taken), -1 when reading failed.
+long long read_start(int fd, char* buffer, size_t size)
+{
+    const unsigned parts = thread_count_for(size);
+    if (parts <= 1)
+        return read_at(fd, buffer, size, 0);
+    std::vector<long long> got(parts, 0);
+    run_parts(parts, [&](unsigned k) {
+        const size_t first = size / parts * k;
+        const size_t last = k + 1 == parts ? size : size / parts * (k + 1);
+        got[k] = read_at(fd, buffer + first, last - first, first);
+    });
+    // The bytes run on up to the first part the file ended in.
+    long long total = 0;
+    for (unsigned k = 0; k < parts; ++k) {
+        if (got[k] < 0)
+            return -1;
+        total += got[k];
+        const size_t first = size / parts * k;
+        const size_t last = k + 1 == parts ? size : size / parts * (k + 1);
+        if (static_cast<size_t>(got[k]) < last - first)
+            break;
+    }
+    return total;
+}
+
 // Throws std::bad_alloc when the bytes cannot be held.
 FileBytes load_file(const std::string& name)
 {
@@ -53,11 +135,21 @@ FileBytes load_file(const std::string& name)
         return file;
     }
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
-    size_t capacity = static_cast<size_t>(st.st_size) + 1;
+    const size_t expected = static_cast<size_t>(st.st_size);
+    size_t capacity = expected + 1;
     char* buffer = static_cast<char*>(std::malloc(capacity));
     size_t size = 0;
     bool ok = buffer != nullptr;
     bool out_of_memory = buffer == nullptr;
+    if (ok) {
+        advise_huge_pages(buffer, capacity);
+        const long long start = read_start(fd, buffer, expected);
+        if (start < 0)
+            ok = false;
+        else
+            size = static_cast<size_t>(start);
+    }
+    // On from there to the end of the file.
     while (ok) {
         if (size == capacity) {
             char* grown = static_cast<char*>(std::realloc(buffer, capacity * 2));
@@ -69,16 +161,13 @@ FileBytes load_file(const std::string& name)
             buffer = grown;
             capacity *= 2;
         }
-        const ssize_t n = ::read(fd, buffer + size, capacity - size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const long long n = read_at(fd, buffer + size, capacity - size, size);
+        if (n < 0)
             ok = false;
-        } else if (n == 0) {
+        else if (n == 0)
             break;
-        } else {
+        else
             size += static_cast<size_t>(n);
-        }
     }
     ::close(fd);
     file.data.reset(buffer);
@@ -190,17 +279,6 @@ size_t estimated_lines(const char* p, const char* end)
     return static_cast<size_t>(estimate * 1.02) + 16;
 }
 
-// Files of at least this many bytes a piece are read on several threads.
-constexpr size_t bytes_per_thread = 2 * 1024 * 1024;
-constexpr unsigned most_threads = 8;
-
-unsigned thread_count_for(size_t size)
-{
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t by_size = std::max<size_t>(1, size / bytes_per_thread);
-    return static_cast<unsigned>(std::min<size_t>({hardware, by_size, most_threads}));
-}
-
 } // namespace
 
 int count_series_file(const std::string& name, SeriesFileWarnings* warnings)
@@ -284,9 +362,10 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
     }
     // The storage is had here, on this thread: the first piece's for all values (the others
     // are appended to it), each other piece's for its own.
-    pieces[0].values.reserve(estimated_lines(begin, end));
+    // On huge pages, whose first touches cost little.
+    reserve_on_huge_pages(pieces[0].values, estimated_lines(begin, end));
     for (unsigned t = 1; t < threads; ++t)
-        pieces[t].values.reserve(estimated_lines(pieces[t].begin, pieces[t].end));
+        reserve_on_huge_pages(pieces[t].values, estimated_lines(pieces[t].begin, pieces[t].end));
 
     std::vector<std::thread> workers;
     workers.reserve(threads);
@@ -319,7 +398,15 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
         }
     }
     std::vector<double>& values = pieces[0].values;
-    values.reserve(std::min<size_t>(total, INT_MAX));
+    const size_t kept = std::min<size_t>(total, INT_MAX);
+    if (values.capacity() < kept || values.capacity() - kept > kept / 8 + 1024) {
+        // Many more or fewer lines than estimated (a file cut short by a line that is not
+        // numeric, or lines that grow longer): storage for them, on huge pages too.
+        std::vector<double> all;
+        reserve_on_huge_pages(all, kept);
+        all.insert(all.end(), values.begin(), values.end());
+        values.swap(all);
+    }
     for (unsigned t = 1; t < used && values.size() < static_cast<size_t>(INT_MAX); ++t) {
         const std::vector<double>& more = pieces[t].values;
         const size_t room = static_cast<size_t>(INT_MAX) - values.size();
@@ -329,12 +416,79 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
     }
     if (stopped && values.size() < static_cast<size_t>(INT_MAX) && warnings)
         warnings->not_numeric(name);
-    // A file cut short by a line that is not numeric leaves much of the storage unused.
-    if (values.capacity() - values.size() > values.size() / 8 + 1024)
-        values.shrink_to_fit();
     contents.status = stopped ? SeriesFileStatus::not_numeric : SeriesFileStatus::loaded;
     contents.values = std::move(values);
     return contents;
+}
+
+namespace {
+
+// The warnings of one file, kept to be reported later in their order.
+class KeptWarnings final : public SeriesFileWarnings {
+  public:
+    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
+    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
+
+    void report(SeriesFileWarnings& to) const
+    {
+        for (const Warning& w : kept_) {
+            if (w.cannot_open)
+                to.cannot_open(w.name);
+            else
+                to.not_numeric(w.name);
+        }
+    }
+
+  private:
+    struct Warning {
+        bool cannot_open;
+        std::string name;
+    };
+    std::vector<Warning> kept_;
+};
+
+} // namespace
+
+SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
+                                     SeriesFileWarnings* warnings)
+{
+    SeriesFilePair pair;
+    KeptWarnings first_warnings;
+    KeptWarnings second_warnings;
+    std::exception_ptr first_failure;
+    std::exception_ptr second_failure;
+    const auto load = [](const std::string& name, KeptWarnings& kept, SeriesFileContents& to,
+                         std::exception_ptr& failure) {
+        try {
+            to = load_series_file(name, &kept);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    bool together = true;
+    try {
+        std::thread other(load, std::cref(second), std::ref(second_warnings), std::ref(pair.second),
+                          std::ref(second_failure));
+        load(first, first_warnings, pair.first, first_failure);
+        other.join();
+    } catch (const std::system_error&) {
+        together = false; // no thread to read it on
+    }
+    if (together && (first_failure || second_failure)) {
+        // Both at once may not fit where one after the other does: they are read so instead.
+        together = false;
+        pair = SeriesFilePair{};
+    }
+    if (!together) {
+        pair.first = load_series_file(first, warnings);
+        pair.second = load_series_file(second, warnings);
+        return pair;
+    }
+    if (warnings) {
+        first_warnings.report(*warnings);
+        second_warnings.report(*warnings);
+    }
+    return pair;
 }
 
 bool write_series_file(const std::string& name, const double* values, int count)

@@ -63,6 +63,18 @@ struct SeriesFileContents {
 // file or its values cannot be held in memory (nothing is reported then).
 SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings* warnings);
 
+// The two files of a pair, `first` and `second`, read at the same time (each as
+// load_series_file reads it, on threads of its own): the contents load_series_file gives for
+// each, and its warnings, those of `first` before those of `second`, reported once both are
+// read. Throws std::bad_alloc as load_series_file does, having reported the warnings of
+// `first` when only `second` could not be held, as reading them one after the other would.
+struct SeriesFilePair {
+    SeriesFileContents first;
+    SeriesFileContents second;
+};
+SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
+                                     SeriesFileWarnings* warnings);
+
 // Writes values[0 .. count-1] as a series file, each with "%f" in the C locale and a CR LF line
 // end, replacing `name` safely. Answers false when the file could not be written (the old file
 // is then left as it was); a count of 0 or less writes nothing and answers true.

@@ -296,6 +296,78 @@ class TestFiles : public QObject {
                 QCOMPARE(contents.values[i], expected[i]);
     }
 
+    // The two files of a pair read at the same time give what reading them one after the
+    // other gives: the same values and statuses, and the first file's warning before the
+    // second's, whichever of them comes to its warning sooner (a long file, read in pieces on
+    // several threads, against a short or missing one).
+    void pair_reads_as_one_file_after_the_other_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("both long") << "long"
+                                   << "long_b";
+        QTest::newRow("the same file") << "long"
+                                       << "long";
+        QTest::newRow("long word, missing") << "long_word"
+                                            << "missing";
+        QTest::newRow("missing, long word") << "missing"
+                                            << "long_word";
+        QTest::newRow("short word, long word") << "short_word"
+                                               << "long_word";
+        QTest::newRow("long word, short word") << "long_word"
+                                               << "short_word";
+        QTest::newRow("both missing") << "missing"
+                                      << "missing_b";
+        QTest::newRow("empty, folder") << "empty"
+                                       << "folder";
+    }
+
+    void pair_reads_as_one_file_after_the_other()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        // Files of several megabytes, read in pieces; made once for every row.
+        const auto long_text = [](int bad_line, unsigned seed) {
+            std::mt19937_64 random(seed);
+            std::uniform_real_distribution<double> uniform(-1e6, 1e6);
+            std::string text;
+            for (int i = 0; i < 400000; ++i) {
+                if (i == bad_line)
+                    text += "word";
+                else
+                    c_append(text, "%f", uniform(random));
+                text += "\r\n";
+            }
+            return text;
+        };
+        static const std::string long_a = long_text(-1, 1);
+        static const std::string long_b = long_text(-1, 2);
+        static const std::string long_word = long_text(354321, 3);
+        write_bytes(dir.filePath("long").toStdString(), long_a);
+        write_bytes(dir.filePath("long_b").toStdString(), long_b);
+        write_bytes(dir.filePath("long_word").toStdString(), long_word);
+        write_bytes(dir.filePath("short_word").toStdString(), "1\r\n2\r\nx\r\n3\r\n");
+        write_bytes(dir.filePath("empty").toStdString(), "");
+        const std::string a = dir.filePath(first).toStdString();
+        const std::string b = dir.filePath(second).toStdString();
+
+        RecordedWarnings in_turn;
+        const SeriesFileContents x = load_series_file(a, &in_turn);
+        const SeriesFileContents y = load_series_file(b, &in_turn);
+        RecordedWarnings together;
+        const SeriesFilePair pair = load_series_file_pair(a, b, &together);
+        QCOMPARE(together.shown, in_turn.shown);
+        QCOMPARE(pair.first.status, x.status);
+        QCOMPARE(pair.second.status, y.status);
+        QCOMPARE(pair.first.values, x.values);
+        QCOMPARE(pair.second.values, y.values);
+        const SeriesFilePair quiet = load_series_file_pair(a, b, nullptr);
+        QCOMPARE(quiet.first.values, x.values);
+        QCOMPARE(quiet.second.values, y.values);
+    }
+
     // Every series the program writes reads back with the same count and values, the values
     // that are not finite included (their sign too).
     void non_finite_values_read_back()
