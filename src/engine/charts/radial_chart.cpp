@@ -151,19 +151,79 @@ void trace_line(Point a, Point b, int width, int height, std::uint64_t* bits,
     });
 }
 
+// Which rectangles of a bit mask (as trace_line marks it) were wholly set when it was last
+// built from the mask: a summed table of the set pixels, the count of those above and to the
+// left of each corner. The counts are kept modulo 2^16, two bytes a pixel: a rectangle of fewer
+// pixels than that is full exactly when its count, taken modulo 2^16, is its number of pixels;
+// a larger one is never said to be full. A rectangle said to be full stays full, since a trace
+// only ever adds pixels.
+class FullRectangles {
+  public:
+    void build(const std::uint64_t* bits, std::size_t words_per_row, int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+        const std::size_t stride = static_cast<std::size_t>(width) + 1;
+        table_.assign(stride * (static_cast<std::size_t>(height) + 1), 0);
+        for (int y = 0; y < height; ++y) {
+            const std::uint64_t* row = bits + static_cast<std::size_t>(y) * words_per_row;
+            const std::uint16_t* above = &table_[static_cast<std::size_t>(y) * stride];
+            std::uint16_t* here = &table_[static_cast<std::size_t>(y + 1) * stride];
+            std::uint16_t run = 0;
+            for (int x = 0; x < width; ++x) {
+                run = static_cast<std::uint16_t>(
+                    run + ((row[static_cast<std::size_t>(x) / 64] >> (x % 64)) & 1));
+                here[x + 1] = static_cast<std::uint16_t>(above[x + 1] + run);
+            }
+        }
+    }
+
+    // Whether every pixel on the area of the rectangle with corners a and b (both included) is
+    // set, and so every pixel that the line between them marks (nothing, when the rectangle
+    // lies off the area).
+    bool full(Point a, Point b) const
+    {
+        if (table_.empty())
+            return false;
+        const int x0 = std::max(std::min(a.x, b.x), 0);
+        const int x1 = std::min(std::max(a.x, b.x) + 1, width_);
+        const int y0 = std::max(std::min(a.y, b.y), 0);
+        const int y1 = std::min(std::max(a.y, b.y) + 1, height_);
+        if (x0 >= x1 || y0 >= y1)
+            return true;
+        const int pixels = (x1 - x0) * (y1 - y0);
+        if (pixels >= 1 << 16)
+            return false;
+        const std::size_t stride = static_cast<std::size_t>(width_) + 1;
+        const auto at = [&](int x, int y) {
+            return table_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+        };
+        const std::uint16_t count =
+            static_cast<std::uint16_t>(at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0));
+        return count == pixels;
+    }
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint16_t> table_;
+};
+
 // The segments of a series, each known by its two ends, so that a segment joining the same two
 // pixels as another is traced once.
 //
-// Where the rays are in order (RadialGeometry::rays_in_order) and the record fits in a couple of
-// megabytes, the segments between points of values within the bounds are recorded exactly, and
-// traced once the whole series has been gone through. On one ray, a point farther from the
-// centre has neither coordinate nearer to the centre's, so two different pixels of the ray lie
-// at different distances |x - xc| + |y - yc| from the centre: that distance, the point's level,
-// names its pixel on the ray, and a segment from position k to position k + 1 is named by k and
-// its two levels, one bit each. The pixel of each level of each ray is kept to trace it by.
+// Where the rays are in order (RadialGeometry::rays_in_order) and the record fits in a cache of a
+// core (a short period: a bit for each pair of levels of each ray), the segments between points of
+// values within the bounds are recorded exactly, and traced once the whole series has been gone
+// through. On one ray, a point farther from the centre has neither coordinate nearer to the
+// centre's, so two different pixels of the ray lie at different distances |x - xc| + |y - yc| from
+// the centre: that distance, the point's level, names its pixel on the ray, and a segment from
+// position k to position k + 1 is named by k and its two levels, one bit each. The pixel of each
+// level of each ray is kept to trace it by.
 //
 // Any other segment is traced at once unless a table of recent segments by their end pixels
-// holds it; a segment the table has forgotten is only traced once more.
+// holds it; a segment the table has forgotten is only traced once more. (For a long period most
+// of them are left out before, where the trace is known to hold their pixels already.)
 class SegmentRecord {
   public:
     SegmentRecord(const RadialGeometry& geometry, int period, int width, int height)
@@ -255,7 +315,7 @@ class SegmentRecord {
     }
 
   private:
-    static constexpr double exact_bit_limit = 1 << 24;
+    static constexpr double exact_bit_limit = 1 << 21;
     static constexpr int recent_bits = 16;
 
     static Point unpacked(std::uint32_t pixel)
@@ -304,11 +364,26 @@ void RadialTrace::clear()
 
 namespace {
 
+// Traces into `bits` the segments from point j to point j + 1 for every stride-th j from first
+// below last, but those whose pixels `full` knows to be set already.
+void trace_sample(const RadialGeometry& geometry, std::span<const double> values, int period,
+                  int first, int last, int stride, int width, int height,
+                  const FullRectangles& full, std::uint64_t* bits, std::size_t words_per_row)
+{
+    for (int j = first; j < last; j += stride) {
+        const Point a = geometry.point(values[static_cast<std::size_t>(j)], j % period);
+        const Point b = geometry.point(values[static_cast<std::size_t>(j) + 1], (j + 1) % period);
+        if ((a.x != b.x || a.y != b.y) && !full.full(a, b))
+            trace_line(a, b, width, height, bits, words_per_row);
+    }
+}
+
 // Goes through the segments from point j to point j + 1 for first <= j < last: records them,
-// and traces into `bits` those to be traced now.
+// and traces into `bits` those to be traced now, but those whose pixels `full` knows to be set
+// already.
 void record_segments(const RadialGeometry& geometry, std::span<const double> values, int period,
                      int first, int last, int width, int height, SegmentRecord& record,
-                     std::uint64_t* bits, std::size_t words_per_row)
+                     const FullRectangles& full, std::uint64_t* bits, std::size_t words_per_row)
 {
     int xs[points_per_chunk];
     int ys[points_per_chunk];
@@ -323,9 +398,9 @@ void record_segments(const RadialGeometry& geometry, std::span<const double> val
         for (int i = 0; i < n; ++i) {
             const int next = k + 1 == period ? 0 : k + 1;
             const Point to{xs[i], ys[i]};
-            const int to_level = record.level(to, next, geometry.in_bounds(v[i]));
+            const int to_level = record.level(to, next, record.exact() && geometry.in_bounds(v[i]));
             // A segment within one pixel paints nothing.
-            if ((to.x != from.x || to.y != from.y) &&
+            if ((to.x != from.x || to.y != from.y) && !full.full(from, to) &&
                 record.trace_now(from, to, k, from_level, to_level))
                 trace_line(from, to, width, height, bits, words_per_row);
             from = to;
@@ -413,8 +488,27 @@ void RadialTrace::build(std::span<const double> values, int count, int period,
     for (std::vector<std::uint64_t>& mask : masks)
         mask.assign(words, 0);
     const auto mask_of = [&](unsigned p) { return p == 0 ? bits_.data() : masks[p - 1].data(); };
+    // Segments traced directly cover much of what the others paint again. A sample of them
+    // from all over the series is traced first, every 256th and then every 16th, and after each
+    // the table of what the trace holds wholly lets every segment within it be left out.
+    FullRectangles full;
+    const auto gather = [&] {
+        for (const std::vector<std::uint64_t>& mask : masks)
+            for (std::size_t w = 0; w < words; ++w)
+                bits_[w] |= mask[w];
+        full.build(bits_.data(), words_per_row_, width_, height_);
+    };
+    if (!records[0].exact()) {
+        for (const int stride : {256, 16}) {
+            in_pieces(segments, pieces, [&](unsigned p, int begin, int end) {
+                trace_sample(geometry, values, period, begin, end, stride, width_, height_, full,
+                             mask_of(p), words_per_row_);
+            });
+            gather();
+        }
+    }
     in_pieces(segments, pieces, [&](unsigned p, int begin, int end) {
-        record_segments(geometry, values, period, begin, end, width_, height_, records[p],
+        record_segments(geometry, values, period, begin, end, width_, height_, records[p], full,
                         mask_of(p), words_per_row_);
     });
     if (records[0].exact()) {

@@ -36,7 +36,8 @@ class RadialTrace {
     // The trace of the first `count` of `values` (count cut to the values given) over `period`
     // positions on a width x height area: the pixels of the lines from point i to point i + 1 as
     // draw_radial_chart places them, clipped to the area. A segment that joins the same two
-    // pixels as one already traced is not traced again, and a run of points in one pixel is one
+    // pixels as one already traced is not traced again, nor one whose rectangle between its
+    // ends the trace is known to hold wholly already, and a run of points in one pixel is one
     // point, which changes no pixel: every line paints its pixels by the line rule, so the trace
     // holds exactly the union of what drawing every line paints. The spokes apart, as
     // draw_radial_chart draws them.

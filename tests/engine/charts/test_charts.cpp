@@ -1544,6 +1544,20 @@ void TestCharts::radial_trace_paints_every_line_data()
         << "uniform" << 600000 << 12 << area << true << false;
     QTest::newRow("long walk beyond the bounds, in pieces")
         << "walk" << 600000 << 12 << QSize(640, 480) << true << false;
+    // Long periods: the segments left out where the trace already holds their rectangles,
+    // after a sample of them is traced first.
+    QTest::newRow("long, period 365, in pieces")
+        << "seasonal" << 600000 << 365 << area << false << false;
+    QTest::newRow("long, period 10000, in pieces")
+        << "uniform" << 600000 << 10000 << area << false << true;
+    QTest::newRow("spikes, period 365") << "spikes" << 100000 << 365 << area << false << false;
+    QTest::newRow("non-numbers, period 365")
+        << "non-numbers" << 100000 << 365 << area << false << false;
+    QTest::newRow("walk beyond the bounds, period 365")
+        << "walk" << 100000 << 365 << area << true << false;
+    // Rectangles of more pixels than the table of full rectangles counts.
+    QTest::newRow("period 1000 on a large area")
+        << "uniform" << 60000 << 1000 << QSize(900, 700) << false << false;
 }
 
 // The chart of a long series, drawn from its trace, paints exactly what drawing every line
