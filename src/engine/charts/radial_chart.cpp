@@ -226,13 +226,16 @@ class FullRectangles {
 // of them are left out before, where the trace is known to hold their pixels already.)
 class SegmentRecord {
   public:
-    SegmentRecord(const RadialGeometry& geometry, int period, int width, int height)
+    // One of `pieces` records of one series, which together take a few megabytes at most.
+    SegmentRecord(const RadialGeometry& geometry, int period, int width, int height,
+                  unsigned pieces)
         : period_(period), xc_(geometry.xc()), yc_(geometry.yc())
     {
         levels_ = 3 * std::max(geometry.radius(), 0) / 2 + 3;
         const double bits = static_cast<double>(period) * levels_ * levels_;
         exact_ = geometry.rays_in_order(width, height) && bits <= exact_bit_limit &&
-                 width <= 65535 && height <= 65535;
+                 bits * pieces <= all_pieces_bit_limit && width <= 65535 && height <= 65535;
+        cached_ = exact_ && bits <= cached_bit_limit;
         if (exact_) {
             pixels_.assign(static_cast<std::size_t>(period) * static_cast<std::size_t>(levels_), 0);
             seen_.assign((static_cast<std::size_t>(bits) + 63) / 64, 0);
@@ -240,6 +243,10 @@ class SegmentRecord {
     }
 
     bool exact() const { return exact_; }
+
+    // Whether it records exactly in a record small enough to stay in a core's cache, so that
+    // a segment costs it little beside looking its rectangle up in FullRectangles.
+    bool cached() const { return cached_; }
 
     // The level of point p at position k, or -1 when it has none: its value is out of bounds
     // (not `in_bounds`), or nothing is recorded exactly.
@@ -315,7 +322,9 @@ class SegmentRecord {
     }
 
   private:
-    static constexpr double exact_bit_limit = 1 << 21;
+    static constexpr double exact_bit_limit = 1 << 24;
+    static constexpr double all_pieces_bit_limit = 1 << 26;
+    static constexpr double cached_bit_limit = 1 << 21;
     static constexpr int recent_bits = 16;
 
     static Point unpacked(std::uint32_t pixel)
@@ -328,6 +337,7 @@ class SegmentRecord {
     int yc_;
     int levels_ = 0;
     bool exact_ = false;
+    bool cached_ = false;
     // [k * levels_ + d]: x << 16 | y of the one pixel at level d of ray k (0 until it is met:
     // every point of a level is that pixel, so pieces of one series only ever add bits).
     std::vector<std::uint32_t> pixels_;
@@ -391,21 +401,36 @@ void record_segments(const RadialGeometry& geometry, std::span<const double> val
     const double first_value = values[static_cast<std::size_t>(first)];
     Point from = geometry.point(first_value, k);
     int from_level = record.level(from, k, geometry.in_bounds(first_value));
-    for (int j = first; j < last;) {
+    // The table of full rectangles is looked in while it leaves out at least half the segments
+    // looked up; else in one chunk of points out of 16 only, to see whether it does again.
+    bool look_up = true;
+    int looked_up = 0;
+    int left_out = 0;
+    for (int j = first, chunk = 0; j < last; ++chunk) {
         const int n = std::min(points_per_chunk, last - j);
         const double* v = values.data() + j + 1;
         geometry.points(v, n, k + 1 == period ? 0 : k + 1, xs, ys);
+        const bool look = look_up || chunk % 16 == 0;
         for (int i = 0; i < n; ++i) {
             const int next = k + 1 == period ? 0 : k + 1;
             const Point to{xs[i], ys[i]};
             const int to_level = record.level(to, next, record.exact() && geometry.in_bounds(v[i]));
             // A segment within one pixel paints nothing.
-            if ((to.x != from.x || to.y != from.y) && !full.full(from, to) &&
-                record.trace_now(from, to, k, from_level, to_level))
-                trace_line(from, to, width, height, bits, words_per_row);
+            if (to.x != from.x || to.y != from.y) {
+                const bool known = look && full.full(from, to);
+                looked_up += look;
+                left_out += known;
+                if (!known && record.trace_now(from, to, k, from_level, to_level))
+                    trace_line(from, to, width, height, bits, words_per_row);
+            }
             from = to;
             from_level = to_level;
             k = next;
+        }
+        if (look) {
+            look_up = 2 * left_out >= looked_up;
+            looked_up = 0;
+            left_out = 0;
         }
         j += n;
     }
@@ -484,7 +509,7 @@ void RadialTrace::build(std::span<const double> values, int count, int period,
     std::vector<SegmentRecord> records;
     std::vector<std::vector<std::uint64_t>> masks(pieces - 1);
     for (unsigned p = 0; p < pieces; ++p)
-        records.emplace_back(geometry, period, width_, height_);
+        records.emplace_back(geometry, period, width_, height_, pieces);
     for (std::vector<std::uint64_t>& mask : masks)
         mask.assign(words, 0);
     const auto mask_of = [&](unsigned p) { return p == 0 ? bits_.data() : masks[p - 1].data(); };
@@ -498,7 +523,7 @@ void RadialTrace::build(std::span<const double> values, int count, int period,
                 bits_[w] |= mask[w];
         full.build(bits_.data(), words_per_row_, width_, height_);
     };
-    if (!records[0].exact()) {
+    if (!records[0].cached()) {
         for (const int stride : {256, 16}) {
             in_pieces(segments, pieces, [&](unsigned p, int begin, int end) {
                 trace_sample(geometry, values, period, begin, end, stride, width_, height_, full,
@@ -515,12 +540,15 @@ void RadialTrace::build(std::span<const double> values, int count, int period,
         // The segments recorded by all pieces together, traced in pieces of the record.
         for (unsigned p = 1; p < pieces; ++p)
             records[0].merge(records[p]);
+        if (!records[0].cached())
+            gather();
         in_pieces(static_cast<int>(records[0].words()), pieces,
                   [&](unsigned p, int begin, int end) {
                       records[0].for_each_recorded(
                           static_cast<std::size_t>(begin), static_cast<std::size_t>(end),
                           [&](Point a, Point b) {
-                              trace_line(a, b, width_, height_, mask_of(p), words_per_row_);
+                              if (!full.full(a, b))
+                                  trace_line(a, b, width_, height_, mask_of(p), words_per_row_);
                           });
                   });
     }
