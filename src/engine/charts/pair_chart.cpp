@@ -5,6 +5,7 @@
 #include "charts/chart_scales.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
+#include "files/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -531,6 +532,14 @@ bool make_correlogram_data(std::span<const double> values, int series_count, std
         std::min(values.size(), static_cast<std::size_t>(std::max(series_count, 0)));
     if (count <= 2)
         return false;
+    // Fresh storage on huge pages: copying 10^7 values into it costs a few page faults, not
+    // tens of thousands.
+    data.x.clear();
+    data.y.clear();
+    data.x.shrink_to_fit();
+    data.y.shrink_to_fit();
+    reserve_on_huge_pages(data.x, count - 1);
+    reserve_on_huge_pages(data.y, count - 1);
     data.x.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count - 1));
     data.y.assign(values.begin() + 1, values.begin() + static_cast<std::ptrdiff_t>(count));
     data.x_label = std::string(name) + "[t-1]";

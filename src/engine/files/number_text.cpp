@@ -2,8 +2,11 @@
 // which alone would accept "inf", "nan" and (in some modes) hexadecimal.
 #include "files/number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace quilmor {
@@ -20,6 +23,12 @@ bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Integers up to 2^53 and powers of ten up to 10^22 are doubles exactly.
+constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
+constexpr std::array<double, 23> exact_powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Moves `p` past the white space and the sign that may lead a number; answers whether the sign
 // was "-".
@@ -45,12 +54,16 @@ double parse_decimal_prefix(std::string_view text)
     long long scale = 0;
     bool significant = false;
     int mantissa_digits = 0;
+    // The digits as an integer while it stays below 10^19, and how many follow the point.
+    std::uint64_t mantissa = 0;
+    int fraction_digits = 0;
     while (p != end && is_digit(*p)) {
         if (*p != '0')
             significant = true;
         if (significant)
             ++scale;
         ++mantissa_digits;
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         ++p;
     }
     if (p != end && *p == '.') {
@@ -61,12 +74,24 @@ double parse_decimal_prefix(std::string_view text)
             else if (!significant)
                 --scale;
             ++mantissa_digits;
+            ++fraction_digits;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
             ++p;
         }
     }
     if (mantissa_digits == 0)
         return 0.0;
-    if (p != end && (*p == 'e' || *p == 'E')) {
+    const bool exponent_follows = p != end && (*p == 'e' || *p == 'E');
+    // Without an exponent, the digits of a value exact in a double over a power of ten exact in
+    // one: their quotient, rounded once, is the nearest double, what std::from_chars gives, at a
+    // fraction of its cost.
+    if (!exponent_follows && mantissa_digits <= 19 && mantissa <= exact_integer_limit &&
+        fraction_digits < static_cast<int>(exact_powers_of_ten.size())) {
+        const double value = static_cast<double>(mantissa) /
+                             exact_powers_of_ten[static_cast<std::size_t>(fraction_digits)];
+        return negative ? -value : value;
+    }
+    if (exponent_follows) {
         const char* q = p + 1;
         bool exponent_negative = false;
         if (q != end && (*q == '+' || *q == '-')) {

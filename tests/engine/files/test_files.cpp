@@ -8,9 +8,11 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -136,6 +138,57 @@ class TestFiles : public QObject {
         QFETCH(std::string, text);
         QFETCH(double, expected);
         QCOMPARE(parse_decimal_prefix(text), expected);
+    }
+
+    // Plain decimals (no exponent) are the bulk of every series file: their value is, to the
+    // bit, the nearest double std::from_chars gives, at the edges of exactness too (2^53, the
+    // 22nd decimal, 19 and 20 digits) and over many random ones, signs and zeros included.
+    void plain_decimals_read_to_the_bit()
+    {
+        const auto reference = [](const std::string& text) {
+            std::size_t start = text.find_first_not_of("+-");
+            double value = 0;
+            std::from_chars(text.data() + start, text.data() + text.size(), value,
+                            std::chars_format::general);
+            return text[0] == '-' ? -value : value;
+        };
+        std::vector<std::string> texts = {"9007199254740992",
+                                          "9007199254740993",
+                                          "9007199254740995",
+                                          "-9007199254740993.0",
+                                          "900719925474099.3",
+                                          "0.1",
+                                          "0.3",
+                                          "2.675",
+                                          "1.0000000000000000000001",
+                                          "0.0000000000000000000001",
+                                          "0.00000000000000000000001",
+                                          "1234567890123456789",
+                                          "12345678901234567890",
+                                          "9999999999999999999",
+                                          "-0.000000",
+                                          "0",
+                                          "123456.789012",
+                                          "5e-324"};
+        std::mt19937_64 random(11);
+        for (int i = 0; i < 200000; ++i) {
+            std::string text = random() % 2 ? "-" : "";
+            const int whole = static_cast<int>(random() % 12);
+            const int fraction = static_cast<int>(random() % 25);
+            for (int k = 0; k < whole; ++k)
+                text += static_cast<char>('0' + random() % 10);
+            text += '.';
+            for (int k = 0; k < fraction; ++k)
+                text += static_cast<char>('0' + random() % 10);
+            if (whole + fraction > 0)
+                texts.push_back(text);
+        }
+        for (const std::string& text : texts) {
+            const double got = parse_decimal_prefix(text);
+            const double want = reference(text);
+            if (std::memcmp(&got, &want, sizeof got) != 0)
+                QFAIL(qPrintable(QString::fromStdString(text)));
+        }
     }
 
     void integer_prefix()
