@@ -50,11 +50,11 @@ Colour rotated(const DrawingSurface& graph_area, int& rotation_index)
 }
 
 // How many parts a pass over `count` items is cut into, one a thread: at least `per_part` items
-// a part, at most four parts, and no more than the machine's cores.
+// a part, at most eight parts, and no more than the machine's cores.
 std::size_t part_count(std::size_t count, std::size_t per_part)
 {
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min<std::size_t>({count / per_part, 4, hardware}));
+    return std::max<std::size_t>(1, std::min<std::size_t>({count / per_part, 8, hardware}));
 }
 
 // Calls work(k) for each part k of [0, parts), part 0 on the calling thread and each other on a
@@ -600,7 +600,8 @@ void lagged_sums_of(const double* a, double ma, const double* b, double mb, std:
     double right_r[Lags] = {};
     // Each group of lags of each side on a thread of its own when the sequences are long: the
     // sums of one lag are all added on one thread, in the same order.
-    const std::size_t parts = part_count(2 * groups * n, lagged_products_per_part);
+    const std::size_t parts =
+        std::min(part_count(2 * groups * n, lagged_products_per_part), 2 * groups);
     for_each_part(parts, [&](std::size_t part) {
         std::vector<double> da(block + before);
         std::vector<double> db(block + before);
