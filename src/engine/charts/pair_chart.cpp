@@ -593,7 +593,8 @@ void lagged_sums_of(const double* a, double ma, const double* b, double mb, std:
 {
     constexpr std::size_t block = 4096;
     constexpr std::size_t before = Lags - 1;
-    constexpr std::size_t group = 20; // lags at a time: as many sums as the registers hold
+    // Lags at a time, their sums held in registers: 8 groups, for as many threads.
+    constexpr std::size_t group = 10;
     static_assert(Lags % group == 0);
     constexpr std::size_t groups = Lags / group;
     double left_r[Lags] = {};

@@ -253,7 +253,8 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
 
     // A pair file that became unreadable after it was listed (here: a folder now stands in its
     // place) is reported as a file that cannot be opened, and no chart is drawn from it: the graph
-    // area stays cleared and the current series is left as it was.
+    // area stays cleared and the current series is left as it was. With both unreadable, the X
+    // file's warning comes first, though the two are read at the same time.
     void pair_charts_on_an_unreadable_file_data()
     {
         QTest::addColumn<int>("number");
@@ -262,6 +263,9 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QTest::newRow("XY chart, Y file") << 6665 << "Y.DAT";
         QTest::newRow("cross-correlation, X file") << int(cmd_cross_correlation) << "X.DAT";
         QTest::newRow("cross-correlation, Y file") << int(cmd_cross_correlation) << "Y.DAT";
+        QTest::newRow("XY chart, both files") << 6665 << "X.DAT Y.DAT";
+        QTest::newRow("cross-correlation, both files")
+            << int(cmd_cross_correlation) << "X.DAT Y.DAT";
     }
 
     void pair_charts_on_an_unreadable_file()
@@ -273,12 +277,17 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         pick({"X.DAT", "Y.DAT"});
         select_series("Y.DAT");
         const std::vector<double> series = workspace.series_values;
-        QVERIFY(QFile::remove(path(unreadable)));
-        QVERIFY(QDir(folder_->path()).mkdir(unreadable));
+        const QStringList files = unreadable.split(' ');
+        for (const QString& file : files) {
+            QVERIFY(QFile::remove(path(file)));
+            QVERIFY(QDir(folder_->path()).mkdir(file));
+        }
         dialogs_.messages.clear();
         press(number);
-        QCOMPARE(dialogs_.messages.size(), std::size_t(1));
-        QCOMPARE(dialogs_.messages[0].text, "Impossibile aprire il file " + unreadable);
+        QCOMPARE(dialogs_.messages.size(), static_cast<std::size_t>(files.size()));
+        for (qsizetype k = 0; k < files.size(); ++k)
+            QCOMPARE(dialogs_.messages[static_cast<std::size_t>(k)].text,
+                     "Impossibile aprire il file " + files[k]);
         const QImage area = area_image();
         const QRgb background = rgb(workspace.background_colour);
         for (int y = 0; y < area.height(); ++y)
