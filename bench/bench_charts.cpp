@@ -341,6 +341,27 @@ static void correlogram_chart(benchmark::State& state)
 }
 BENCHMARK(correlogram_chart)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+// The same as the window repaints it for an expose or a change of view: from the trace kept since
+// the last drawing at that size.
+static void correlogram_chart_repaint(benchmark::State& state)
+{
+    const std::vector<double> values = noisy_values(static_cast<std::size_t>(state.range(0)));
+    const int n = static_cast<int>(values.size());
+    PairChartData data;
+    make_correlogram_data(values, n, "N.DAT", data);
+    CorrelogramTrace trace;
+    trace.follow(values, n, compute_statistics(values.data(), n));
+    ChartArea area;
+    draw_pair_chart(area.surface, area.settings, area.rotation, data, true, false, &trace);
+    for (auto _ : state) {
+        clear_graph_area(area.surface, area.settings.background_colour, true);
+        draw_pair_chart(area.surface, area.settings, area.rotation, data, true, false, &trace);
+        benchmark::DoNotOptimize(area.image.constBits());
+    }
+    state.counters["trace_bytes"] = static_cast<double>(trace.memory());
+}
+BENCHMARK(correlogram_chart_repaint)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 // The same two charts of random series, as measured ones are: the XY chart of two random walks
 // (whose lines are short) and the correlogram of white noise (a cloud of long lines).
 static void xy_chart_of_walks(benchmark::State& state)

@@ -54,8 +54,10 @@ void draw_view_on(DrawingSurface& surface)
     PairChartData pair;
     ViewData view = workspace_view(workspace.view_mode, pair);
     view.line_over_histogram = true;
-    // An export at another size traces the radial chart for itself, leaving the graph area's.
+    // An export at another size traces the radial chart and the correlogram for itself, leaving
+    // the graph area's.
     view.radial_trace = nullptr;
+    view.correlogram_trace = nullptr;
     int rotation = workspace.rotation_index;
     ClassCounts class_counts = workspace.class_counts;
     draw_view(surface, settings, rotation, view, class_counts);

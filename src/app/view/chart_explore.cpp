@@ -359,6 +359,7 @@ void reset_line_zoom()
     workspace.spectrum_pyramid.clear();
     workspace.histogram_summary = HistogramSummary{};
     workspace.radial_trace.clear();
+    workspace.correlogram_trace.clear();
     series_memo() = SeriesMemo{};
 }
 

@@ -32,6 +32,13 @@ std::string label_bytes(int index)
 
 } // namespace
 
+CorrelogramTrace& followed_correlogram_trace()
+{
+    workspace.correlogram_trace.follow(workspace.series_values, workspace.series_count,
+                                       workspace.statistics);
+    return workspace.correlogram_trace;
+}
+
 bool gather_pair_chart_data(bool lagged, PairChartData& data)
 {
     if (workspace.selection_list == nullptr)
@@ -77,7 +84,8 @@ void draw_pair_chart_view(bool lagged, bool cross)
         return;
     const PairChartData& kept = remember_pair_chart(std::move(data), lagged, cross);
     draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                    workspace.rotation_index, kept, lagged, cross);
+                    workspace.rotation_index, kept, lagged, cross,
+                    lagged && !cross ? &followed_correlogram_trace() : nullptr);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }

@@ -102,6 +102,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
             view.pair = &remember_pair_chart(std::move(pair), mode == ViewMode::correlogram,
                                              mode == ViewMode::cross_correlation);
+        if (mode == ViewMode::correlogram && view.pair != nullptr)
+            view.correlogram_trace = &followed_correlogram_trace();
     }
     return view;
 }
@@ -185,7 +187,8 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
         if (view.pair != nullptr)
             draw_pair_chart(surface, settings, rotation_index, *view.pair,
                             view.mode == ViewMode::correlogram,
-                            view.mode == ViewMode::cross_correlation);
+                            view.mode == ViewMode::cross_correlation,
+                            view.mode == ViewMode::correlogram ? view.correlogram_trace : nullptr);
         break;
     case ViewMode::radial_chart:
         if (series)

@@ -43,6 +43,9 @@ struct ViewData {
     // View 8: the trace that the radial chart keeps for the next drawing at the same size (null:
     // one of its own, for this drawing only).
     RadialTrace* radial_trace = nullptr;
+    // View 6: the trace that the correlogram keeps for the next drawing at the same size, made
+    // to follow the current series (null: none kept).
+    CorrelogramTrace* correlogram_trace = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the

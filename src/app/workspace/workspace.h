@@ -6,6 +6,7 @@
 #include "analysis/statistics.h"
 #include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
+#include "charts/pair_chart.h"
 #include "charts/palette.h"
 #include "charts/radial_chart.h"
 #include "charts/zoom_range.h"
@@ -88,6 +89,9 @@ struct Workspace {
     // The pixels of the radial chart's series at the graph area's size, kept for its repaints
     // (built at the first drawing of a long series); cleared with the pyramid.
     RadialTrace radial_trace;
+    // The correlogram's statistics and pixels at the graph area's size, kept for its repaints
+    // (built at the first drawing of a long series); cleared with the pyramid.
+    CorrelogramTrace correlogram_trace;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -22,6 +23,70 @@
 #include <vector>
 
 namespace quilmor {
+
+// What the square plot reads and keeps of a correlogram's trace; the statistics are the plot's
+// own (minimum, maximum, range, mean of X and of Y).
+struct CorrelogramTraceAccess {
+    template <typename Statistics>
+    static void statistics(const CorrelogramTrace& trace, Statistics& sx, Statistics& sy)
+    {
+        sx = {trace.x_statistics_[0], trace.x_statistics_[1], trace.x_statistics_[2],
+              trace.x_statistics_[3]};
+        sy = {trace.y_statistics_[0], trace.y_statistics_[1], trace.y_statistics_[2],
+              trace.y_statistics_[3]};
+    }
+
+    static const std::vector<PixelRun>& runs(const CorrelogramTrace& trace) { return trace.runs_; }
+
+    template <typename Statistics>
+    static void keep(CorrelogramTrace& trace, int width, int height, int line_height,
+                     const Statistics& sx, const Statistics& sy, std::vector<PixelRun>&& runs)
+    {
+        trace.width_ = width;
+        trace.height_ = height;
+        trace.line_height_ = line_height;
+        const double x_statistics[4] = {sx.minimum, sx.maximum, sx.range, sx.mean};
+        const double y_statistics[4] = {sy.minimum, sy.maximum, sy.range, sy.mean};
+        std::copy(std::begin(x_statistics), std::end(x_statistics), trace.x_statistics_);
+        std::copy(std::begin(y_statistics), std::end(y_statistics), trace.y_statistics_);
+        trace.runs_ = std::move(runs);
+        trace.runs_.shrink_to_fit();
+        trace.built_ = true;
+    }
+};
+
+namespace {
+
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+void CorrelogramTrace::follow(std::span<const double> values, int count,
+                              const SeriesStatistics& statistics)
+{
+    if (data_ == values.data() && count_ == count && same_bits(minimum_, statistics.minimum) &&
+        same_bits(range_, statistics.range) && same_bits(mean_, statistics.mean))
+        return;
+    clear();
+    data_ = values.data();
+    count_ = count;
+    minimum_ = statistics.minimum;
+    range_ = statistics.range;
+    mean_ = statistics.mean;
+}
+
+bool CorrelogramTrace::holds(int width, int height, int line_height) const
+{
+    return built_ && width_ == width && height_ == height && line_height_ == line_height;
+}
+
+void CorrelogramTrace::clear()
+{
+    *this = CorrelogramTrace{};
+}
 
 namespace {
 
@@ -212,8 +277,9 @@ class alignas(64) TrajectoryPixels {
         max_y_ = std::max(max_y_, other.max_y_);
     }
 
-    // Paints the gathered pixels in `colour`, row by row, each run of them as one line.
-    void paint(DrawingSurface& surface, Colour colour) const
+    // Adds the runs of the gathered pixels to `runs`, row by row from the top, from the left
+    // within a row.
+    void runs(std::vector<PixelRun>& runs) const
     {
         const int x_end = std::min(max_x_ + 1, width_);
         const int y_end = std::min(max_y_ + 1, height_);
@@ -228,7 +294,7 @@ class alignas(64) TrajectoryPixels {
                 const int start = x;
                 while (x < x_end && row[x] != 0)
                     ++x;
-                draw_line(surface, start, y, x, y, colour, 0);
+                runs.push_back(PixelRun{start, y, x - start, true});
             }
         }
     }
@@ -362,8 +428,22 @@ class alignas(64) TrajectoryPixels {
     int max_y_ = std::numeric_limits<int>::min();
 };
 
+// Paints each run as one line from its start to its end.
+void paint_runs(DrawingSurface& surface, const std::vector<PixelRun>& runs, Colour colour)
+{
+    for (const PixelRun& run : runs)
+        draw_line(surface, run.x, run.y, run.x + run.length, run.y, colour, 0);
+}
+
+// Gathers the trajectory's pixels as draw_trajectory merged does, their runs into `runs`:
+// false (and `runs` left as it was) when a point lies off the surface.
+bool gather_trajectory(const DrawingSurface& surface, const SquareScale& scale,
+                       std::span<const double> x, std::span<const double> y,
+                       std::vector<PixelRun>& runs);
+
 void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, int& rotation_index,
-                      const PairChartData& data, std::size_t n, bool lagged, int bottom, int side)
+                      const PairChartData& data, std::size_t n, bool lagged, int bottom, int side,
+                      CorrelogramTrace* trace)
 {
     const int L = settings.line_height;
     fill_window(surface, settings.background_colour, 16, settings.background_colour);
@@ -380,9 +460,13 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
     // With one point there is no scale: the frame and the texts only.
     const bool scaled = n > 1;
     PlotStatistics sx, sy;
-    if (scaled) {
+    // A long correlogram's statistics and pixels are kept for its repaints at this size.
+    const bool kept = trace != nullptr && scaled && n >= trajectory_merged_from;
+    const bool reused = kept && trace->holds(surface.width(), surface.height(), L);
+    if (reused)
+        CorrelogramTraceAccess::statistics(*trace, sx, sy);
+    else if (scaled)
         plot_statistics_of_both(data.x, data.y, n, sx, sy);
-    }
     // A constant side has no scale: its points and its mean line lie on its middle.
     const SquareScale scale{sx.minimum, sx.range, sy.minimum, sy.range, bottom, side};
     const auto x_of = [&](double v) { return scale.x_of(v); };
@@ -409,10 +493,24 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
     draw_text(surface, side, 2, data.y_label, colour);
     draw_text(surface, 5, L + 5 + side, data.x_label, colour);
 
-    if (scaled)
-        draw_trajectory(surface, scale, std::span<const double>(data.x.data(), n),
-                        std::span<const double>(data.y.data(), n), colour,
-                        n >= trajectory_merged_from);
+    if (!scaled)
+        return;
+    const std::span<const double> x(data.x.data(), n);
+    const std::span<const double> y(data.y.data(), n);
+    if (reused) {
+        paint_runs(surface, CorrelogramTraceAccess::runs(*trace), colour);
+    } else if (kept) {
+        std::vector<PixelRun> runs;
+        if (gather_trajectory(surface, scale, x, y, runs)) {
+            paint_runs(surface, runs, colour);
+            CorrelogramTraceAccess::keep(*trace, surface.width(), surface.height(), L, sx, sy,
+                                         std::move(runs));
+        } else {
+            draw_trajectory(surface, scale, x, y, colour, false);
+        }
+    } else {
+        draw_trajectory(surface, scale, x, y, colour, n >= trajectory_merged_from);
+    }
 }
 
 void draw_bars(DrawingSurface& surface, const std::vector<double>& r, int bottom, int side,
@@ -478,15 +576,28 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
     if (n < 2)
         return;
     const DrawingScope scope(surface);
-    if (!merged) {
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            draw_line(surface, scale.x_of(x[i]), scale.y_of(y[i]), scale.x_of(x[i + 1]),
-                      scale.y_of(y[i + 1]), colour, 0);
+    std::vector<PixelRun> runs;
+    if (merged && gather_trajectory(surface, scale, x, y, runs)) {
+        paint_runs(surface, runs, colour);
         return;
     }
+    // Unmerged, or points off the surface (values that are not finite): what is clipped away
+    // is the surface's business, so the lines are drawn on it one by one.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        draw_line(surface, scale.x_of(x[i]), scale.y_of(y[i]), scale.x_of(x[i + 1]),
+                  scale.y_of(y[i + 1]), colour, 0);
+}
+
+namespace {
+
+bool gather_trajectory(const DrawingSurface& surface, const SquareScale& scale,
+                       std::span<const double> x, std::span<const double> y,
+                       std::vector<PixelRun>& runs)
+{
     // The pixels are the union of the lines, whatever order they are drawn in. First every
     // 4096th, 256th and 16th line: lines from all over the data that soon cover most of what
     // the rest paint again, which then adds nothing and is known to add nothing.
+    const std::size_t n = std::min(x.size(), y.size());
     TrajectoryPixels base(surface.width(), surface.height(), 5, scale.bottom - scale.side,
                           scale.side + 6, scale.bottom + 1);
     const auto point = [&](std::size_t i) { return Point{scale.x_of(x[i]), scale.y_of(y[i])}; };
@@ -516,14 +627,13 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
     });
     for (const TrajectoryPixels& copy : copies)
         base.take(copy);
-    if (!base.inside()) {
-        // Points off the surface (values that are not finite): what is clipped away is the
-        // surface's business, so the lines are drawn on it one by one.
-        draw_trajectory(surface, scale, x, y, colour, false);
-        return;
-    }
-    base.paint(surface, colour);
+    if (!base.inside())
+        return false;
+    base.runs(runs);
+    return true;
 }
+
+} // namespace
 
 bool make_correlogram_data(std::span<const double> values, int series_count, std::string_view name,
                            PairChartData& data)
@@ -699,7 +809,7 @@ std::vector<double> cross_correlation_coefficients(std::span<const double> x,
 }
 
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
-                     const PairChartData& data, bool lagged, bool cross)
+                     const PairChartData& data, bool lagged, bool cross, CorrelogramTrace* trace)
 {
     const std::size_t n = std::min(data.x.size(), data.y.size());
     if (n == 0)
@@ -725,7 +835,8 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
         bottom = width - 10;
         side = bottom - (L + 5);
     }
-    draw_square_plot(graph_area, settings, rotation_index, data, n, lagged, bottom, side);
+    draw_square_plot(graph_area, settings, rotation_index, data, n, lagged, bottom, side,
+                     lagged ? trace : nullptr);
 }
 
 } // namespace quilmor

@@ -2,8 +2,10 @@
 // square plot of Y against X) and the cross-correlation bars at lags 0 to 39 both ways.
 #pragma once
 
+#include "analysis/statistics.h"
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
+#include "charts/primitives.h"
 
 #include <cstddef>
 #include <span>
@@ -82,6 +84,43 @@ inline constexpr std::size_t trajectory_merged_from = 4096;
 void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::span<const double> x,
                      std::span<const double> y, Colour colour, bool merged);
 
+// What a correlogram of a long series draws from its values at one size of the graph area: the
+// statistics of its two sequences and the runs of pixels the trajectory paints, so that a
+// repaint at that size paints them again instead of going through every value. It takes a few
+// bytes per pixel of the area, not per value, and keeps no reference to the values: it knows the
+// series by its address, count and statistics, so whoever changes the values in place clears it.
+class CorrelogramTrace {
+  public:
+    // Makes it the trace of the series values[0 .. count-1] with these statistics: emptied when
+    // it was another's.
+    void follow(std::span<const double> values, int count, const SeriesStatistics& statistics);
+
+    // Whether it holds a trace of the followed series drawn at this size and line height.
+    bool holds(int width, int height, int line_height) const;
+
+    void clear();
+
+    // The memory it holds, in bytes.
+    std::size_t memory() const { return runs_.capacity() * sizeof(PixelRun); }
+
+  private:
+    friend struct CorrelogramTraceAccess;
+    const double* data_ = nullptr;
+    int count_ = -1;
+    double minimum_ = 0;
+    double range_ = 0;
+    double mean_ = 0;
+    bool built_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    int line_height_ = 0;
+    // The square plot's statistics of X and Y: minimum, maximum, range, mean.
+    double x_statistics_[4] = {};
+    double y_statistics_[4] = {};
+    // The trajectory's pixels, row by row, each run painted as one line.
+    std::vector<PixelRun> runs_;
+};
+
 // Draws the chart on the graph area, which the caller has cleared. `cross` off: the square plot
 // (title "Correlogramma" when `lagged`, else "GraficoXY"), drawn when n >= 1: red frame, blue
 // zero lines where zero lies strictly inside the data, green mean lines, the labels, and the
@@ -90,8 +129,12 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
 // Choices where the scale is undefined: n = 1 draws the frame, title and labels only; a constant
 // X (or Y) puts its points and mean line on the middle of that side of the square; constant data
 // in the cross-correlation draws everything but the bars. With `settings.scales` the chart is
-// drawn with its scales (draw_pair_chart_with_scales).
+// drawn with its scales (draw_pair_chart_with_scales). The correlogram without scales of
+// trajectory_merged_from points or more is drawn from `trace` when given (which the caller has
+// made follow the series the data is made of): from what it holds at this size, after keeping
+// there what this drawing gathers otherwise. The pixels are the same either way.
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
-                     const PairChartData& data, bool lagged, bool cross);
+                     const PairChartData& data, bool lagged, bool cross,
+                     CorrelogramTrace* trace = nullptr);
 
 } // namespace quilmor

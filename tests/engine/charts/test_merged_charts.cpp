@@ -1,6 +1,7 @@
 // Tests of the drawings that gather what falls on one pixel, or keep what a pass over the values
 // found, before painting: the stepped line rule against its definition, the pair charts' merged
-// trajectory against the line drawn for every pair of points, the spectrum from its pyramid and
+// trajectory against the line drawn for every pair of points, the correlogram repainted from its
+// trace against its fresh drawing, the spectrum from its pyramid and
 // the histogram from its summary against the charts drawn from every value, and the
 // cross-correlation's one pass against its sums written out.
 #include "analysis/statistics.h"
@@ -129,6 +130,7 @@ class TestMergedCharts : public QObject {
     void stepped_line_rule_is_the_definition();
     void merged_trajectory_paints_every_line_data();
     void merged_trajectory_paints_every_line();
+    void correlogram_from_its_trace();
     void spectrum_from_the_pyramid_data();
     void spectrum_from_the_pyramid();
     void histogram_from_its_summary_data();
@@ -238,6 +240,90 @@ void TestMergedCharts::merged_trajectory_paints_every_line()
         draw_trajectory(plain, scale, x, y, palette[0], false);
     }
     QVERIFY2(merged_image == plain_image, qPrintable(first_difference(merged_image, plain_image)));
+}
+
+// One trace kept for the repaints of one graph area, as the window keeps it: each drawing of the
+// correlogram is the one drawn afresh without a trace, pixel for pixel and palette step for
+// palette step, whether it is built, reused, built again at another size or for another series,
+// or not kept (a short series, a point off the area). A series changed in place keeps its address,
+// count and here even its minimum and range: whoever changes it clears the trace, and the
+// drawing after that is the new series' own, not the old one's pixels.
+void TestMergedCharts::correlogram_from_its_trace()
+{
+    std::vector<double> walk = sequence("walk", 60000, 21);
+    const std::vector<double> uniform = sequence("uniform", 300000, 22);
+    const std::vector<double> short_one = sequence("normal", 3000, 23);
+    const std::vector<double> infinities = sequence("infinities", 20000, 24);
+    std::vector<double> gap = sequence("normal", 20000, 25);
+    gap[5000] = std::numeric_limits<double>::quiet_NaN();
+    struct Drawing {
+        const char* what;
+        const std::vector<double>* values;
+        int width;
+        int height;
+        bool rotate;
+        bool kept; // whether the trace holds this drawing's afterwards
+        bool sort; // the values sorted in place (and the trace cleared) first
+    };
+    const Drawing drawings[] = {
+        {"walk, built", &walk, 400, 258, false, true, false},
+        {"walk, again", &walk, 400, 258, false, true, false},
+        {"walk, rotated colours", &walk, 400, 258, true, true, false},
+        {"walk, wider", &walk, 520, 300, false, true, false},
+        {"walk, taller", &walk, 258, 400, true, true, false},
+        {"walk, first size again", &walk, 400, 258, false, true, false},
+        {"walk sorted in place", &walk, 400, 258, false, true, true},
+        {"sorted walk, again", &walk, 400, 258, true, true, false},
+        {"uniform, in parts", &uniform, 400, 258, false, true, false},
+        {"uniform, again", &uniform, 400, 258, false, true, false},
+        {"short series", &short_one, 400, 258, false, false, false},
+        {"infinities", &infinities, 400, 258, false, true, false},
+        {"infinities, again", &infinities, 400, 258, false, true, false},
+        {"a point off the area", &gap, 400, 258, false, false, false},
+        {"a point off the area, again", &gap, 400, 258, false, false, false},
+    };
+    CorrelogramTrace trace;
+    QImage unsorted; // the walk's last chart on 400 x 258 in the line colour
+    for (const Drawing& d : drawings) {
+        const int n = int(d.values->size());
+        if (d.sort) {
+            const SeriesStatistics before = compute_statistics(d.values->data(), n);
+            const double* storage = walk.data();
+            std::sort(walk.begin(), walk.end());
+            QCOMPARE(walk.data(), storage);
+            const SeriesStatistics after = compute_statistics(d.values->data(), n);
+            QCOMPARE(after.minimum, before.minimum);
+            QCOMPARE(after.range, before.range);
+            trace.clear();
+        }
+        const SeriesStatistics statistics = compute_statistics(d.values->data(), n);
+        PairChartData data;
+        QVERIFY(make_correlogram_data(*d.values, n, "S.DAT", data));
+        QImage traced = patterned(d.width, d.height);
+        QImage fresh = traced;
+        QImageSurface traced_surface(traced);
+        QImageSurface fresh_surface(fresh);
+        ChartSettings settings = settings_for(fresh_surface);
+        settings.rotate_colours = d.rotate;
+        int traced_rotation = 3;
+        int fresh_rotation = 3;
+        trace.follow(*d.values, n, statistics);
+        draw_pair_chart(traced_surface, settings, traced_rotation, data, true, false, &trace);
+        draw_pair_chart(fresh_surface, settings, fresh_rotation, data, true, false);
+        QVERIFY2(traced == fresh,
+                 qPrintable(QString(d.what) + ": " + first_difference(traced, fresh)));
+        // The sorted series' chart is not the one before: the old pixels would show.
+        if (d.sort)
+            QVERIFY(fresh != unsorted);
+        if (d.values == &walk && d.width == 400 && !d.rotate)
+            unsorted = fresh;
+        QCOMPARE(traced_rotation, fresh_rotation);
+        QVERIFY2(trace.holds(d.width, d.height, settings.line_height) == d.kept, d.what);
+        // A run a pixel at most, and a gap after it: bytes per pixel of the area, however long
+        // the series.
+        QVERIFY(trace.memory() <=
+                std::size_t(d.height) * std::size_t(d.width / 2 + 1) * sizeof(PixelRun));
+    }
 }
 
 void TestMergedCharts::spectrum_from_the_pyramid_data()
