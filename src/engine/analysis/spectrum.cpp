@@ -1,6 +1,8 @@
 // Autocorrelation, spectrum and wave ranking: direct sums for short series, FFTW for long ones.
 #include "analysis/spectrum.h"
 
+#include "threads/run_parts.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -44,27 +46,11 @@ unsigned thread_count_for(std::size_t work)
     return std::min(most_threads, std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Calls body(begin, end) over pieces of 0 .. count - 1, on several threads when count is large
-// (on this one alone when no thread can be started). `body` must not throw.
+// Calls body(begin, end) over pieces of 0 .. count - 1, on several threads when count is large.
 template <class Body> void in_parallel(std::size_t count, const Body& body)
 {
-    const unsigned threads = thread_count_for(count);
-    const std::size_t piece = (count + threads - 1) / std::max(threads, 1u);
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t) {
-        const std::size_t begin = piece * t;
-        const std::size_t end = std::min(count, begin + piece);
-        if (begin >= end)
-            break;
-        try {
-            workers.emplace_back([&body, begin, end] { body(begin, end); });
-        } catch (const std::system_error&) {
-            body(begin, end);
-        }
-    }
-    body(0, std::min(count, piece));
-    for (std::thread& worker : workers)
-        worker.join();
+    run_pieces(count, thread_count_for(count),
+               [&](std::size_t, std::size_t begin, std::size_t end) { body(begin, end); });
 }
 
 // Storage for the transforms, aligned for FFTW's vector code. Every buffer of one kind has the
@@ -1095,22 +1081,11 @@ std::uint64_t order_key(double v)
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t(1) << 63);
 }
 
-// Runs body(0) .. body(tasks - 1), each on a thread of its own but the first, which runs here
-// (as does any whose thread cannot be started). `body` must not throw.
+// Runs body(0) .. body(tasks - 1), each on a thread of its own but the first, which runs here.
 template <class Body> void in_tasks(int tasks, const Body& body)
 {
-    std::vector<std::thread> workers;
-    for (int t = 1; t < tasks; ++t) {
-        try {
-            workers.emplace_back([&body, t] { body(t); });
-        } catch (const std::system_error&) {
-            body(t);
-        }
-    }
-    if (tasks > 0)
-        body(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    run_parts(static_cast<std::size_t>(std::max(tasks, 0)),
+              [&](std::size_t t) { body(static_cast<int>(t)); });
 }
 
 // A spectrum value's key and its wave index; ordered by key, then index.

@@ -6,6 +6,7 @@
 #include "charts/primitives.h"
 #include "files/c_format.h"
 #include "files/huge_pages.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,39 +123,6 @@ std::size_t part_count(std::size_t count, std::size_t per_part)
     return std::max<std::size_t>(1, std::min<std::size_t>({count / per_part, 8, hardware}));
 }
 
-// Calls work(k) for each part k of [0, parts), part 0 on the calling thread and each other on a
-// thread of its own (on the calling thread, after part 0, when no thread can be started). An
-// exception thrown by `work` is thrown again here once every part has ended.
-template <typename Work> void for_each_part(std::size_t parts, Work work)
-{
-    std::mutex failure_mutex;
-    std::exception_ptr failure;
-    const auto run = [&](std::size_t k) {
-        try {
-            work(k);
-        } catch (...) {
-            const std::lock_guard lock(failure_mutex);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    std::size_t started = 1;
-    try {
-        for (; started < parts; ++started)
-            helpers.emplace_back(run, started);
-    } catch (const std::system_error&) {
-        // Fewer threads: the calling thread does the parts left.
-    }
-    run(0);
-    for (std::size_t k = started; k < parts; ++k)
-        run(k);
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // Values a thread computes the statistics of at least.
 constexpr std::size_t statistics_per_part = std::size_t{1} << 18;
 
@@ -165,7 +133,7 @@ void both_on_threads(std::span<const double> x, std::span<const double> y, std::
                      Result& rx, Result& ry, Take take)
 {
     const std::size_t parts = std::min<std::size_t>(2, part_count(2 * n, statistics_per_part));
-    for_each_part(parts, [&](std::size_t k) {
+    run_parts(parts, [&](std::size_t k) {
         if (k == 0)
             take(x, n, rx);
         if (k == 1 || parts == 1)
@@ -614,7 +582,7 @@ bool gather_trajectory(const DrawingSurface& surface, const SquareScale& scale,
         std::min(part_count(n - 1, trajectory_points_per_part),
                  1 + trajectory_copy_budget / std::max<std::size_t>(copy_bytes, 1));
     std::vector<TrajectoryPixels> copies(parts - 1, base);
-    for_each_part(parts, [&](std::size_t k) {
+    run_parts(parts, [&](std::size_t k) {
         const std::size_t first = (n - 1) * k / parts;
         const std::size_t last = (n - 1) * (k + 1) / parts;
         TrajectoryPixels& pixels = k == 0 ? base : copies[k - 1];
@@ -713,7 +681,7 @@ void lagged_sums_of(const double* a, double ma, const double* b, double mb, std:
     // sums of one lag are all added on one thread, in the same order.
     const std::size_t parts =
         std::min(part_count(2 * groups * n, lagged_products_per_part), 2 * groups);
-    for_each_part(parts, [&](std::size_t part) {
+    run_parts(parts, [&](std::size_t part) {
         std::vector<double> da(block + before);
         std::vector<double> db(block + before);
         // j from n - 1 down to Lags - 1, every lag present, block by block from the end.

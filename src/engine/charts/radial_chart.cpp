@@ -2,6 +2,7 @@
 #include "charts/radial_chart.h"
 
 #include "files/c_format.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <bit>
@@ -441,26 +442,14 @@ constexpr int values_per_piece = 1 << 18;
 constexpr unsigned most_pieces = 8;
 
 // Calls body(piece, begin, end) for `pieces` pieces of 0 .. count - 1, each on a thread of its
-// own but the first (on this thread alone when no thread can be started). `body` must not
-// throw.
+// own but the first.
 template <class Body> void in_pieces(int count, unsigned pieces, const Body& body)
 {
-    const int piece = static_cast<int>((static_cast<unsigned>(count) + pieces - 1) / pieces);
-    std::vector<std::thread> workers;
-    for (unsigned p = 1; p < pieces; ++p) {
-        const int begin = piece * static_cast<int>(p);
-        const int end = std::min(count, begin + piece);
-        if (begin >= end)
-            break;
-        try {
-            workers.emplace_back([&body, p, begin, end] { body(p, begin, end); });
-        } catch (const std::system_error&) {
-            body(p, begin, end);
-        }
-    }
-    body(0u, 0, std::min(count, piece));
-    for (std::thread& worker : workers)
-        worker.join();
+    run_pieces(static_cast<std::size_t>(std::max(count, 0)), pieces,
+               [&](std::size_t piece, std::size_t begin, std::size_t end) {
+                   body(static_cast<unsigned>(piece), static_cast<int>(begin),
+                        static_cast<int>(end));
+               });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -52,27 +53,6 @@ unsigned thread_count_for(size_t size)
     return static_cast<unsigned>(std::min<size_t>({hardware, by_size, most_threads}));
 }
 
-// Calls work(k) for k = 0 to parts - 1: part 0 on the calling thread, each other on a thread of
-// its own, or on the calling thread after part 0 when no more threads can be started. `work`
-// must not throw.
-template <typename Work> void run_parts(unsigned parts, Work work)
-{
-    std::vector<std::thread> workers;
-    unsigned started = 1;
-    try {
-        workers.reserve(parts);
-        for (; started < parts; ++started)
-            workers.emplace_back(work, started);
-    } catch (const std::exception&) {
-        // Fewer threads: the calling thread does the parts left.
-    }
-    work(0u);
-    for (std::thread& worker : workers)
-        worker.join();
-    for (unsigned k = started; k < parts; ++k)
-        work(k);
-}
-
 // Reads bytes [offset, offset + size) of `fd` into `buffer` with pread: answers how many it
 // read before the end of the file, or -1 when reading failed.
 long long read_at(int fd, char* buffer, size_t size, size_t offset)
@@ -103,7 +83,7 @@ long long read_start(int fd, char* buffer, size_t size)
     if (parts <= 1)
         return read_at(fd, buffer, size, 0);
     std::vector<long long> got(parts, 0);
-    run_parts(parts, [&](unsigned k) {
+    run_parts(parts, [&](std::size_t k) {
         const size_t first = size / parts * k;
         const size_t last = k + 1 == parts ? size : size / parts * (k + 1);
         got[k] = read_at(fd, buffer + first, last - first, first);
@@ -367,21 +347,7 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
     for (unsigned t = 1; t < threads; ++t)
         reserve_on_huge_pages(pieces[t].values, estimated_lines(pieces[t].begin, pieces[t].end));
 
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    unsigned started = 1;
-    for (; started < threads; ++started) {
-        try {
-            workers.emplace_back(scan_piece, std::ref(pieces[started]));
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    scan_piece(pieces[0]);
-    for (std::thread& worker : workers)
-        worker.join();
-    for (unsigned t = started; t < threads; ++t)
-        scan_piece(pieces[t]);
+    run_parts(threads, [&](std::size_t t) { scan_piece(pieces[t]); });
 
     // The values run on up to the first piece stopped by a line that is not numeric.
     bool stopped = false;
