@@ -7,6 +7,7 @@
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
 #include "commands/regression_commands.h"
+#include "commands/result_commands.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
@@ -512,6 +513,18 @@ class BatchRun {
             return "cannot print \"regression\": no regression has been fitted";
         for (const auto& [key, value] : numbers)
             write_line(key + ": " + number_text(value));
+        return {};
+    }
+
+    // The keys of the last result named `word`, as "key: value"; `missing` ends "cannot print"
+    // when there is none ("no unit-root test has been run").
+    std::string print_result(const char* word, const char* missing)
+    {
+        const ResultKeys* keys = kept_result_keys(word);
+        if (keys == nullptr)
+            return c_format("cannot print \"%s\": %s", word, missing);
+        for (const ResultKey& k : *keys)
+            write_line(k.key + ": " + (k.text.empty() ? number_text(k.value) : escaped(k.text)));
         return {};
     }
 
