@@ -432,20 +432,16 @@ class BatchRun {
     {
         static constexpr Printout table[] = {
             {"count",
-             [](BatchRun& b) { return b.print_line(c_format("count: %i", series_count())); }},
-            {"values",
              [](BatchRun& b) {
-                 return b.print_values("values", workspace.series_values, value_count());
+                 return b.print_line(c_format("count: %i", workspace.series.size()));
              }},
+            {"values",
+             [](BatchRun& b) { return b.print_values("values", workspace.series.values()); }},
             {"stats", [](BatchRun& b) { return b.print_statistics(); }},
             {"acf",
-             [](BatchRun& b) {
-                 return b.print_values("acf", workspace.autocorrelation, value_count());
-             }},
+             [](BatchRun& b) { return b.print_values("acf", workspace.series.autocorrelation()); }},
             {"spectrum",
-             [](BatchRun& b) {
-                 return b.print_values("spectrum", workspace.spectrum, value_count() / 2);
-             }},
+             [](BatchRun& b) { return b.print_values("spectrum", workspace.series.spectrum()); }},
             {"waves", [](BatchRun& b) { return b.print_waves(); }},
             {"view",
              [](BatchRun& b) {
@@ -457,7 +453,7 @@ class BatchRun {
              }},
             {"order",
              [](BatchRun& b) {
-                 return b.print_line(c_format("order: %i", workspace.difference_order));
+                 return b.print_line(c_format("order: %i", workspace.series.difference_order()));
              }},
             {"selection", [](BatchRun& b) { return b.print_selection(); }},
             {"files", [](BatchRun& b) { return b.print_list("files", workspace.file_list); }},
@@ -485,16 +481,10 @@ class BatchRun {
         return "cannot print \"" + what + "\": " + names;
     }
 
-    static int series_count() { return workspace.series_count; }
-    static std::size_t value_count()
+    // Each of `values`, as "<key>[i]: value".
+    std::string print_values(const char* key, std::span<const double> values)
     {
-        return static_cast<std::size_t>(std::max(workspace.series_count, 0));
-    }
-
-    // The first `count` values of `values` (fewer when it holds fewer), as "<key>[i]: value".
-    std::string print_values(const char* key, const std::vector<double>& values, std::size_t count)
-    {
-        for (std::size_t i = 0; i < std::min(count, values.size()); ++i)
+        for (std::size_t i = 0; i < values.size(); ++i)
             write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
         return {};
     }
@@ -530,7 +520,7 @@ class BatchRun {
 
     std::string print_statistics()
     {
-        const SeriesStatistics& s = workspace.statistics;
+        const SeriesStatistics& s = workspace.series.statistics();
         write_line("minimum: " + number_text(s.minimum));
         write_line("maximum: " + number_text(s.maximum));
         write_line("mean: " + number_text(s.mean));
@@ -543,9 +533,9 @@ class BatchRun {
 
     std::string print_waves()
     {
-        const std::size_t count = value_count() / 2;
-        for (std::size_t i = 0; i < std::min(count, workspace.wave_indices.size()); ++i)
-            write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
+        const std::span<const std::int32_t> waves = workspace.series.wave_indices();
+        for (std::size_t i = 0; i < waves.size(); ++i)
+            write_line(c_format("waves[%zu]: %i", i, waves[i]));
         return {};
     }
 

@@ -138,7 +138,7 @@ void open_files(const std::vector<std::string>& paths)
     const std::string folder = resolved(folder_of(paths.front()));
     if (!folder.empty() && folder != resolved({})) {
         clear_list(workspace.selection_list);
-        workspace.series_count = 0;
+        workspace.series.clear();
         enter_folder(folder);
     }
     const std::string here = resolved({});

@@ -19,10 +19,9 @@ namespace quilmor {
 // What a view of the graph area is drawn from: which chart, and the data it shows.
 struct ViewData {
     ViewMode mode = ViewMode::none;
-    std::span<const double> series_values; // at least series_count values, else none is drawn
-    int series_count = 0;
-    std::span<const double> autocorrelation;
-    std::span<const double> spectrum;
+    std::span<const double> series_values;   // the current series' values (none: nothing drawn)
+    std::span<const double> autocorrelation; // as many entries as values
+    std::span<const double> spectrum;        // half as many
     SeriesStatistics statistics;
     int radial_period = 12;
     const PairChartData* pair = nullptr; // views 5 to 7: the two sequences, null: nothing to draw
@@ -71,7 +70,7 @@ void clear_graph_area();
 // steps still advance the rotation). Nothing without a graph area.
 void redraw_graph_area();
 
-// After the series values (and count) changed: statistics, autocorrelation and spectrum with
+// After the current series changed: its analysis (statistics, autocorrelation and spectrum) with
 // the progress indicator, view mode 1 and the line chart drawn over what the area shows.
 void refresh_series_views();
 
@@ -84,7 +83,7 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 // The charts of the current series that view modes 2, 3 and 8 show, drawn over what the graph
 // area shows with the Workspace's settings and palette rotation: the autocorrelation (lags 0 to
 // 39 at most), the spectrum (its n / 2 points), the radial chart. Nothing when there is no
-// series or its arrays are shorter than the series count says.
+// current series.
 void draw_autocorrelation_view();
 void draw_spectrum_view();
 void draw_radial_view();

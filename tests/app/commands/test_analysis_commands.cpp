@@ -172,7 +172,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const int b = h / 13;
         const QRgb background = rgb(workspace.background_colour);
         const QRgb outline = rgb(workspace.text_colour);
-        const SeriesStatistics& stats = workspace.statistics;
+        const SeriesStatistics& stats = workspace.series.statistics();
         const int mean_row = stats.range > 0
                                  ? int(y0 - (h * (stats.mean - stats.minimum)) / stats.range)
                                  : int(y0 - h / 2.0); // equal values: the middle line
@@ -276,7 +276,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         write_bytes(path("Y.DAT"), "2\n7\n1\n8\n2\n8\n1\n8\n4\n5\n");
         pick({"X.DAT", "Y.DAT"});
         select_series("Y.DAT");
-        const std::vector<double> series = workspace.series_values;
+        const std::vector<double> series = current_series_values();
         const QStringList files = unreadable.split(' ');
         for (const QString& file : files) {
             QVERIFY(QFile::remove(path(file)));
@@ -293,8 +293,8 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x)
                 QCOMPARE(area.pixel(x, y) & 0xFFFFFFu, background);
-        QCOMPARE(workspace.series_values, series);
-        QCOMPARE(workspace.series_count, 10);
+        QCOMPARE(current_series_values(), series);
+        QCOMPARE(workspace.series.size(), 10);
     }
 
     // Two identical files of 100 values: 40 bars on each side (lags 0 to 39; lag 0 lies under
@@ -403,7 +403,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const int y0 = area_height() - 5;
         const int h = y0 - (L + 5);
         const auto centre = [&](int i) {
-            const double v = workspace.series_values[std::size_t(i)];
+            const double v = workspace.series.values()[std::size_t(i)];
             return QPoint(((W - 10) * i) / 10 + 5, int(y0 - (h * (v - 0.0)) / 9.0));
         };
         for (const Point& offset : marker_offsets)
@@ -475,7 +475,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QCOMPARE(workspace.cursor_index, index);
         QVERIFY(workspace.prompt_value.empty());
 
-        const CursorSeries series{workspace.series_values, 10, workspace.statistics};
+        const CursorSeries series{workspace.series.values(), 10, workspace.series.statistics()};
         Point at;
         QVERIFY(marker_centre(workspace.graph_area->surface(), workspace.line_height, series, index,
                               at));
@@ -500,8 +500,8 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         press(cmd_move_cursor);
         QCOMPARE(workspace.cursor_index, 9);
         // A transformation that keeps four values, as first differences of a short series do.
-        workspace.series_count = 4;
-        workspace.series_values.resize(4);
+        QVERIFY(workspace.series.replace(std::vector<double>(
+            workspace.series.values().begin(), workspace.series.values().begin() + 4)));
         refresh_series_views();
         dialogs_.queue_prompt_accept();
         press(cmd_move_cursor);

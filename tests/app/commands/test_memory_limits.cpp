@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <algorithm>
 #include <malloc.h>
 
 using namespace quilmor;
@@ -92,9 +93,9 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         refresh_file_list();
         add_to_selection({"A.dat", "B.dat"});
         select_series("A.dat");
-        QCOMPARE(workspace.series_count, long_count);
+        QCOMPARE(workspace.series.size(), long_count);
         dialogs_.messages.clear();
-        const std::vector<double> values = workspace.series_values;
+        const std::vector<double> values = current_series_values();
         const auto before = folder_contents(folder_->path());
 
         // The child is a copy of this one thread: Qt's drawing threads are not there, so nothing
@@ -109,7 +110,9 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
                 dialogs_.messages[0].text == QStringLiteral("Memoria insufficiente") &&
                 dialogs_.messages[0].caption == QStringLiteral("Quilmor");
             const bool kept =
-                workspace.series_count == long_count && workspace.series_values == values;
+                workspace.series.size() == long_count &&
+                std::equal(values.begin(), values.end(), workspace.series.values().begin(),
+                           workspace.series.values().end());
             return (told ? 0 : 1) | (kept ? 0 : 2);
         });
         QCOMPARE(status, 0);
