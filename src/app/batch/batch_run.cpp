@@ -121,9 +121,9 @@ class BatchRun {
         write_messages();
         if (refused.empty())
             refused = problem_;
-        // A command that could not write a file or load a series says so in a message box.
+        // A command that could not do its work says so in a message box of a failure's kind.
         for (std::size_t i = first_message; refused.empty() && i < dialogs_.messages.size(); ++i)
-            if (reports_failure(utf8(dialogs_.messages[i].text)))
+            if (dialogs_.messages[i].kind != MessageKind::notice)
                 refused = "the command failed: " + escaped(utf8(dialogs_.messages[i].text));
         std::fflush(out_);
         return refused;

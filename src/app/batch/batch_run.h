@@ -16,7 +16,8 @@ void run_pending_events();
 
 // Runs the statements of `lines` (the script's lines; `script_name` names the script in error
 // messages) on `window`, which must be shown. What the statements print, the message boxes and
-// the text windows go to `out`; the first statement that cannot run stops the script with
+// the text windows go to `out`; the first statement that cannot run, or whose command shows a
+// message of any kind but a notice (its work failed), stops the script with
 // "SCRIPT:LINE: what went wrong" on `err`. Answers 0 when every statement ran (or the script
 // ended the program with "&Esci"), 1 otherwise. Installs scripted dialogs for the run.
 int run_batch_script(MainWindow& window, const std::string& script_name,

@@ -777,7 +777,7 @@ class TestDialogs : public QObject {
             box->button(QMessageBox::Ok)->click();
         });
         QtUserDialogs().show_message(nullptr, " ", QString::fromUtf8("Non è possibile"),
-                                     MessageIcon(icon));
+                                     MessageIcon(icon), MessageKind::notice);
         QCOMPARE(caption, QString(" "));
         QCOMPARE(text, QString::fromUtf8("Non è possibile"));
         QCOMPARE(shown_icon, shown);
@@ -802,7 +802,8 @@ class TestDialogs : public QObject {
                 }
             box->button(QMessageBox::Ok)->click();
         });
-        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::exclamation);
+        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::exclamation,
+                                     MessageKind::file_not_read);
         QCOMPARE(format, int(Qt::PlainText));
         QCOMPARE(label_text, name);
         QCOMPARE(label_format, int(Qt::PlainText));
