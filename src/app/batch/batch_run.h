@@ -23,4 +23,22 @@ void run_pending_events();
 int run_batch_script(MainWindow& window, const std::string& script_name,
                      const std::vector<std::string>& lines, std::FILE* out, std::FILE* err);
 
+// A statement as --help and the manual page show it: its name, its form with its arguments
+// (forms that differ parted by " | ", as "select NAME | select #K") and a line on what it does.
+struct StatementHelp {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+};
+
+// A name that `print` takes, and a line on what it writes.
+struct PrintoutHelp {
+    const char* word;
+    const char* summary;
+};
+
+// The rows of the statement table and of the printout table, in their order.
+std::vector<StatementHelp> statement_help();
+std::vector<PrintoutHelp> printout_help();
+
 } // namespace quilmor

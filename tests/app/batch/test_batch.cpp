@@ -1,10 +1,12 @@
 // What a batch script and the window share: a script and the same actions through handle_command
 // give the same PNG byte for byte and the same SVG; the SVG export parses and holds the view's
 // title; "&Grafico..." writes what the export statement writes.
+#include "batch/batch_mode.h"
 #include "batch/batch_run.h"
 #include "charts/line_chart.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
+#include "commands/command_table.h"
 #include "dialogs/user_dialogs.h"
 #include "view/browser.h"
 #include "view/graph_area.h"
@@ -446,6 +448,44 @@ class TestBatch : public QObject, protected WindowFixture {
         QStringList files = QDir(folder_->path()).entryList(QDir::Files);
         files.sort(Qt::CaseInsensitive);
         QCOMPARE(files, expected_files);
+    }
+
+    // --help names every row of the statement, printout and command tables with what the row
+    // says of itself, in lines of at most 79 characters.
+    void help_lists_every_table_row()
+    {
+        const std::string help = usage_text();
+        std::string flowing; // the help with each run of blanks and line ends as one blank
+        for (const char c : help)
+            if (c != ' ' && c != '\n')
+                flowing += c;
+            else if (!flowing.empty() && flowing.back() != ' ')
+                flowing += ' ';
+        const auto listed = [&](const std::string& entry) {
+            return flowing.find(' ' + entry + ' ') != std::string::npos;
+        };
+        for (const StatementHelp& row : statement_help()) {
+            QVERIFY(std::string_view(row.synopsis).starts_with(std::string(row.name)));
+            QVERIFY2(*row.summary != '\0' && listed(std::string(row.synopsis) + ' ' + row.summary),
+                     row.name);
+        }
+        for (const PrintoutHelp& row : printout_help())
+            QVERIFY2(*row.summary != '\0' && listed(std::string(row.word) + ' ' + row.summary),
+                     row.word);
+        const std::vector<CommandReference> commands = command_reference();
+        QCOMPARE(commands.size(), command_table().size());
+        for (const CommandReference& c : commands) {
+            const std::string number = std::to_string(c.number);
+            const bool found =
+                c.item.empty()
+                    ? listed(number + (c.key.empty() ? "" : ' ' + c.key) + ' ' + c.action)
+                    : listed(number + ' ' + c.item + (c.key.empty() ? "" : " (" + c.key + ')')) ||
+                          listed(number + ' ' + c.item +
+                                 (c.key.empty() ? "," : " (" + c.key + "),"));
+            QVERIFY2(found, qPrintable(QString::number(c.number)));
+        }
+        for (const QString& line : QString::fromStdString(help).split(u'\n'))
+            QVERIFY2(line.size() <= 79, qPrintable(line));
     }
 
     // A script ends on a message of a failure's kind whatever it reads, and runs on past a notice
