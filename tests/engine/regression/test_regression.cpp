@@ -408,9 +408,9 @@ class TestRegression : public QObject {
         const RegressionResult r = compute_regression_from_files(
             dir, "y.dat", entries, {intercept, false, false}, nullptr);
         QCOMPARE(r.outcome, RegressionOutcome::fitted);
-        const std::vector<std::pair<std::string, double>> numbers = regression_numbers(r);
+        const ResultKeys numbers = regression_keys(r);
         QCOMPARE(numbers.size(), reference.size());
-        for (const auto& [key, value] : numbers) {
+        for (const auto& [key, value, text] : numbers) {
             QVERIFY2(reference.count(key), key.c_str());
             const double expected = reference.at(key);
             QVERIFY2(std::fabs(value - expected) <= 1e-10 * std::fabs(expected),
