@@ -496,6 +496,7 @@ class TestDialogs : public QObject {
                    s.dialogs.messages[0].caption == "Error" &&
                    s.dialogs.messages[0].text == "Save file failed." &&
                    s.dialogs.messages[0].icon == MessageIcon::exclamation &&
+                   s.dialogs.messages[0].kind == MessageKind::file_not_written &&
                    s.dialogs.messages[0].owned;
         };
         if (missing_folder)
@@ -530,6 +531,8 @@ class TestDialogs : public QObject {
         QTRY_COMPARE(s.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(s.dialogs.messages[0].caption, QString("Quilmor"));
         QCOMPARE(s.dialogs.messages[0].text, QString("Impossibile aprire il file!"));
+        QVERIFY(s.dialogs.messages[0].kind ==
+                MessageKind::notice); // the window stays to be typed in
         QVERIFY(s.dialogs.messages[0].owned);
         QVERIFY(window.isVisible());
         QCOMPARE(window.edit_field()->toPlainText(), QString());
