@@ -1,7 +1,7 @@
 # The include graph between the source folders, computed from the sources, against the layers:
 #   cmake -DSOURCE_DIR=<top of the tree> -P check_layers.cmake
-# Every `#include "<folder>/..."` (or `<folder/...>`) of a file in src/ is an arrow from the file's folder to
-# <folder>. It fails on an arrow from the engine to the application, on an arrow between
+# Every `#include "<folder>/..."` (or `<folder/...>`) of a file in src/ is an arrow from the
+# file's folder to <folder>. It fails on an arrow from the engine to the application, on an arrow between
 # application folders or between engine folders that does not run down the layer orders below,
 # and on an include whose path climbs out of a folder ("../"), which would slip past both. A
 # folder of src/app or src/engine that is not in its order fails too, so that a new one is given
@@ -29,6 +29,12 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
 set(faults "")
 set(arrows "")
 foreach(source IN LISTS sources)
+  # A path with a ".." part, in quotes or brackets, reaches past the include roots.
+  file(STRINGS ${SOURCE_DIR}/${source} climbing
+       REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\.\\.[/\\\\]")
+  foreach(line IN LISTS climbing)
+    list(APPEND faults "${source}: an include climbs out of its folder (${line})")
+  endforeach()
   if(source MATCHES "^src/engine/([^/]+)/")
     set(from_layer engine)
     set(from ${CMAKE_MATCH_1})
@@ -48,12 +54,6 @@ foreach(source IN LISTS sources)
   else()
     continue() # src/main.cpp stands above everything
   endif()
-  # A path with a ".." part, in quotes or brackets, reaches past the include roots.
-  file(STRINGS ${SOURCE_DIR}/${source} climbing
-       REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\.\\.[/\\\\]")
-  foreach(line IN LISTS climbing)
-    list(APPEND faults "${source}: an include climbs out of its folder (${line})")
-  endforeach()
   # In brackets too: the include roots serve both forms.
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">/]+/")
   foreach(line IN LISTS includes)
