@@ -6,12 +6,13 @@
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
-#include "commands/regression_commands.h"
 #include "commands/result_commands.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "files/replace_file.h"
+#include "regression/fdh.h"
+#include "regression/regression_report.h"
 #include "view/browser.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
@@ -464,7 +465,14 @@ class BatchRun {
             {"folders", [](BatchRun& b) { return b.print_list("folders", workspace.folder_list); }},
             {"labels", [](BatchRun& b) { return b.print_labels(); }},
             {"options", [](BatchRun& b) { return b.print_options(); }},
-            {"regression", [](BatchRun& b) { return b.print_regression(); }},
+            {"regression",
+             [](BatchRun& b) {
+                 return b.print_result(regression_result_word, "no regression has been fitted");
+             }},
+            {"fdh",
+             [](BatchRun& b) {
+                 return b.print_result(fdh_result_word, "no FDH analysis has been run");
+             }},
         };
         return table;
     }
@@ -502,17 +510,6 @@ class BatchRun {
     std::string print_line(const std::string& line)
     {
         write_line(line);
-        return {};
-    }
-
-    // Every number of the last fitted regression, as "key: value".
-    std::string print_regression()
-    {
-        const std::vector<std::pair<std::string, double>>& numbers = last_regression_numbers();
-        if (numbers.empty())
-            return "cannot print \"regression\": no regression has been fitted";
-        for (const auto& [key, value] : numbers)
-            write_line(key + ": " + number_text(value));
         return {};
     }
 

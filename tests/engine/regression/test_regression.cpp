@@ -1,4 +1,5 @@
 // Tests of the regression and correlation runs, their report and files.
+#include "files/c_format.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
 #include "regression/regression.h"
@@ -62,6 +63,101 @@ void verify_digits(double value, double certified, double relative)
         QFAIL(qPrintable(QString("%1 differs from the certified %2")
                              .arg(value, 0, 'g', 17)
                              .arg(certified, 0, 'g', 17)));
+}
+
+// The numbers of a fitted regression's report, read from its text alone, each named by the
+// key that must give it and kept as the report writes it. A number the report writes twice (a
+// t ratio is in both parameter tables) is checked to be written the same both times.
+std::map<std::string, std::string> report_numbers(const std::string& report)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < report.size();) {
+        const std::size_t end = report.find("\r\n", at);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(report.substr(at, end - at));
+        at = end + 2;
+    }
+    auto fields = [](const std::string& line) {
+        QStringList parts = QString::fromStdString(line).split('\t');
+        for (QString& part : parts)
+            part = part.trimmed();
+        return parts;
+    };
+    std::map<std::string, std::string> numbers;
+    auto put = [&](const std::string& key, const QString& text) {
+        const auto [place, added] = numbers.emplace(key, text.toStdString());
+        if (!added && place->second != text.toStdString())
+            place->second = "written twice: " + place->second + ", " + text.toStdString();
+    };
+    // "B<number> <name>" at the head of a parameter's row: its number as the report gives it.
+    auto parameter = [](const QString& head) {
+        return "[" + head.mid(1, head.indexOf(' ') - 1).toStdString() + "]";
+    };
+    const QRegularExpression observations("Numero osservazioni (\\d+)$");
+    const QRegularExpression in_brackets("\\((?:ritardo )?([^)]*)\\)$");
+    enum class Block { none, parameters, statistics, tests } block = Block::none;
+    int parameters = 0;
+    for (const std::string& line : lines) {
+        const QStringList f = fields(line);
+        if (line.empty()) {
+            block = Block::none;
+        } else if (const auto m = observations.match(f[0]); m.hasMatch()) {
+            put("observations", m.captured(1));
+        } else if (line == "Variabile\tCoefficienti\tErrore.Std.\tCoeff./Err.Std.") {
+            block = Block::parameters;
+        } else if (line == "Statistiche della regressione:") {
+            block = Block::statistics;
+        } else if (line == "Variabile\tCoeff./Err.Std.\tp-value") {
+            block = Block::tests;
+        } else if (block == Block::parameters) {
+            ++parameters;
+            put("coefficient" + parameter(f[0]), f[1]);
+            put("std_error" + parameter(f[0]), f[2]);
+            put("t_ratio" + parameter(f[0]), f[3]);
+        } else if (block == Block::tests) {
+            put("t_ratio" + parameter(f[0]), f[1]);
+            put("p_value" + parameter(f[0]), f[2]);
+        } else if (block == Block::statistics) {
+            static const std::map<QString, std::string> labelled{
+                {"R-quadro", "r_squared"},
+                {"R-quadro non centrato", "r_squared"},
+                {"R-quadro corretto", "adjusted_r_squared"},
+                {"R-quadro corretto non centrato", "adjusted_r_squared"},
+                {"Errore std. della regressione", "residual_sd"},
+                {"Durbin-Watson", "durbin_watson"},
+                {"Log-verosimiglianza", "log_likelihood"},
+                {"AIC", "aic"},
+                {"BIC", "bic"}};
+            if (const auto found = labelled.find(f[0]); found != labelled.end()) {
+                put(found->second, f[1]);
+            } else if (f[0].startsWith("Test F (")) {
+                put("f_statistic", f[1]);
+                put("f_p_value", f[3]);
+            } else if (f[0].startsWith("Q di Ljung-Box dei residui")) {
+                put("ljung_box_lag", in_brackets.match(f[0]).captured(1));
+                put("ljung_box_q", f[1]);
+                put("ljung_box_p_value", f[3]);
+            } else {
+                put("unread line", QString::fromStdString(line));
+            }
+        }
+    }
+    put("parameters", QString::number(parameters));
+    return numbers;
+}
+
+// `value` as the report writes a number whose text is `shown`: with as many decimals, and the
+// report's spelling of a value that is not finite.
+std::string as_shown(double value, const std::string& shown)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    const std::size_t point = shown.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(shown.size() - point - 1);
+    return c_format("%.*f", decimals, value);
 }
 
 } // namespace
@@ -233,6 +329,8 @@ class TestRegression : public QObject {
             QCOMPARE(r.correlation[1 * 3 + 2], 1.0);
         const std::string report = format_regression_report(r);
         QCOMPARE(report.empty(), outcome == RegressionOutcome::too_few_observations);
+        // Only a fitted regression has keys, so that print tells a run that fitted none.
+        QCOMPARE(regression_keys(r).empty(), outcome != RegressionOutcome::fitted);
         QCOMPARE(report.find("R-quadro") != std::string::npos,
                  outcome == RegressionOutcome::fitted);
         if (outcome == RegressionOutcome::fitted) {
@@ -307,9 +405,9 @@ class TestRegression : public QObject {
         const RegressionResult r = compute_regression_from_files(
             dir, "y.dat", entries, {intercept, false, false}, nullptr);
         QCOMPARE(r.outcome, RegressionOutcome::fitted);
-        const std::vector<std::pair<std::string, double>> numbers = regression_numbers(r);
+        const ResultKeys numbers = regression_keys(r);
         QCOMPARE(numbers.size(), reference.size());
-        for (const auto& [key, value] : numbers) {
+        for (const auto& [key, value, text] : numbers) {
             QVERIFY2(reference.count(key), key.c_str());
             const double expected = reference.at(key);
             QVERIFY2(std::fabs(value - expected) <= 1e-10 * std::fabs(expected),
@@ -318,6 +416,60 @@ class TestRegression : public QObject {
                                     .arg(value, 0, 'g', 17)
                                     .arg(expected, 0, 'g', 17)));
         }
+    }
+
+    // Every key of a fitted regression is a number of its report, and every number the report
+    // gives of the fit is a key: read back from the report's text, each agrees with its key at
+    // the report's precision.
+    void keys_agree_with_report_data()
+    {
+        QTest::addColumn<bool>("intercept");
+        QTest::addColumn<bool>("trend");
+        QTest::addColumn<int>("series"); // regressor series besides the intercept and trend
+        QTest::newRow("intercept and two series") << true << false << 2;
+        QTest::newRow("no intercept: uncentred fit") << false << false << 2;
+        QTest::newRow("intercept, trend and one series") << true << true << 1;
+        QTest::newRow("trend alone") << false << true << 0;
+        QTest::newRow("intercept alone: an F test without degrees") << true << false << 0;
+    }
+
+    void keys_agree_with_report()
+    {
+        QFETCH(bool, intercept);
+        QFETCH(bool, trend);
+        QFETCH(int, series);
+        std::vector<double> y, a, b;
+        for (int i = 0; i < 14; ++i) {
+            a.push_back(std::sin(1.3 * i) * 4.0 + 0.5 * i);
+            b.push_back(std::cos(0.7 * i) * 250.0);
+            y.push_back(12.0 + 1.7 * a.back() - 0.01 * b.back() + std::sin(5.1 * i));
+        }
+        std::vector<RegressionSeries> others{{"a.dat", a}, {"serie_lunga.dat", b}};
+        others.resize(static_cast<std::size_t>(series));
+        const RegressionResult r =
+            compute_regression({"y.dat", y}, others, {intercept, trend, false});
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
+
+        const ResultDescription d = describe_regression(r);
+        QCOMPARE(d.word, std::string("regression"));
+        QCOMPARE(d.report_name, std::string(regression_report_name));
+        QCOMPARE(d.report, format_regression_report(r));
+        const std::map<std::string, std::string> numbers = report_numbers(d.report);
+        QStringList keys;
+        for (const ResultKey& k : d.keys) {
+            keys << QString::fromStdString(k.key);
+            QVERIFY(k.text.empty());
+            const auto found = numbers.find(k.key);
+            QVERIFY2(found != numbers.end(), k.key.c_str());
+            const std::string shown = as_shown(k.value, found->second);
+            QVERIFY2(shown == found->second,
+                     (k.key + ": key " + shown + ", report " + found->second).c_str());
+        }
+        QStringList read;
+        for (const auto& [key, text] : numbers)
+            read << QString::fromStdString(key);
+        keys.sort();
+        QCOMPARE(keys, read);
     }
 
     void progress_steps_data()
