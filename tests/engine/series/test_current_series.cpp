@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -215,6 +216,40 @@ class TestCurrentSeries : public QObject {
         // Two phases: the lags, then the frequencies.
         QCOMPARE(progress.totals, (std::vector<int>{static_cast<int>(n), static_cast<int>(n / 2)}));
         QCOMPARE(progress.steps, progress.totals);
+    }
+
+    // A series long enough for the Fourier path gives, bit for bit, what the analysis functions
+    // give on their own, and a second analysis of the same values the same again.
+    void analyse_gives_what_the_analysis_functions_give()
+    {
+        Series x(direct_sums_limit + 1001);
+        std::uint64_t state = 12345;
+        for (double& v : x) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            v = static_cast<double>(state >> 40) / 1024.0 - 8000.0;
+        }
+        const int n = static_cast<int>(x.size());
+        const SeriesStatistics stats = compute_statistics(x.data(), n);
+        std::vector<double> r(x.size());
+        std::vector<double> s(x.size() / 2);
+        std::vector<int> waves(x.size() / 2);
+        const SpectrumLayout layout =
+            compute_autocorrelation_spectrum(x.data(), stats, r.data(), s.data(), waves.data(), n);
+
+        CurrentSeries series;
+        QVERIFY(series.replace(Series(x)));
+        for (int pass = 0; pass < 2; ++pass) {
+            series.analyse();
+            QVERIFY(std::memcmp(&series.statistics(), &stats, sizeof stats) == 0);
+            QVERIFY(std::memcmp(series.autocorrelation().data(), r.data(),
+                                r.size() * sizeof(double)) == 0);
+            QVERIFY(std::memcmp(series.spectrum().data(), s.data(), s.size() * sizeof(double)) ==
+                    0);
+            QVERIFY(std::equal(waves.begin(), waves.end(), series.wave_indices().begin(),
+                               series.wave_indices().end()));
+            QCOMPARE(series.spectrum_points(), layout.point_count);
+            QCOMPARE(series.angular_step(), layout.angular_step);
+        }
     }
 
     void a_shorter_series_keeps_its_derived_arrays_in_place()
