@@ -8,6 +8,7 @@
 #include "workspace/workspace.h"
 
 #include "support/file_checks.h"
+#include "support/memory_limit.h"
 #include "support/window_checks.h"
 #include "support/window_fixture.h"
 
