@@ -185,8 +185,9 @@ std::string column_label(const SkippedColumn& column)
     return c_format("%s (riga %ld)", column.name.c_str(), column.line);
 }
 
-// Runs work(begin, end, part) over 0 .. n in `parts` parts through run_parts: part t is
-// [n * t / parts, n * (t + 1) / parts). A large file is split, classified and converted so.
+// Runs work(begin, end, part) over 0 .. n in `parts` parts through run_parts, part t being
+// [n * t / parts, n * (t + 1) / parts): a large file is split, classified and converted in
+// parallel. An exception of any part is thrown here once every part has ended.
 template <class Work> void parallel_for(std::size_t n, std::size_t parts, Work work)
 {
     run_parts(parts, [&](std::size_t t) { work(n * t / parts, n * (t + 1) / parts, t); });
