@@ -6,6 +6,7 @@
 
 #include "support/file_checks.h"
 #include "support/memory_limit.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
@@ -23,19 +24,6 @@
 using namespace quilmor;
 
 namespace {
-
-// Records the warnings count_series_file reports.
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QString::fromStdString(name);
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QString::fromStdString(name);
-    }
-};
 
 using Values = std::vector<double>;
 
