@@ -177,7 +177,8 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
                                                        {"import grande.csv replace"}, out, err);
                 told = exit_code == 1 &&
                        stream_text(out) == "message: Quilmor: Memoria insufficiente\n" &&
-                       stream_text(err).starts_with("grande.qbatch:1: ");
+                       stream_text(err) ==
+                           "grande.qbatch:1: the command failed: Memoria insufficiente\n";
             } else {
                 dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
                 dialogs_.replace_answer = true;
