@@ -151,7 +151,7 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         QTest::newRow("the batch statement import") << "batch";
     }
 
-    // The file's 3.5 MB need tens of megabytes to import, on the reading threads as well: the
+    // The file's 3.4 MB need tens of megabytes to import, on the reading threads as well: the
     // import ends with the message alone (batch mode with exit status 1), and no series file is
     // written, the existing one not replaced, no temporary file left.
     void import_ends_with_the_message()
@@ -190,7 +190,8 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
                 }
                 told = dialogs_.messages.size() == 1 &&
                        dialogs_.messages[0].text == QStringLiteral("Memoria insufficiente") &&
-                       dialogs_.messages[0].caption == QStringLiteral("Quilmor");
+                       dialogs_.messages[0].caption == QStringLiteral("Quilmor") &&
+                       dialogs_.messages[0].kind == MessageKind::out_of_memory;
             }
             return (told ? 0 : 1) | (workspace.selection_list->count() == 0 ? 0 : 2);
         });
