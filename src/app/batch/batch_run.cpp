@@ -420,9 +420,16 @@ class BatchRun {
         dialogs_.queue_import_choices(choices);
         if (replace)
             dialogs_.replace_answer = true;
+        const std::size_t shown = dialogs_.messages.size();
         const int first = import_file(args[0]);
         dialogs_.replace_answer.reset();
-        if (first < 0 && problem_.empty())
+        // Memory that ran short is told by its message, as after any command.
+        const bool out_of_memory =
+            std::any_of(dialogs_.messages.begin() + static_cast<std::ptrdiff_t>(shown),
+                        dialogs_.messages.end(), [](const ScriptedUserDialogs::Message& m) {
+                            return m.kind == MessageKind::out_of_memory;
+                        });
+        if (first < 0 && problem_.empty() && !out_of_memory)
             return "the import of \"" + args[0] + "\" wrote no series file";
         return {};
     }

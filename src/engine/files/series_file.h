@@ -80,4 +80,9 @@ SeriesFilePair load_series_file_pair(const std::string& first, const std::string
 // is then left as it was); a count of 0 or less writes nothing and answers true.
 bool write_series_file(const std::string& name, const double* values, int count);
 
+// The contents write_series_file writes for the same values (empty for a count of 0 or less),
+// for a caller that must hold them before it writes any file. Throws std::bad_alloc when they
+// cannot be held.
+std::string series_file_text(const double* values, int count);
+
 } // namespace quilmor

@@ -2,13 +2,10 @@
 #include "regression/regression_input.h"
 
 #include "files/series_file.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace quilmor {
@@ -43,41 +40,19 @@ class KeptWarnings : public SeriesFileWarnings {
     std::vector<std::pair<bool, std::string>> kept_;
 };
 
-// load_series_file of every path, up to four files at a time on worker threads; the warnings
+// load_series_file of every path, up to four files at a time through run_parts; the warnings
 // reach `warnings` afterwards, in the order of the paths, as if the files had been read one by
-// one. A failure to allocate in a worker is thrown here, on the calling thread.
+// one. A failure to allocate in any of them is thrown here, once all have stopped.
 std::vector<std::vector<double>> load_all(const std::vector<std::string>& paths,
                                           SeriesFileWarnings* warnings)
 {
     std::vector<std::vector<double>> values(paths.size());
     std::vector<KeptWarnings> kept(paths.size());
     std::atomic<size_t> next{0};
-    std::mutex failure_mutex;
-    std::exception_ptr failure;
-    auto work = [&] {
-        for (size_t i; (i = next++) < paths.size();) {
-            try {
-                values[i] = load_series_file(paths[i], &kept[i]).values;
-            } catch (...) {
-                const std::lock_guard lock(failure_mutex);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-    };
-    const size_t wanted = std::min<size_t>({paths.size(), 4, std::thread::hardware_concurrency()});
-    std::vector<std::thread> helpers;
-    try {
-        for (size_t t = 1; t < wanted; ++t)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers (or none): the calling thread reads what they would have.
-    }
-    work();
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    run_parts(std::min(paths.size(), thread_count(4)), [&](std::size_t) {
+        for (size_t i; (i = next++) < paths.size();)
+            values[i] = load_series_file(paths[i], &kept[i]).values;
+    });
     if (warnings)
         for (const KeptWarnings& k : kept)
             k.replay(warnings);
