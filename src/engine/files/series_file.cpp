@@ -384,34 +384,6 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
     return contents;
 }
 
-namespace {
-
-// The warnings of one file, kept to be reported later in their order.
-class KeptWarnings final : public SeriesFileWarnings {
-  public:
-    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
-    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
-
-    void report(SeriesFileWarnings& to) const
-    {
-        for (const Warning& w : kept_) {
-            if (w.cannot_open)
-                to.cannot_open(w.name);
-            else
-                to.not_numeric(w.name);
-        }
-    }
-
-  private:
-    struct Warning {
-        bool cannot_open;
-        std::string name;
-    };
-    std::vector<Warning> kept_;
-};
-
-} // namespace
-
 SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
                                      SeriesFileWarnings* warnings)
 {
@@ -437,10 +409,8 @@ SeriesFilePair load_series_file_pair(const std::string& first, const std::string
         pair.second = load_series_file(second, warnings);
         return pair;
     }
-    if (warnings) {
-        first_warnings.report(*warnings);
-        second_warnings.report(*warnings);
-    }
+    first_warnings.report(warnings);
+    second_warnings.report(warnings);
     return pair;
 }
 

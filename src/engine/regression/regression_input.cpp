@@ -25,21 +25,6 @@ void step(const RegressionProgress& progress)
         progress->advance(1);
 }
 
-// The warnings of one file, kept to be shown in list order once every file is read.
-class KeptWarnings : public SeriesFileWarnings {
-  public:
-    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
-    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
-    void replay(SeriesFileWarnings* to) const
-    {
-        for (const auto& [open, name] : kept_)
-            open ? to->cannot_open(name) : to->not_numeric(name);
-    }
-
-  private:
-    std::vector<std::pair<bool, std::string>> kept_;
-};
-
 // load_series_file of every path, up to four files at a time through run_parts; the warnings
 // reach `warnings` afterwards, in the order of the paths, as if the files had been read one by
 // one. A failure to allocate in any of them is thrown here, once all have stopped.
@@ -53,9 +38,8 @@ std::vector<std::vector<double>> load_all(const std::vector<std::string>& paths,
         for (size_t i; (i = next++) < paths.size();)
             values[i] = load_series_file(paths[i], &kept[i]).values;
     });
-    if (warnings)
-        for (const KeptWarnings& k : kept)
-            k.replay(warnings);
+    for (const KeptWarnings& k : kept)
+        k.report(warnings);
     return values;
 }
 
