@@ -465,6 +465,11 @@ class BatchRun {
             {"labels", [](BatchRun& b) { return b.print_labels(); }},
             {"options", [](BatchRun& b) { return b.print_options(); }},
             {"regression", [](BatchRun& b) { return b.print_regression(); }},
+            {"smoothed_spectrum",
+             [](BatchRun& b) {
+                 return b.print_result("smoothed_spectrum",
+                                       "no smoothed spectrum has been estimated");
+             }},
         };
         return table;
     }

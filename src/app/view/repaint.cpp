@@ -9,6 +9,7 @@
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
@@ -97,6 +98,9 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     if (mode == ViewMode::histogram && workspace.series_count > 0 &&
         workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count))
         view.histogram = &histogram_chart_summary();
+    if (mode == ViewMode::smoothed_spectrum && workspace.series_count > 0 &&
+        workspace.smoothed_spectrum.points() > 0)
+        view.smoothed_spectrum = &workspace.smoothed_spectrum;
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
@@ -195,6 +199,11 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_radial_chart(surface, settings, rotation_index, view.series_values, n,
                               view.radial_period, view.statistics, view.radial_trace);
         break;
+    case ViewMode::smoothed_spectrum:
+        if (view.smoothed_spectrum != nullptr)
+            draw_smoothed_spectrum_chart(surface, settings, rotation_index,
+                                         *view.smoothed_spectrum);
+        break;
     default:
         break;
     }
@@ -229,6 +238,11 @@ void draw_spectrum_view()
 void draw_radial_view()
 {
     draw_workspace_view(ViewMode::radial_chart);
+}
+
+void draw_smoothed_spectrum_view()
+{
+    draw_workspace_view(ViewMode::smoothed_spectrum);
 }
 
 void redraw_graph_area()

@@ -9,6 +9,7 @@
 #include "charts/pair_chart.h"
 #include "charts/palette.h"
 #include "charts/radial_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
 #include "settings/settings_file.h"
 
@@ -42,6 +43,7 @@ enum class ViewMode : std::int32_t {
     correlogram = 6,
     xy_chart = 7,
     radial_chart = 8,
+    smoothed_spectrum = 10,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -92,6 +94,9 @@ struct Workspace {
     // The correlogram's statistics and pixels at the graph area's size, kept for its repaints
     // (built at the first drawing of a long series); cleared with the pyramid.
     CorrelogramTrace correlogram_trace;
+    // The last smoothed spectrum of the current series, which its view is drawn from; cleared
+    // with the pyramid.
+    SmoothedSpectrumChart smoothed_spectrum;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.
