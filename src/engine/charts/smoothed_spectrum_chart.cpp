@@ -55,6 +55,14 @@ int log_row(double v, double lo, double hi, int y0, int h)
 
 } // namespace
 
+std::string log_tick_label(double value)
+{
+    const double exponent = std::floor(std::log10(value) + 1e-9);
+    if (std::fabs(exponent) > 3 && value == std::pow(10.0, exponent))
+        return c_format("1e%d", static_cast<int>(exponent));
+    return c_format("%g", value);
+}
+
 SmoothedSpectrumChart make_smoothed_spectrum_chart(SmoothedSpectrum&& estimate)
 {
     SmoothedSpectrumChart chart;
@@ -101,7 +109,7 @@ std::vector<TickMark> log_value_ticks(const ChartSettings& settings, double lo, 
     const long long decades = last - first + 1;
     const auto add = [&](double log_value) {
         const double v = std::pow(10.0, log_value);
-        marks.push_back({log_row(log_value, lo, hi, y0, h), v, c_format("%g", v)});
+        marks.push_back({log_row(log_value, lo, hi, y0, h), v, log_tick_label(v)});
     };
     if (decades >= 2) {
         const long long every = (decades + max_ticks - 1) / max_ticks;

@@ -38,6 +38,10 @@ std::string smoothed_spectrum_header(const SmoothedSpectrum& estimate);
 // band that are numbers (lo = hi = 0 when none is).
 void smoothed_spectrum_bounds(const SmoothedSpectrumChart& chart, double& lo, double& hi);
 
+// The label of a tick of the logarithmic axis: "%g", but a power of ten beyond 1000 or below 0.001
+// as "1e5", "1e-6", which keeps the labels narrow.
+std::string log_tick_label(double value);
+
 // The ticks of a logarithmic value axis from 10^lo (at pixel y0) to 10^hi (at y0 - h), a value v
 // at y = trunc(y0 - (log10 v - lo) h / (hi - lo)): the powers of ten within it (every second,
 // fifth ... when they are too many for one tick per two text lines), with 2 and 5 times them
