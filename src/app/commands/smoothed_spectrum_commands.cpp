@@ -6,6 +6,7 @@
 #include "dialogs/prompt_dialog.h"
 #include "transform/answers.h"
 #include "view/messages.h"
+#include "view/progress.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
 
@@ -49,16 +50,20 @@ void show_smoothed_spectrum()
         return;
 
     ResultDescription description;
+    ProgressIndicatorSink progress;
     try {
-        SmoothedSpectrum estimate = compute_smoothed_spectrum(workspace.series_values.data(), n,
-                                                              settings, strongest_waves());
+        SmoothedSpectrum estimate = compute_smoothed_spectrum(
+            workspace.series_values.data(), n, settings, strongest_waves(), &progress);
         description = describe_smoothed_spectrum(estimate);
         workspace.smoothed_spectrum = make_smoothed_spectrum_chart(std::move(estimate));
     } catch (const std::bad_alloc&) {
+        step_progress(-1);
+        restore_path_label();
         workspace.smoothed_spectrum.clear();
         show_out_of_memory_message();
         return;
     }
+    restore_path_label();
     workspace.view_mode = ViewMode::smoothed_spectrum;
     clear_graph_area();
     draw_smoothed_spectrum_view();

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <memory>
 #include <new>
@@ -254,8 +253,13 @@ bool kernel_fits(const std::vector<int>& widths, int count)
 
 SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
                                            const SmoothingSettings& settings,
-                                           const std::vector<int>& ranked_waves)
+                                           const std::vector<int>& ranked_waves,
+                                           ProgressSink* progress)
 {
+    const auto step = [progress] {
+        if (progress != nullptr)
+            progress->advance(1);
+    };
     SmoothedSpectrum r;
     const int n = count;
     r.count = n;
@@ -282,6 +286,8 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
     const std::size_t points = un / 2;
     check_planner_room(un);
     RealTransform transform(n);
+    if (progress != nullptr)
+        progress->start(4);
     long double total = 0;
     for (std::size_t t = 0; t < un; ++t)
         total += values[t];
@@ -305,6 +311,7 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
     }
     r.fisher_g = sum > 0 ? static_cast<double>(largest / sum) : not_a_number;
     r.fisher = fisher_g_tails(r.fisher_ordinates, r.fisher_g);
+    step();
 
     // The tapered periodogram (the same when nothing is tapered).
     if (r.taper_count > 0) {
@@ -316,12 +323,14 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
         }
         transform.periodogram(ordinates);
     }
+    step();
     // I_0 becomes the mean of I_1 and I_(N-1), which are equal for a real series.
     ordinates[0] = ordinates[1];
 
     const std::vector<double> smoothed = r.kernel.size() <= (direct_kernel_limit + 1) / 2
                                              ? convolve_direct(ordinates, n, r.kernel)
                                              : convolve_fourier(ordinates, n, r.kernel);
+    step();
     r.raw.resize(points);
     r.density.resize(points);
     r.lower_95.resize(points);
@@ -333,6 +342,7 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
         r.upper_95[i] = r.df * r.density[i] / r.chi2_lower;
     }
 
+    step();
     for (int index : ranked_waves) {
         if (r.waves.size() == 6)
             break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/fisher_test.h"
+#include "analysis/progress_sink.h"
 #include "analysis/result_report.h"
 
 #include <cstdint>
@@ -82,11 +83,13 @@ bool kernel_fits(const std::vector<int>& widths, int count);
 
 // The estimate of values[0 .. count-1] (count >= 3, kernel_fits) with these settings (taper in
 // [0, 0.5]); `ranked_waves` holds the frequency indices of the program's ranked waves, strongest
-// first (at most six are taken). Throws std::bad_alloc when its working storage (about 4N
-// doubles) cannot be had.
+// first (at most six are taken). Reports one phase of four steps to `progress` (may be null):
+// the two transforms, the smoothing, the band. Throws std::bad_alloc when its working storage
+// (about 6N doubles) cannot be had.
 SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
                                            const SmoothingSettings& settings,
-                                           const std::vector<int>& ranked_waves);
+                                           const std::vector<int>& ranked_waves,
+                                           ProgressSink* progress = nullptr);
 
 // The most points the report's table and the keys list one by one; a longer estimate is listed
 // every s-th point, s = ceil(points / table_points_limit), so that neither grows beyond a few MB.

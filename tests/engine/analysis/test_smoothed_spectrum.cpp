@@ -289,6 +289,20 @@ class TestSmoothedSpectrum : public QObject {
             QCOMPARE(r.density[i], r.raw[i]);
     }
 
+    void progress_is_one_phase_of_four_steps()
+    {
+        struct Counting : ProgressSink {
+            std::vector<int> starts;
+            int steps = 0;
+            void start(int total) override { starts.push_back(total); }
+            void advance(int s) override { steps += s; }
+        } progress;
+        const std::vector<double> x = noisy_waves(30, 1);
+        compute_smoothed_spectrum(x.data(), 30, {{3}, 0.1}, {}, &progress);
+        QCOMPARE(progress.starts, std::vector<int>{4});
+        QCOMPARE(progress.steps, 4);
+    }
+
     void ranked_waves_are_compared_with_the_density()
     {
         const int n = 70;
