@@ -5,6 +5,7 @@
 #include "charts/cursor_overlay.h"
 #include "charts/primitives.h"
 #include "charts/smoothed_spectrum_chart.h"
+#include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/cursor_commands.h"
 #include "commands/result_commands.h"
@@ -852,6 +853,17 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const QImage drawn = area_image();
         redraw_graph_area();
         QVERIFY(area_image() == drawn);
+
+        // Exported at another size, the density's points lie where the same rule puts them.
+        QCOMPARE(export_graph_area("spettro.png", QSize(640, 400)), ExportResult::written);
+        const QImage exported(path("spettro.png"));
+        QCOMPARE(exported.size(), QSize(640, 400));
+        for (int i : {1, 8, 16, 30}) {
+            const int x = int(double(i) / m * (640 - 10) + 5);
+            const int y = int(395 - (std::log10(e.density[std::size_t(i)]) - lo) * (395 - (L + 5)) /
+                                        (hi - lo));
+            QCOMPARE(exported.pixel(x, y) & 0xFFFFFFu, line);
+        }
 
         // The readout names the point nearest the mouse, with and without the scales.
         for (bool scales : {false, true}) {
