@@ -282,6 +282,11 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
     r.chi2_lower = chi2_quantile(r.df, 0.025);
     r.chi2_upper = chi2_quantile(r.df, 0.975);
 
+    if (n < 3 || !kernel_fits(settings.widths, n)) {
+        r.fisher_g = not_a_number;
+        r.fisher = fisher_g_tails(0, not_a_number);
+        return r;
+    }
     const std::size_t un = static_cast<std::size_t>(n);
     const std::size_t points = un / 2;
     check_planner_room(un);

@@ -81,11 +81,11 @@ struct SmoothedSpectrum {
 // Whether the kernel of these widths, 2M + 1 points, fits in the N = count frequencies.
 bool kernel_fits(const std::vector<int>& widths, int count);
 
-// The estimate of values[0 .. count-1] (count >= 3, kernel_fits) with these settings (taper in
-// [0, 0.5]); `ranked_waves` holds the frequency indices of the program's ranked waves, strongest
-// first (at most six are taken). Reports one phase of four steps to `progress` (may be null):
-// the two transforms, the smoothing, the band. Throws std::bad_alloc when its working storage
-// (about 6N doubles) cannot be had.
+// The estimate of values[0 .. count-1] with these settings (taper in [0, 0.5]); fewer than three
+// values or a kernel that does not fit give no points and no test; `ranked_waves` holds the
+// frequency indices of the program's ranked waves, strongest first (at most six are taken). Reports
+// one phase of four steps to `progress` (may be null): the two transforms, the smoothing, the band.
+// Throws std::bad_alloc when its working storage (about 6N doubles) cannot be had.
 SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
                                            const SmoothingSettings& settings,
                                            const std::vector<int>& ranked_waves,

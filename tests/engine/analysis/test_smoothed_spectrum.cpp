@@ -467,6 +467,13 @@ class TestSmoothedSpectrum : public QObject {
         QVERIFY(std::isnan(r.fisher.upper));
         for (double v : r.density)
             QCOMPARE(v, 0.0);
+        // Too few values, or a kernel wider than the series: no points and no test.
+        for (const auto& [n, widths] : {std::pair{2, std::vector<int>{}}, {5, {7}}}) {
+            const SmoothedSpectrum none =
+                compute_smoothed_spectrum(x.data(), n, {widths, 0.1}, {1});
+            QVERIFY(none.density.empty() && none.waves.empty());
+            QVERIFY(std::isnan(none.fisher.upper));
+        }
     }
 
     void report_and_keys_come_from_the_result_data()
