@@ -222,21 +222,30 @@ std::vector<double> daniell_kernel(const std::vector<int>& widths)
 {
     std::vector<double> kernel{1.0}; // c_0 .. c_M
     for (int width : widths) {
-        const int h = (width - 1) / 2;
+        const long long h = (width - 1) / 2;
         if (h == 0)
             continue;
-        std::vector<double> daniell(static_cast<std::size_t>(h) + 1, 1.0 / (2 * h));
-        daniell[static_cast<std::size_t>(h)] = 1.0 / (4 * h);
-        // The convolution of two even kernels, on indices -M .. M.
-        const int m = static_cast<int>(kernel.size()) - 1;
-        const auto old = [&](int j) { return kernel[static_cast<std::size_t>(std::abs(j))]; };
-        const auto add = [&](int j) { return daniell[static_cast<std::size_t>(std::abs(j))]; };
+        // With the modified Daniell kernel, entry j of the convolution is the sum of the old
+        // entries j - h + 1 .. j + h - 1 over 2h plus those at j - h and j + h over 4h: the
+        // sums from running totals (in long double; all the entries are positive), so that a
+        // kernel of any width costs its length, not its length times h.
+        const auto m = static_cast<long long>(kernel.size()) - 1;
+        const auto old = [&](long long j) -> long double {
+            return std::llabs(j) > m ? 0.0L : kernel[static_cast<std::size_t>(std::llabs(j))];
+        };
+        // total[t + m + 1] = the sum of the old entries -m .. t, for t = -m - 1 .. m.
+        std::vector<long double> total(static_cast<std::size_t>(2 * m + 2), 0.0L);
+        for (long long t = -m; t <= m; ++t)
+            total[static_cast<std::size_t>(t + m + 1)] =
+                total[static_cast<std::size_t>(t + m)] + old(t);
+        const auto up_to = [&](long long t) -> long double {
+            return total[static_cast<std::size_t>(std::clamp(t, -m - 1, m) + m + 1)];
+        };
         std::vector<double> next(static_cast<std::size_t>(m + h) + 1, 0.0);
-        for (int j = 0; j <= m + h; ++j) {
-            double sum = 0;
-            for (int i = std::max(-h, j - m); i <= std::min(h, j + m); ++i)
-                sum += add(i) * old(j - i);
-            next[static_cast<std::size_t>(j)] = sum;
+        for (long long j = 0; j <= m + h; ++j) {
+            const long double box = up_to(j + h - 1) - up_to(j - h);
+            const long double ends = old(j - h) + old(j + h);
+            next[static_cast<std::size_t>(j)] = static_cast<double>(box / (2 * h) + ends / (4 * h));
         }
         kernel = std::move(next);
     }
@@ -266,7 +275,8 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
     r.settings = settings;
     const double p = settings.taper;
     r.taper_count = static_cast<int>(std::floor(n * p));
-    r.kernel = daniell_kernel(settings.widths);
+    const bool fits = n >= 3 && kernel_fits(settings.widths, n);
+    r.kernel = fits ? daniell_kernel(settings.widths) : std::vector<double>{1.0};
     r.u2 = 1 - 1.25 * p;
     r.u4 = 1 - (93.0 / 64.0) * p;
     double squares = r.kernel[0] * r.kernel[0];
@@ -282,7 +292,7 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
     r.chi2_lower = chi2_quantile(r.df, 0.025);
     r.chi2_upper = chi2_quantile(r.df, 0.975);
 
-    if (n < 3 || !kernel_fits(settings.widths, n)) {
+    if (!fits) {
         r.fisher_g = not_a_number;
         r.fisher = fisher_g_tails(0, not_a_number);
         return r;
