@@ -209,6 +209,7 @@ class TestSmoothedSpectrum : public QObject {
         QTest::newRow("3 3") << QVector<int>{3, 3};
         QTest::newRow("5 7 3") << QVector<int>{5, 7, 3};
         QTest::newRow("1 9") << QVector<int>{1, 9};
+        QTest::newRow("101 201 wide") << QVector<int>{101, 201};
     }
 
     void kernel_is_the_convolution_of_the_widths()
