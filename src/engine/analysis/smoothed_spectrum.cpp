@@ -2,17 +2,16 @@
 // band, Fisher's test, and the report.
 #include "analysis/smoothed_spectrum.h"
 
+#include "analysis/fourier_plan.h"
 #include "files/c_format.h"
 #include "threads/run_parts.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
-#include <fftw3.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <new>
 #include <numbers>
 #include <thread>
@@ -39,70 +38,51 @@ unsigned threads_for(std::size_t points)
     return std::min(most_threads, std::max(1u, std::thread::hardware_concurrency()));
 }
 
-struct FftwFree {
-    void operator()(void* p) const { fftw_free(p); }
-};
-using RealBuffer = std::unique_ptr<double[], FftwFree>;
-using ComplexBuffer = std::unique_ptr<fftw_complex[], FftwFree>;
-
-RealBuffer real_buffer(std::size_t size)
-{
-    auto* p = fftw_alloc_real(std::max<std::size_t>(size, 1));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return RealBuffer(p);
-}
-
-ComplexBuffer complex_buffer(std::size_t size)
-{
-    auto* p = fftw_alloc_complex(std::max<std::size_t>(size, 1));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return ComplexBuffer(p);
-}
-
-// FFTW ends the program when its planner cannot get memory for its tables, so the room for
-// them (about 64 bytes a point, as the spectrum allows) is checked first.
-void check_planner_room(std::size_t points)
-{
-    ::operator delete(::operator new(points * 64 + (std::size_t(16) << 20)));
-}
-
-struct Plan {
-    fftw_plan plan = nullptr;
-    explicit Plan(fftw_plan p) : plan(p) {}
-    Plan(const Plan&) = delete;
-    Plan& operator=(const Plan&) = delete;
-    ~Plan()
-    {
-        if (plan != nullptr)
-            fftw_destroy_plan(plan);
-    }
-};
-
-// The transform of `in` (n real values) into `out` (n / 2 + 1 values).
+// The transform of `in` (n real values) into `out` (n / 2 + 1 values), planned under the
+// planner's lock with the threads the room allows, as the spectrum's transforms are. Throws
+// std::bad_alloc when the storage or the room for FFTW's tables cannot be had.
 struct RealTransform {
     int n;
-    RealBuffer in;
-    ComplexBuffer out;
-    Plan forward;
+    FourierBuffer in;
+    FourierBuffer out;
+    FourierPlan forward;
+    FourierPlan backward; // out into in, made by plan_backward()
+    int threads;
+
     explicit RealTransform(int size)
-        : n(size), in(real_buffer(static_cast<std::size_t>(size))),
-          out(complex_buffer(static_cast<std::size_t>(size) / 2 + 1)),
-          forward(fftw_plan_dft_r2c_1d(size, in.get(), out.get(), FFTW_ESTIMATE))
+        : n(size), in(allocate_buffer(static_cast<std::size_t>(size))),
+          out(allocate_buffer(2 * (static_cast<std::size_t>(size) / 2 + 1))),
+          threads(threads_with_room(size))
     {
-        if (forward.plan == nullptr)
+        std::lock_guard lock(planner_mutex());
+        prepare_planner(threads);
+        forward =
+            FourierPlan(fftw_plan_dft_r2c_1d(size, in.get(), as_complex(out.get()), FFTW_ESTIMATE));
+        if (!forward)
             throw std::bad_alloc();
     }
+
+    void plan_backward()
+    {
+        std::lock_guard lock(planner_mutex());
+        prepare_planner(threads);
+        backward =
+            FourierPlan(fftw_plan_dft_c2r_1d(n, as_complex(out.get()), in.get(), FFTW_ESTIMATE));
+        if (!backward)
+            throw std::bad_alloc();
+    }
+
+    double re(std::size_t k) const { return out[2 * k]; }
+    double im(std::size_t k) const { return out[2 * k + 1]; }
 
     // |out_k|^2 / n for k = 0 .. n/2.
     void periodogram(std::vector<double>& ordinates)
     {
-        fftw_execute(forward.plan);
+        fftw_execute(forward.get());
         const std::size_t half = static_cast<std::size_t>(n) / 2;
         ordinates.resize(half + 1);
         for (std::size_t k = 0; k <= half; ++k)
-            ordinates[k] = (out[k][0] * out[k][0] + out[k][1] * out[k][1]) / n;
+            ordinates[k] = (re(k) * re(k) + im(k) * im(k)) / n;
     }
 };
 
@@ -147,10 +127,10 @@ std::vector<double> convolve_fourier(const std::vector<double>& half, int n,
     RealTransform transform(n);
     for (std::size_t i = 0; i < un; ++i)
         transform.in[i] = half[std::min(i, un - i)];
-    fftw_execute(transform.forward.plan);
+    fftw_execute(transform.forward.get());
     std::vector<double> spectrum(points + 1);
     for (std::size_t k = 0; k <= points; ++k)
-        spectrum[k] = transform.out[k][0];
+        spectrum[k] = transform.re(k);
     // The kernel folded onto the n frequencies.
     std::fill(transform.in.get(), transform.in.get() + un, 0.0);
     for (std::size_t j = 0; j < kernel.size(); ++j) {
@@ -158,16 +138,14 @@ std::vector<double> convolve_fourier(const std::vector<double>& half, int n,
         if (j > 0)
             transform.in[(un - j % un) % un] += kernel[j];
     }
-    fftw_execute(transform.forward.plan);
+    fftw_execute(transform.forward.get());
     for (std::size_t k = 0; k <= points; ++k) {
-        transform.out[k][0] *= spectrum[k];
-        transform.out[k][1] = 0;
+        transform.out[2 * k] *= spectrum[k];
+        transform.out[2 * k + 1] = 0;
     }
     // The transform back, of the product of two real spectra.
-    Plan backward(fftw_plan_dft_c2r_1d(n, transform.out.get(), transform.in.get(), FFTW_ESTIMATE));
-    if (backward.plan == nullptr)
-        throw std::bad_alloc();
-    fftw_execute(backward.plan);
+    transform.plan_backward();
+    fftw_execute(transform.backward.get());
     std::vector<double> smoothed(points);
     for (std::size_t k = 0; k < points; ++k)
         smoothed[k] = transform.in[k + 1] / n;
@@ -299,7 +277,6 @@ SmoothedSpectrum compute_smoothed_spectrum(const double* values, int count,
     }
     const std::size_t un = static_cast<std::size_t>(n);
     const std::size_t points = un / 2;
-    check_planner_room(un);
     RealTransform transform(n);
     if (progress != nullptr)
         progress->start(4);
