@@ -2,6 +2,7 @@
 // the program's own operations; none computes anything of its own.
 #include "batch/batch_run.h"
 
+#include "analysis/smoothed_spectrum.h"
 #include "batch/batch_script.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
@@ -247,6 +248,13 @@ class BatchRun {
             {"fdh", "the numbers of the last FDH analysis's report",
              [](BatchRun& b) {
                  return b.print_result(fdh_result_word, "no FDH analysis has been run");
+             }},
+            {"smoothed_spectrum",
+             "the last smoothed spectrum: its degrees of freedom, bandwidth, Fisher's test and "
+             "points",
+             [](BatchRun& b) {
+                 return b.print_result(smoothed_spectrum_word,
+                                       "no smoothed spectrum has been estimated");
              }},
         };
         return table;

@@ -6,6 +6,7 @@
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
 #include "files/c_format.h"
 #include "view/graph_area.h"
@@ -222,6 +223,23 @@ std::optional<std::string> spectrum_readout(const DrawingSurface& area,
                     number_text(spectrum[static_cast<std::size_t>(i)]).c_str());
 }
 
+std::optional<std::string> smoothed_spectrum_readout(const DrawingSurface& area,
+                                                     const ChartSettings& settings, int x)
+{
+    const SmoothedSpectrumChart* shown = current_smoothed_spectrum();
+    if (shown == nullptr)
+        return std::nullopt;
+    const SmoothedSpectrumChart& chart = *shown;
+    const std::size_t i =
+        smoothed_spectrum_point_at(area, smoothed_spectrum_insets(area, settings, chart), chart, x);
+    const SmoothedSpectrum& e = chart.estimate;
+    const double frequency = static_cast<double>(i + 1) / e.count;
+    return c_format("Frequenza %s (periodo %s): densità %s [%s, %s]",
+                    number_text(frequency).c_str(), number_text(1 / frequency).c_str(),
+                    number_text(e.density[i]).c_str(), number_text(e.lower_95[i]).c_str(),
+                    number_text(e.upper_95[i]).c_str());
+}
+
 std::optional<std::string> histogram_readout(const DrawingSurface& area,
                                              const ChartSettings& settings, int y)
 {
@@ -387,6 +405,8 @@ std::optional<std::string> chart_readout(int x, int y)
         return spectrum_readout(area, settings, x);
     case ViewMode::histogram:
         return histogram_readout(area, settings, y);
+    case ViewMode::smoothed_spectrum:
+        return smoothed_spectrum_readout(area, settings, x);
     case ViewMode::cross_correlation:
     case ViewMode::correlogram:
     case ViewMode::xy_chart: {

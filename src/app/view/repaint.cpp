@@ -9,6 +9,7 @@
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
@@ -69,6 +70,15 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
     workspace.graph_area->show_image();
 }
 
+const SmoothedSpectrumChart* current_smoothed_spectrum()
+{
+    const SmoothedSpectrumChart& chart = workspace.smoothed_spectrum;
+    if (workspace.series.empty() || chart.points() == 0 ||
+        workspace.smoothed_spectrum_revision != workspace.series.revision())
+        return nullptr;
+    return &chart;
+}
+
 ViewData workspace_view(ViewMode mode, PairChartData& pair)
 {
     CurrentSeries& series = workspace.series;
@@ -93,6 +103,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         view.spectrum_pyramid = &series.spectrum_pyramid();
     if (mode == ViewMode::histogram && !series.empty())
         view.histogram = &series.histogram_summary();
+    if (mode == ViewMode::smoothed_spectrum)
+        view.smoothed_spectrum = current_smoothed_spectrum();
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
@@ -191,6 +203,11 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_radial_chart(surface, settings, rotation_index, view.series_values, n,
                               view.radial_period, view.statistics, view.radial_trace);
         break;
+    case ViewMode::smoothed_spectrum:
+        if (view.smoothed_spectrum != nullptr)
+            draw_smoothed_spectrum_chart(surface, settings, rotation_index,
+                                         *view.smoothed_spectrum);
+        break;
     default:
         break;
     }
@@ -225,6 +242,11 @@ void draw_spectrum_view()
 void draw_radial_view()
 {
     draw_workspace_view(ViewMode::radial_chart);
+}
+
+void draw_smoothed_spectrum_view()
+{
+    draw_workspace_view(ViewMode::smoothed_spectrum);
 }
 
 void redraw_graph_area()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/palette.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "series/current_series.h"
 #include "settings/settings_file.h"
 
@@ -37,6 +38,7 @@ enum class ViewMode : std::int32_t {
     correlogram = 6,
     xy_chart = 7,
     radial_chart = 8,
+    smoothed_spectrum = 10,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -61,6 +63,10 @@ struct Workspace {
     // The current series, with its analysis and the charts' caches.
     CurrentSeries series;
     std::int32_t cursor_index = 0; // 0-based
+    // The last smoothed spectrum, which its view is drawn from, and the revision of the current
+    // series it was estimated for: it is shown only while the series has that revision.
+    SmoothedSpectrumChart smoothed_spectrum;
+    std::uint64_t smoothed_spectrum_revision = 0;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

@@ -90,13 +90,14 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
     void commands_end_with_the_message_data()
     {
         QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("answer"); // the answers to its questions, parted by "|"
         QTest::newRow("save series 1005") << int(cmd_save_series) << "SERIE";
         QTest::newRow("save autocorrelation 6777") << int(cmd_save_autocorrelation) << "AUTO";
         QTest::newRow("save spectrum 6888") << int(cmd_save_spectrum) << "SPETTRO";
         QTest::newRow("waves 1006") << int(cmd_save_waves) << "6";
         QTest::newRow("regression 1011") << int(cmd_regression) << "";
         QTest::newRow("FDH 3777") << int(cmd_fdh) << "";
+        QTest::newRow("smoothed spectrum 8030") << 8030 << "3 3|0.1";
         // The transformations: a new series of the most values it may have, the differences.
         QTest::newRow("natural numbers 1020") << 1020 << "100000";
         QTest::newRow("first differences 1028") << 1028 << "";
@@ -114,7 +115,7 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         // Old results of every name the commands write: none may change.
         for (const char* name :
              {"SERIE.dat", "AUTO.dat", "SPETTRO.dat", "cose1.dat", "seno1.dat", "Quilmor.txt",
-              "QLstima.dat", "QLresid.dat", "QLFDHDOF.dat", "QLFDHMSR.txt"})
+              "QLstima.dat", "QLresid.dat", "QLFDHDOF.dat", "QLFDHMSR.txt", "QLspettro.txt"})
             write_bytes(path(name), std::string("old ") + name + "\r\n");
         refresh_file_list();
         add_to_selection({"A.dat", "B.dat"});
@@ -128,8 +129,8 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         // may be painted in it (the progress indicator would wait for them).
         window_->hide();
         const int status = exit_status_with_memory_margin(margin, [&] {
-            if (!answer.isEmpty())
-                dialogs_.queue_prompt_accept(answer);
+            for (const QString& typed : answer.split('|', Qt::SkipEmptyParts))
+                dialogs_.queue_prompt_accept(typed);
             handle_command(make_command_word(number, code_menu));
             const bool told =
                 dialogs_.messages.size() == 1 &&
