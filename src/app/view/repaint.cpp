@@ -79,7 +79,7 @@ const SmoothedSpectrumChart* current_smoothed_spectrum()
     return &chart;
 }
 
-ViewData workspace_view(ViewMode mode, PairChartData& pair)
+ViewData workspace_view(ViewMode mode)
 {
     CurrentSeries& series = workspace.series;
     ViewData view;
@@ -107,11 +107,14 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         view.smoothed_spectrum = current_smoothed_spectrum();
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
-        if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
-            view.pair = &remember_pair_chart(std::move(pair), mode == ViewMode::correlogram,
-                                             mode == ViewMode::cross_correlation);
-        if (mode == ViewMode::correlogram && view.pair != nullptr)
-            view.correlogram_trace = &workspace.series.correlogram_trace();
+        view.pair =
+            pair_chart_data(mode == ViewMode::correlogram, mode == ViewMode::cross_correlation);
+        if (view.pair != nullptr && mode == ViewMode::correlogram)
+            view.square_trace = &workspace.series.correlogram_trace();
+        else if (view.pair != nullptr && mode == ViewMode::xy_chart)
+            view.square_trace = &remembered_pair_trace();
+        else if (view.pair != nullptr)
+            view.cross_correlations = &remembered_cross_correlations();
     }
     return view;
 }
@@ -196,7 +199,8 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_pair_chart(surface, settings, rotation_index, *view.pair,
                             view.mode == ViewMode::correlogram,
                             view.mode == ViewMode::cross_correlation,
-                            view.mode == ViewMode::correlogram ? view.correlogram_trace : nullptr);
+                            view.mode == ViewMode::cross_correlation ? nullptr : view.square_trace,
+                            view.cross_correlations);
         break;
     case ViewMode::radial_chart:
         if (series)
@@ -220,9 +224,8 @@ void draw_workspace_view(ViewMode mode)
 {
     if (workspace.graph_area == nullptr)
         return;
-    PairChartData pair;
     draw_view(workspace.graph_area->surface(), workspace_chart_settings(), workspace.rotation_index,
-              workspace_view(mode, pair), workspace.class_counts);
+              workspace_view(mode), workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
@@ -257,8 +260,7 @@ void redraw_graph_area()
     // A repaint draws in the colour settings, and shows the histogram with its line chart.
     ChartSettings settings = workspace_chart_settings();
     settings.rotate_colours = false;
-    PairChartData pair;
-    ViewData view = workspace_view(workspace.view_mode, pair);
+    ViewData view = workspace_view(workspace.view_mode);
     view.line_over_histogram = true;
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,
               workspace.class_counts);
