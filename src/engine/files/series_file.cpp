@@ -457,11 +457,11 @@ SeriesFilePair load_series_file_pair(const std::string& first, const std::string
     return pair;
 }
 
-bool write_series_file(const std::string& name, const double* values, int count)
+std::string series_file_text(const double* values, int count)
 {
-    if (count <= 0)
-        return true;
     std::string text;
+    if (count <= 0)
+        return text;
     text.reserve(static_cast<size_t>(count) * 14);
     // "%f" of the largest double takes 309 digits, a sign, a point and six decimals.
     char buffer[400];
@@ -471,7 +471,14 @@ bool write_series_file(const std::string& name, const double* values, int count)
         text.append(buffer, result.ptr);
         text.append("\r\n", 2);
     }
-    return replace_file(name, text);
+    return text;
+}
+
+bool write_series_file(const std::string& name, const double* values, int count)
+{
+    if (count <= 0)
+        return true;
+    return replace_file(name, series_file_text(values, count));
 }
 
 } // namespace quilmor
