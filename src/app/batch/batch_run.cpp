@@ -465,6 +465,10 @@ class BatchRun {
             {"labels", [](BatchRun& b) { return b.print_labels(); }},
             {"options", [](BatchRun& b) { return b.print_options(); }},
             {"regression", [](BatchRun& b) { return b.print_regression(); }},
+            {"decomposition",
+             [](BatchRun& b) {
+                 return b.print_result("decomposition", "no seasonal decomposition has been made");
+             }},
         };
         return table;
     }

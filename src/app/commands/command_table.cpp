@@ -6,6 +6,7 @@
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/cursor_commands.h"
+#include "commands/decomposition_commands.h"
 #include "commands/import_commands.h"
 #include "commands/listing_commands.h"
 #include "commands/options_commands.h"
@@ -174,6 +175,10 @@ constexpr Command rows[] = {
     {1060, "&Accoda",                    none,     none,      plain, pair_needs,         refresh, run<series_operation_command, append>},
     {1028, "&Differenze prime",          "Ctrl+V", none,      plain, needs_three_values, refresh, run<first_differences_command>},
     {4777, "Cu&mulata",                  "Ctrl+H", none,      plain, needs_two_values,   refresh, run<cumulate_command>},
+    {8020, "Media &mobile...",           none,     none,      plain, needs_series,       refresh, run<moving_average_command>},
+    {8021, "Filtro HP: &trend...",       none,     none,      plain, needs_series,       refresh, run<hp_filter_command, HpPart::trend>},
+    {8022, "Filtro HP: &ciclo...",       none,     none,      plain, needs_series,       refresh, run<hp_filter_command, HpPart::cycle>},
+    {8023, "&Scomposizione stagionale...", none,   none,      plain, needs_series,       keep,    run<decomposition_command>},
     {3001, "&Trend",                     none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, trend>},
     {3002, "&Intercetta",                none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, intercept>},
     {6659, "&Periodo grafico radiale",   none,     none,      plain, needs_nothing,      keep,    run<radial_period_command>},
@@ -279,6 +284,7 @@ constexpr MenuEntry menu_bar[] = {
     separator,
     submenu("O&perazioni tra serie"), item(1056), item(1057), item(1058), item(1059),
     item(1060), end,
+    submenu("&Filtri"), item(8020), item(8021), item(8022), item(8023), end,
     separator, item(1028), item(4777),
     end,
 
