@@ -2,6 +2,7 @@
 // refinement with residuals in long double.
 #include "transform/hp_filter.h"
 
+#include "files/huge_pages.h"
 #include "threads/run_parts.h"
 #include "transform/answers.h"
 #include "transform/obtain_values.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -77,6 +79,12 @@ class BandFactors {
         }
     }
 
+    // Whether the rows settled before the end, and how many rows it took them: the solutions
+    // of the recurrences of L and L' with no right-hand side decay at the same rate, so after a
+    // few times as many steps the state a recurrence starts from is forgotten.
+    bool settled() const { return settled_; }
+    std::size_t settling_rows() const { return head_.size(); }
+
     const FactorRow& row(std::size_t k) const
     {
         if (k < head_.size())
@@ -111,30 +119,73 @@ class BandFactors {
     FactorRow tail_[2];
 };
 
-// Solves A x = r in place (r in x): L z = r forwards, then L' x = D^-1 z backwards.
-void solve(const BandFactors& f, double* x, std::size_t n)
-{
-    Real z1 = 0, z2 = 0; // z_{k-1}, z_{k-2}
-    for (std::size_t k = 0; k < n; ++k) {
-        const FactorRow& row = f.row(k);
-        const Real z = x[k] - row.l1 * z1 - row.l2 * z2;
-        x[k] = static_cast<double>(z / row.d);
-        z2 = z1;
-        z1 = z;
+// The rows of L beyond the matrix, for the recurrences' ends.
+const FactorRow no_row{0, 0, 1};
+
+// Solving A x = r is two recurrences, L z = r forwards and L' x = D^-1 z backwards, each of which
+// forgets where it started: a piece of the series may start either from zeros `warm_up` steps
+// before its first value (after its neighbour's values) and reach it with the right state to the
+// last bit, so the pieces run on threads of their own.
+class BandSolver {
+  public:
+    BandSolver(const BandFactors& factors, std::size_t n, double* work)
+        : f_(factors), n_(n), work_(work)
+    {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        warm_up_ = 4 * f_.settling_rows() + 64;
+        // Pieces only where the warm-up is a small part of each.
+        if (f_.settled())
+            parts_ = std::min<std::size_t>({cores, 8, n / (16 * warm_up_ + 65536) + 1});
     }
-    Real x1 = 0, x2 = 0; // x_{k+1}, x_{k+2}
-    Real l1_next = 0, l2_next = 0, l2_after = 0;
-    for (std::size_t k = n; k-- > 0;) {
-        const Real value = x[k] - l1_next * x1 - l2_after * x2;
-        x[k] = static_cast<double>(value);
-        x2 = x1;
-        x1 = value;
-        const FactorRow& row = f.row(k);
-        l2_after = l2_next;
-        l1_next = row.l1;
-        l2_next = row.l2;
+
+    std::size_t parts() const { return parts_; }
+
+    // x = A^-1 r; `x` may be `r`. The work storage holds D^-1 z in between.
+    void solve(const double* r, double* x) const
+    {
+        run_pieces(n_, parts_, [&](std::size_t, std::size_t begin, std::size_t end) {
+            forward(r, begin, end);
+        });
+        run_pieces(n_, parts_, [&](std::size_t, std::size_t begin, std::size_t end) {
+            backward(x, begin, end);
+        });
     }
-}
+
+  private:
+    void forward(const double* r, std::size_t begin, std::size_t end) const
+    {
+        Real z1 = 0, z2 = 0; // z_{k-1}, z_{k-2}
+        for (std::size_t k = begin > warm_up_ ? begin - warm_up_ : 0; k < end; ++k) {
+            const FactorRow& row = f_.row(k);
+            const Real z = r[k] - row.l1 * z1 - row.l2 * z2;
+            if (k >= begin)
+                work_[k] = static_cast<double>(z / row.d);
+            z2 = z1;
+            z1 = z;
+        }
+    }
+
+    void backward(double* x, std::size_t begin, std::size_t end) const
+    {
+        Real x1 = 0, x2 = 0; // x_{k+1}, x_{k+2}
+        const std::size_t last = std::min(n_, end + warm_up_);
+        for (std::size_t k = last; k-- > begin;) {
+            const FactorRow& next = k + 1 < n_ ? f_.row(k + 1) : no_row;
+            const FactorRow& after = k + 2 < n_ ? f_.row(k + 2) : no_row;
+            const Real value = work_[k] - next.l1 * x1 - after.l2 * x2;
+            if (k < end)
+                x[k] = static_cast<double>(value);
+            x2 = x1;
+            x1 = value;
+        }
+    }
+
+    const BandFactors& f_;
+    std::size_t n_;
+    double* work_;
+    std::size_t warm_up_ = 0;
+    std::size_t parts_ = 1;
+};
 
 // r = y - A x in long double, for the rows [begin, end).
 void residual(const double* y, const double* x, std::size_t n, Real lambda, double* r,
@@ -164,31 +215,56 @@ std::size_t thread_count(std::size_t n)
 
 void hp_trend(const double* y, std::size_t n, double lambda, double* trend)
 {
-    std::copy(y, y + n, trend);
-    if (n < 3 || lambda == 0)
+    if (n < 3 || lambda == 0) {
+        std::copy(y, y + n, trend);
         return;
+    }
     const Real l = lambda;
     const BandFactors factors(n, l);
-    solve(factors, trend, n);
-    std::vector<double> correction(n);
-    const std::size_t parts = thread_count(n);
+    // Left uninitialised, on huge pages: every value is written before it is read, and the
+    // pages are first touched by the threads that write them.
+    const std::unique_ptr<double[]> storage(new double[2 * n]);
+    advise_huge_pages(storage.get(), 2 * n * sizeof(double));
+    double* const correction = storage.get();
+    double* const work = storage.get() + n;
+    const BandSolver solver(factors, n, work);
+    const std::size_t parts = std::max(solver.parts(), thread_count(n));
+    solver.solve(y, trend);
+    // A step of refinement shrinks the error at least by a factor rho <= c cond(A) eps, where
+    // cond(A) <= 1 + 16 lambda; with c = 1000 for safety, the error left after a correction of
+    // size s is about rho s, and the refinement ends once that is below a rounding of the trend.
+    const double rho = 1000 * (1 + 16 * lambda) * DBL_EPSILON;
     double last_size = HUGE_VAL;
+    std::vector<double> sizes(parts), scales(parts);
     for (int step = 0; step < 8; ++step) {
         run_pieces(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-            residual(y, trend, n, l, correction.data(), begin, end);
+            residual(y, trend, n, l, correction, begin, end);
         });
-        solve(factors, correction.data(), n);
-        double size = 0, scale = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            size = std::max(size, std::fabs(correction[k]));
-            scale = std::max(scale, std::fabs(trend[k]));
-        }
-        // A correction that does not shrink is rounding noise: the trend is as good as it gets.
-        if (!(size < last_size))
+        solver.solve(correction, correction);
+        // The correction is added as it is measured; one that does not shrink is rounding
+        // noise, taken away again: the trend is then as good as it gets.
+        std::fill(sizes.begin(), sizes.end(), 0.0);
+        std::fill(scales.begin(), scales.end(), 0.0);
+        run_pieces(n, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            double size = 0, scale = 0;
+            for (std::size_t k = begin; k < end; ++k) {
+                size = std::max(size, std::fabs(correction[k]));
+                scale = std::max(scale, std::fabs(trend[k]));
+                trend[k] += correction[k];
+            }
+            sizes[part] = size;
+            scales[part] = scale;
+        });
+        const double size = *std::max_element(sizes.begin(), sizes.end());
+        const double scale = *std::max_element(scales.begin(), scales.end());
+        if (!(size < last_size)) {
+            run_pieces(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k)
+                    trend[k] -= correction[k];
+            });
             break;
-        for (std::size_t k = 0; k < n; ++k)
-            trend[k] += correction[k];
-        if (size <= DBL_EPSILON * scale)
+        }
+        if (size <= DBL_EPSILON * scale || (rho < 1 && rho * size <= DBL_EPSILON * scale))
             break;
         last_size = size;
     }

@@ -494,6 +494,45 @@ class TestFilters : public QObject {
         verify_hp(y, hp(y, lambda), wide_hp_trend(y, lambda));
     }
 
+    // Long series, whose solves are shared among threads piece by piece, with an exact
+    // solution known beforehand: for whole numbers tau and lambda, y = tau + lambda D'D tau is
+    // exact in doubles, and tau is the trend of y.
+    void hp_trend_known_solution_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("lambda");
+        QTest::newRow("300000, 1600") << 300000 << 1600.0;
+        QTest::newRow("400001, 129600") << 400001 << 129600.0;
+        QTest::newRow("200000, 100") << 200000 << 100.0;
+    }
+    void hp_trend_known_solution()
+    {
+        QFETCH(int, n);
+        QFETCH(double, lambda);
+        std::mt19937_64 random(17);
+        std::uniform_int_distribution<int> step(-100, 100);
+        Values tau(static_cast<std::size_t>(n));
+        double level = 1e7;
+        for (double& t : tau) {
+            level += step(random);
+            t = level;
+        }
+        Values y = tau;
+        for (std::size_t i = 0; i + 2 < tau.size(); ++i) {
+            const double s = tau[i] - 2 * tau[i + 1] + tau[i + 2];
+            y[i] += lambda * s;
+            y[i + 1] -= 2 * lambda * s;
+            y[i + 2] += lambda * s;
+        }
+        const Values trend = hp(y, lambda);
+        for (std::size_t i = 0; i < tau.size(); ++i)
+            if (!(std::fabs(trend[i] - tau[i]) <= 1e-13 * tau[i]))
+                QFAIL(qPrintable(QString("trend[%1] = %2, expected %3")
+                                     .arg(i)
+                                     .arg(trend[i], 0, 'g', 17)
+                                     .arg(tau[i], 0, 'g', 17)));
+    }
+
     // Lambda 0 keeps the series; a straight line is its own trend (its second differences
     // vanish) for every lambda.
     void hp_trend_fixed_points()
