@@ -1,6 +1,7 @@
 // Speed of the filters on 10^6 and 10^7 values (the HP trend, the STL and classical
 // decompositions, the centred moving average), each as a ratio to the load of the same series
-// from its file (vs_load < 1: faster than loading the series).
+// from its file (vs_load < 1: faster than loading the series). Each runs for a second at least,
+// so that the 10^7 cases are timed over several runs.
 #include "files/series_file.h"
 #include "transform/decomposition.h"
 #include "transform/hp_filter.h"
@@ -136,11 +137,11 @@ void moving_average_365(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(load)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(hp_trend_1600)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(stl_periodic_12)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(stl_window_13)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(classical_12)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(moving_average_365)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(load)->Arg(6)->Arg(7)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(hp_trend_1600)->Arg(6)->Arg(7)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(stl_periodic_12)->Arg(6)->Arg(7)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(stl_window_13)->Arg(6)->Arg(7)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(classical_12)->Arg(6)->Arg(7)->MinTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(moving_average_365)->Arg(6)->Arg(7)->MinTime(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

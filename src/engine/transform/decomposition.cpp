@@ -1,6 +1,7 @@
 // The classical decomposition, the answers of the decomposition's prompts and its description.
 #include "transform/decomposition.h"
 
+#include "files/huge_pages.h"
 #include "transform/answers.h"
 #include "transform/moving_average.h"
 #include "transform/stl.h"
@@ -120,9 +121,10 @@ Decomposition decompose_series(std::span<const double> values, std::size_t perio
     Decomposition d;
     d.period = period;
     d.method = method;
-    d.trend.resize(n);
-    d.seasonal.resize(n);
-    d.remainder.resize(n);
+    for (std::vector<double>* component : {&d.trend, &d.seasonal, &d.remainder}) {
+        reserve_on_huge_pages(*component, n);
+        component->resize(n);
+    }
     if (method == DecompositionMethod::classical)
         classical_decomposition(values.data(), n, period, d.trend.data(), d.seasonal.data(),
                                 d.remainder.data());

@@ -2,9 +2,11 @@
 // that the rounding of the additions and subtractions cannot pile up along a long series.
 #include "transform/moving_average.h"
 
+#include "threads/run_parts.h"
 #include "transform/answers.h"
 #include "transform/obtain_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quilmor {
@@ -65,11 +67,26 @@ void for_each_window_sum(const double* source, std::size_t count, std::size_t wi
 
 } // namespace
 
-void moving_means(const double* source, std::size_t count, std::size_t width, double* target)
+void moving_means(const double* source, std::size_t count, std::size_t width, double* target,
+                  std::size_t parts)
 {
-    const long double w = static_cast<long double>(width);
-    for_each_window_sum(source, count, width, [&](std::size_t i, long double sum) {
-        target[i] = static_cast<double>(sum / w);
+    if (width == 0 || count < width)
+        return;
+    // A product with the reciprocal in long double rounds to the double nearest the mean but
+    // for a case in some thousands, where it is one unit in the last place off.
+    const long double reciprocal = 1 / static_cast<long double>(width);
+    // Pieces that begin where the running sum is summed afresh give the values of one pass.
+    const std::size_t means = count - width + 1;
+    const std::size_t blocks = (means + fresh_sum_interval - 1) / fresh_sum_interval;
+    parts = source == target ? 1 : std::min(parts, blocks);
+    run_pieces(blocks, parts, [&](std::size_t, std::size_t first, std::size_t last) {
+        const std::size_t begin = first * fresh_sum_interval;
+        const std::size_t end = std::min(means, last * fresh_sum_interval);
+        double* out = target + begin;
+        for_each_window_sum(source + begin, end - begin + width - 1, width,
+                            [&](std::size_t i, long double sum) {
+                                out[i] = static_cast<double>(sum * reciprocal);
+                            });
     });
 }
 

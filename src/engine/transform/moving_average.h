@@ -13,8 +13,10 @@ namespace quilmor {
 // source[i + width - 1]) / width for i = 0 … count - width (count - width + 1 values; none when
 // count < width). The sums are kept in extended precision, so each mean is within a few units
 // in the last place of the exact one; a run holding a value that is not finite gives what the
-// plain sum gives (nan, or an infinity). `target` may be `source` itself.
-void moving_means(const double* source, std::size_t count, std::size_t width, double* target);
+// plain sum gives (nan, or an infinity). `target` may be `source` itself; otherwise the means
+// are shared among up to `parts` threads, giving the same values.
+void moving_means(const double* source, std::size_t count, std::size_t width, double* target,
+                  std::size_t parts = 1);
 
 // The number of values the centred moving average of `width` leaves of `count`: count -
 // 2 * floor(width / 2), 0 when that is not positive or width < 1.

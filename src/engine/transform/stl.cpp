@@ -2,6 +2,7 @@
 // the deseasonalised series, repeated; local fits by weighted least squares in long double.
 #include "transform/stl.h"
 
+#include "files/huge_pages.h"
 #include "threads/run_parts.h"
 #include "transform/moving_average.h"
 
@@ -26,6 +27,22 @@ std::size_t thread_count(std::size_t work)
 {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::min<std::size_t>({cores, 8, work / 65536 + 1});
+}
+
+// The sum of v[j] w[j] for j < q, in four running sums.
+double weighted_sum(const double* v, const double* w, std::size_t q)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::size_t j = 0;
+    for (; j + 4 <= q; j += 4) {
+        s0 += v[j] * w[j];
+        s1 += v[j + 1] * w[j + 1];
+        s2 += v[j + 2] * w[j + 2];
+        s3 += v[j + 3] * w[j + 3];
+    }
+    for (; j < q; ++j)
+        s0 += v[j] * w[j];
+    return (s0 + s1) + (s2 + s3);
 }
 
 } // namespace
@@ -65,17 +82,21 @@ double loess_fit(const double* v, std::size_t n, std::size_t q, int degree, long
         lambda = static_cast<long double>(std::max(x, count - 1 - x)) *
                  static_cast<long double>(q) / static_cast<long double>(n);
     }
+    // The weights in double (each within a few units in the last place), their sums in long
+    // double.
+    const double reach = 1 / static_cast<double>(lambda);
     long double sw = 0, swd = 0, swdd = 0, swy = 0, swdy = 0;
     for (long long i = left; i <= right; ++i) {
         const double value = v[i];
         if (std::isnan(value))
             continue;
-        const long double d = static_cast<long double>(i - x);
-        const long double u = std::fabs(d) / lambda;
+        const double distance = static_cast<double>(i - x);
+        const double u = std::fabs(distance) * reach;
         if (!(u < 1))
             continue;
-        const long double c = 1 - u * u * u;
+        const double c = 1 - u * u * u;
         const long double w = c * c * c;
+        const long double d = distance;
         sw += w;
         swy += w * value;
         if (degree > 0) {
@@ -108,9 +129,40 @@ void loess_smooth(const double* v, std::size_t n, std::size_t q, int degree, std
     // Threads only for work that pays for starting them.
     parts = std::min(parts, fitted * std::min(q, n) / 200000 + 1);
     const auto position = [&](std::size_t k) { return k + 1 == fitted ? n - 1 : k * jump; };
+    // A window of an odd q wholly inside the series and holding no missing value has the same
+    // weights at every position, symmetric about it, so that the line's slope drops out of its
+    // value there: the fit is the weighted mean, with the weights taken once.
+    const std::size_t h = q / 2;
+    std::vector<double> inner;
+    if (q % 2 == 1 && q >= 3 && q <= n) {
+        std::vector<long double> w(q);
+        long double sum = 0;
+        for (std::size_t j = 0; j < q; ++j) {
+            const long double u = std::fabs(static_cast<long double>(j) - h) / h;
+            const long double c = 1 - u * u * u;
+            w[j] = u < 1 ? c * c * c : 0;
+            sum += w[j];
+        }
+        inner.resize(q);
+        for (std::size_t j = 0; j < q; ++j)
+            inner[j] = static_cast<double>(w[j] / sum);
+    }
     run_pieces(fitted, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        // v[clean_from … clean_to) holds no missing value.
+        std::size_t clean_from = 0, clean_to = 0;
         for (std::size_t k = begin; k < end; ++k) {
             const std::size_t x = position(k);
+            if (!inner.empty() && x >= h && x + h < n) {
+                const std::size_t a = x - h, b = x + h;
+                if (a >= clean_to || a < clean_from)
+                    clean_from = clean_to = a;
+                while (clean_to <= b && !std::isnan(v[clean_to]))
+                    ++clean_to;
+                if (clean_to > b) {
+                    out[x] = weighted_sum(v + a, inner.data(), q);
+                    continue;
+                }
+            }
             out[x] = loess_fit(v, n, q, degree, static_cast<long long>(x));
         }
     });
@@ -132,16 +184,25 @@ void stl_decompose(const double* y, std::size_t n, const StlParameters& paramete
 {
     const std::size_t p = parameters.period;
     // cycle[t + p] is the smoothed cycle-subseries value at time t, for t = -p … n + p - 1.
-    std::vector<double> cycle(n + 2 * p);
-    std::vector<double> work(n + 2 * p);
+    std::vector<double> cycle, work;
+    reserve_on_huge_pages(cycle, n + 2 * p);
+    reserve_on_huge_pages(work, n + 2 * p);
+    cycle.resize(n + 2 * p);
+    work.resize(n + 2 * p);
     const std::size_t parts = thread_count(n);
+    // out[t] = f(t) for every t < n, on the threads.
+    const auto each_time = [&](auto f) {
+        run_pieces(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t t = begin; t < end; ++t)
+                f(t);
+        });
+    };
     std::fill(trend, trend + n, 0.0);
 
     for (int iteration = 0; iteration < parameters.inner_iterations; ++iteration) {
         // Detrending, then each cycle-subseries smoothed, at its times and one period beyond
         // each end.
-        for (std::size_t t = 0; t < n; ++t)
-            remainder[t] = y[t] - trend[t];
+        each_time([&](std::size_t t) { remainder[t] = y[t] - trend[t]; });
         const std::size_t inner_parts = p >= parts ? 1 : parts;
         const auto smooth_subseries = [&](std::size_t j, std::vector<double>& values,
                                           std::vector<double>& fits) {
@@ -166,19 +227,19 @@ void stl_decompose(const double* y, std::size_t n, const StlParameters& paramete
                 smooth_subseries(j, values, fits);
         });
 
-        // The low-pass filter: moving averages of lengths p, p and 3, then a local fit.
-        std::copy(cycle.begin(), cycle.end(), work.begin());
-        moving_means(work.data(), n + 2 * p, p, work.data());
-        moving_means(work.data(), n + p + 1, p, work.data());
-        moving_means(work.data(), n + 2, 3, work.data());
+        // The low-pass filter: moving averages of lengths p, p and 3, then a local fit (into
+        // the remainder's storage, free until the deseasonalising below); the seasonal
+        // component is the smoothed subseries less it.
+        each_time([&](std::size_t t) { seasonal[t] = cycle[t + p]; });
+        moving_means(cycle.data(), n + 2 * p, p, work.data(), parts);
+        moving_means(work.data(), n + p + 1, p, cycle.data(), parts);
+        moving_means(cycle.data(), n + 2, 3, work.data(), parts);
         loess_smooth(work.data(), n, parameters.low_pass_window, parameters.low_pass_degree,
-                     parameters.low_pass_jump, seasonal, parts);
-        for (std::size_t t = 0; t < n; ++t)
-            seasonal[t] = cycle[t + p] - seasonal[t];
+                     parameters.low_pass_jump, remainder, parts);
+        each_time([&](std::size_t t) { seasonal[t] -= remainder[t]; });
 
         // The trend: a local fit to the deseasonalised series.
-        for (std::size_t t = 0; t < n; ++t)
-            remainder[t] = y[t] - seasonal[t];
+        each_time([&](std::size_t t) { remainder[t] = y[t] - seasonal[t]; });
         loess_smooth(remainder, n, parameters.trend_window, parameters.trend_degree,
                      parameters.trend_jump, trend, parts);
     }
@@ -194,8 +255,7 @@ void stl_decompose(const double* y, std::size_t n, const StlParameters& paramete
                 seasonal[t] = mean;
         }
     }
-    for (std::size_t t = 0; t < n; ++t)
-        remainder[t] = y[t] - seasonal[t] - trend[t];
+    each_time([&](std::size_t t) { remainder[t] = y[t] - seasonal[t] - trend[t]; });
 }
 
 } // namespace quilmor
