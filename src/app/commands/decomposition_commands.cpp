@@ -17,6 +17,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <new>
 #include <span>
 #include <sys/stat.h>
@@ -113,9 +114,11 @@ bool decomposition_command()
     const bool written = replace_files(files) < 0;
     texts = {};
     if (written) {
+        // Its keys, three for each value, are made only when print asks for them.
         try {
-            ResultDescription description = describe_decomposition(decomposition);
-            keep_result_keys(description.word, std::move(description.keys));
+            const auto kept = std::make_shared<const Decomposition>(std::move(decomposition));
+            keep_result_keys_maker(decomposition_word,
+                                   [kept] { return describe_decomposition(*kept).keys; });
         } catch (const std::bad_alloc&) {
             forget_result_keys(decomposition_word);
         }
