@@ -49,7 +49,7 @@ bool refuse(DecompositionRefusal refusal)
 {
     user_dialogs().show_message(workspace.main_window, QString::fromUtf8(refusal_caption),
                                 QString::fromUtf8(decomposition_refusal_message(refusal)),
-                                MessageIcon::exclamation);
+                                MessageIcon::exclamation, MessageKind::notice);
     return false;
 }
 
@@ -57,11 +57,10 @@ bool refuse(DecompositionRefusal refusal)
 
 bool decomposition_command()
 {
-    const int n = workspace.series_count;
-    if (n <= 0 || workspace.series_values.size() < static_cast<std::size_t>(n))
+    const std::span<const double> values = workspace.series.values();
+    if (values.empty())
         return false;
-    const std::span<const double> values(workspace.series_values.data(),
-                                         static_cast<std::size_t>(n));
+    const int n = static_cast<int>(values.size());
 
     const std::string period_answer =
         ask_value(decomposition_period_caption, c_format("%d", workspace.radial_period));

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace quilmor {
@@ -131,11 +130,10 @@ class BandSolver {
     BandSolver(const BandFactors& factors, std::size_t n, double* work)
         : f_(factors), n_(n), work_(work)
     {
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         warm_up_ = 4 * f_.settling_rows() + 64;
         // Pieces only where the warm-up is a small part of each.
         if (f_.settled())
-            parts_ = std::min<std::size_t>({cores, 8, n / (16 * warm_up_ + 65536) + 1});
+            parts_ = std::min(thread_count(8), n / (16 * warm_up_ + 65536) + 1);
     }
 
     std::size_t parts() const { return parts_; }
@@ -205,10 +203,10 @@ void residual(const double* y, const double* x, std::size_t n, Real lambda, doub
     }
 }
 
-std::size_t thread_count(std::size_t n)
+// The threads for a pass over n values: one for each 65536, at most eight.
+std::size_t parts_for(std::size_t n)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min<std::size_t>({cores, 8, n / 65536 + 1});
+    return std::min(thread_count(8), n / 65536 + 1);
 }
 
 } // namespace
@@ -228,7 +226,7 @@ void hp_trend(const double* y, std::size_t n, double lambda, double* trend)
     double* const correction = storage.get();
     double* const work = storage.get() + n;
     const BandSolver solver(factors, n, work);
-    const std::size_t parts = std::max(solver.parts(), thread_count(n));
+    const std::size_t parts = std::max(solver.parts(), parts_for(n));
     solver.solve(y, trend);
     // A step of refinement shrinks the error at least by a factor rho <= c cond(A) eps, where
     // cond(A) <= 1 + 16 lambda; with c = 1000 for safety, the error left after a correction of

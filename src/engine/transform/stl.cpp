@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace quilmor {
@@ -23,10 +22,10 @@ std::size_t smallest_odd_at_least(std::size_t k)
     return k % 2 == 1 ? k : k + 1;
 }
 
-std::size_t thread_count(std::size_t work)
+// The threads for a pass over work values: one for each 65536, at most eight.
+std::size_t parts_for(std::size_t work)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min<std::size_t>({cores, 8, work / 65536 + 1});
+    return std::min(thread_count(8), work / 65536 + 1);
 }
 
 // The sum of v[j] w[j] for j < q, in four running sums.
@@ -189,7 +188,7 @@ void stl_decompose(const double* y, std::size_t n, const StlParameters& paramete
     reserve_on_huge_pages(work, n + 2 * p);
     cycle.resize(n + 2 * p);
     work.resize(n + 2 * p);
-    const std::size_t parts = thread_count(n);
+    const std::size_t parts = parts_for(n);
     // out[t] = f(t) for every t < n, on the threads.
     const auto each_time = [&](auto f) {
         run_pieces(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {

@@ -29,8 +29,8 @@ namespace {
 
 std::vector<double> current_values()
 {
-    return {workspace.series_values.begin(),
-            workspace.series_values.begin() + std::max(workspace.series_count, 0)};
+    const std::span<const double> values = workspace.series.values();
+    return {values.begin(), values.end()};
 }
 
 // 48 monthly values: a trend, a yearly pattern and a little irregularity.
@@ -60,7 +60,7 @@ class TestFilterCommands : public QObject, protected WindowFixture {
         refresh_file_list();
         add_to_selection({name});
         select_series(name);
-        QCOMPARE(workspace.series_count, int(values.size()));
+        QCOMPARE(workspace.series.size(), int(values.size()));
     }
 
     void command(int number, const QStringList& answers)
@@ -198,8 +198,8 @@ class TestFilterCommands : public QObject, protected WindowFixture {
             mean += got[i] / double(got.size());
         }
         QCOMPARE(workspace.view_mode, ViewMode::line_chart);
-        QVERIFY(std::fabs(workspace.statistics.mean - mean) < 1e-12);
-        QCOMPARE(workspace.autocorrelation.size(), got.size());
+        QVERIFY(std::fabs(workspace.series.statistics().mean - mean) < 1e-12);
+        QCOMPARE(workspace.series.autocorrelation().size(), got.size());
     }
 
     // The trend and the cycle of the same series add up to it.
