@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -389,6 +390,20 @@ class TestFilters : public QObject {
         verify_near(centred_average(y, w), expected, 4e-16 * largest_magnitude(y), "average");
     }
 
+    // Moving means shared among threads give the values of one pass, bit for bit.
+    void moving_means_on_threads()
+    {
+        Values y = random_walk(100003, 18);
+        y[50000] = qnan;
+        for (std::size_t width : {std::size_t(1), std::size_t(12), std::size_t(4097)}) {
+            const std::size_t count = y.size() - width + 1;
+            Values one(count), four(count);
+            moving_means(y.data(), y.size(), width, one.data(), 1);
+            moving_means(y.data(), y.size(), width, four.data(), 4);
+            QCOMPARE(std::memcmp(one.data(), four.data(), count * sizeof(double)), 0);
+        }
+    }
+
     // A value that is not finite spoils the windows that hold it and no other: the running sum
     // recovers after it.
     void moving_average_not_finite_values()
@@ -484,6 +499,9 @@ class TestFilters : public QObject {
         QTest::newRow("3001, 129600") << 3001 << 129600.0 << 6u;
         QTest::newRow("4000, 1e7") << 4000 << 1e7 << 7u;
         QTest::newRow("1500, 14400") << 1500 << 14400.0 << 8u;
+        QTest::newRow("3000, 1e10") << 3000 << 1e10 << 9u;
+        QTest::newRow("3000, 1e12") << 3000 << 1e12 << 10u;
+        QTest::newRow("3000, 1e14") << 3000 << 1e14 << 11u;
     }
     void hp_trend_long()
     {
