@@ -434,7 +434,9 @@ class BatchRun {
         if (replace)
             dialogs_.replace_answer = true;
         const std::size_t shown = dialogs_.messages.size();
+        importing_ = true;
         const int first = import_file(args[0]);
+        importing_ = false;
         dialogs_.replace_answer.reset();
         // Memory that ran short is told by its message, as after any command.
         const bool out_of_memory =
@@ -447,7 +449,7 @@ class BatchRun {
         return {};
     }
 
-    static std::string unanswered_problem(const QString& what)
+    std::string unanswered_problem(const QString& what) const
     {
         if (what == QStringLiteral("save dialog"))
             return "a save dialog opened with no save-as or save-cancel queued";
@@ -457,8 +459,9 @@ class BatchRun {
             return "the file does not tell its decimal mark: say import FILE comma or import "
                    "FILE point";
         if (what.startsWith(QStringLiteral("replace ")))
-            return "\"" + utf8(what.mid(8)) +
-                   "\" exists and was not replaced: say import FILE replace to replace it";
+            return "\"" + utf8(what.mid(8)) + "\" exists and was not replaced: " +
+                   (importing_ ? "say import FILE replace to replace it"
+                               : "a command's replace question has no answer in batch mode");
         return "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
     }
 
@@ -649,6 +652,7 @@ class BatchRun {
     ScriptedUserDialogs dialogs_;
     std::size_t messages_written_ = 0;
     std::string problem_;
+    bool importing_ = false; // a replace question then has its answer in the statement
 };
 
 } // namespace
