@@ -57,17 +57,16 @@ bool refuse(DecompositionRefusal refusal)
 
 bool decomposition_command()
 {
-    const std::span<const double> values = workspace.series.values();
-    if (values.empty())
+    if (workspace.series.empty())
         return false;
-    const int n = static_cast<int>(values.size());
+    const std::size_t n = workspace.series.values().size();
 
     const std::string period_answer =
         ask_value(decomposition_period_caption, c_format("%d", workspace.radial_period));
     if (period_answer.empty())
         return false;
     std::size_t period = 0;
-    if (const DecompositionRefusal r = read_period_answer(period_answer, values.size(), period);
+    if (const DecompositionRefusal r = read_period_answer(period_answer, n, period);
         r != DecompositionRefusal::none)
         return refuse(r);
 
@@ -98,13 +97,18 @@ bool decomposition_command()
         if (exists(name) && !user_dialogs().ask_replace(workspace.main_window, name))
             return false;
 
+    // The series as it stands once the questions are answered.
+    const std::span<const double> values = workspace.series.values();
+    if (values.size() != n)
+        return false;
     Decomposition decomposition;
     std::array<std::string, 3> texts;
     try {
         decomposition = decompose_series(values, period, method, seasonal_window);
-        texts = {series_file_text(decomposition.trend.data(), n),
-                 series_file_text(decomposition.seasonal.data(), n),
-                 series_file_text(decomposition.remainder.data(), n)};
+        const int count = static_cast<int>(n);
+        texts = {series_file_text(decomposition.trend.data(), count),
+                 series_file_text(decomposition.seasonal.data(), count),
+                 series_file_text(decomposition.remainder.data(), count)};
     } catch (const std::bad_alloc&) {
         show_out_of_memory_message();
         return false;
