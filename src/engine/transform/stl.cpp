@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace quilmor {
@@ -183,11 +184,13 @@ void stl_decompose(const double* y, std::size_t n, const StlParameters& paramete
 {
     const std::size_t p = parameters.period;
     // cycle[t + p] is the smoothed cycle-subseries value at time t, for t = -p … n + p - 1.
-    std::vector<double> cycle, work;
-    reserve_on_huge_pages(cycle, n + 2 * p);
-    reserve_on_huge_pages(work, n + 2 * p);
-    cycle.resize(n + 2 * p);
-    work.resize(n + 2 * p);
+    // Left uninitialised, on huge pages: each pass writes what the next one reads, first
+    // touching the pages on the threads that write them.
+    const std::size_t room = n + 2 * p;
+    const std::unique_ptr<double[]> storage(new double[2 * room]);
+    advise_huge_pages(storage.get(), 2 * room * sizeof(double));
+    double* const cycle = storage.get();
+    double* const work = storage.get() + room;
     const std::size_t parts = parts_for(n);
     // out[t] = f(t) for every t < n, on the threads.
     const auto each_time = [&](auto f) {
@@ -196,44 +199,57 @@ void stl_decompose(const double* y, std::size_t n, const StlParameters& paramete
                 f(t);
         });
     };
+    // Subseries j holds the times j, j + p, …, j + (count - 1) p; its values are kept at
+    // offsets[j] … offsets[j + 1] - 1 while it is smoothed.
+    std::vector<std::size_t> offsets(p + 1, 0);
+    for (std::size_t j = 0; j < p; ++j)
+        offsets[j + 1] = offsets[j] + (n - j + p - 1) / p;
     std::fill(trend, trend + n, 0.0);
 
     for (int iteration = 0; iteration < parameters.inner_iterations; ++iteration) {
         // Detrending, then each cycle-subseries smoothed, at its times and one period beyond
         // each end.
         each_time([&](std::size_t t) { remainder[t] = y[t] - trend[t]; });
+        // Each subseries is gathered into one run of `work` and smoothed into the same run of
+        // `trend` (free until the trend is fitted again below), so that no pass strides
+        // through the series more than once.
         const std::size_t inner_parts = p >= parts ? 1 : parts;
-        const auto smooth_subseries = [&](std::size_t j, std::vector<double>& values,
-                                          std::vector<double>& fits) {
-            const std::size_t count = (n - j + p - 1) / p;
-            values.resize(count);
-            fits.resize(count);
-            for (std::size_t m = 0; m < count; ++m)
-                values[m] = remainder[j + m * p];
-            const std::size_t q = parameters.seasonal_window;
-            const int degree = parameters.seasonal_degree;
-            loess_smooth(values.data(), count, q, degree, parameters.seasonal_jump, fits.data(),
-                         inner_parts);
-            cycle[j] = loess_fit(values.data(), count, q, degree, -1);
-            for (std::size_t m = 0; m < count; ++m)
-                cycle[j + (m + 1) * p] = fits[m];
-            cycle[j + (count + 1) * p] =
-                loess_fit(values.data(), count, q, degree, static_cast<long long>(count));
+        const auto for_each_time = [&](auto f) {
+            run_pieces(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+                std::size_t j = begin % p, m = begin / p;
+                for (std::size_t t = begin; t < end; ++t) {
+                    f(t, offsets[j] + m);
+                    if (++j == p) {
+                        j = 0;
+                        ++m;
+                    }
+                }
+            });
         };
+        for_each_time([&](std::size_t t, std::size_t at) { work[at] = remainder[t]; });
+        const std::size_t q = parameters.seasonal_window;
+        const int degree = parameters.seasonal_degree;
         run_pieces(p, p >= parts ? parts : 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-            std::vector<double> values, fits;
-            for (std::size_t j = begin; j < end; ++j)
-                smooth_subseries(j, values, fits);
+            for (std::size_t j = begin; j < end; ++j) {
+                const double* values = work + offsets[j];
+                const std::size_t count = offsets[j + 1] - offsets[j];
+                loess_smooth(values, count, q, degree, parameters.seasonal_jump, trend + offsets[j],
+                             inner_parts);
+                cycle[j] = loess_fit(values, count, q, degree, -1);
+                cycle[j + (count + 1) * p] =
+                    loess_fit(values, count, q, degree, static_cast<long long>(count));
+            }
         });
+        for_each_time([&](std::size_t t, std::size_t at) { cycle[t + p] = trend[at]; });
 
         // The low-pass filter: moving averages of lengths p, p and 3, then a local fit (into
         // the remainder's storage, free until the deseasonalising below); the seasonal
         // component is the smoothed subseries less it.
         each_time([&](std::size_t t) { seasonal[t] = cycle[t + p]; });
-        moving_means(cycle.data(), n + 2 * p, p, work.data(), parts);
-        moving_means(work.data(), n + p + 1, p, cycle.data(), parts);
-        moving_means(cycle.data(), n + 2, 3, work.data(), parts);
-        loess_smooth(work.data(), n, parameters.low_pass_window, parameters.low_pass_degree,
+        moving_means(cycle, n + 2 * p, p, work, parts);
+        moving_means(work, n + p + 1, p, cycle, parts);
+        moving_means(cycle, n + 2, 3, work, parts);
+        loess_smooth(work, n, parameters.low_pass_window, parameters.low_pass_degree,
                      parameters.low_pass_jump, remainder, parts);
         each_time([&](std::size_t t) { seasonal[t] -= remainder[t]; });
 
