@@ -691,19 +691,44 @@ class TestFilters : public QObject {
     }
 
     // A constant plus an exact pattern: the seasonal component is the pattern less its mean, the
-    // trend the constant plus that mean, and nothing remains.
+    // trend the constant plus that mean, and nothing remains. The long series take the threaded
+    // passes (a misplaced value in a subseries would show).
+    void stl_periodic_series_by_hand_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<Values>("pattern");
+        QTest::addColumn<std::optional<std::size_t>>("window");
+        const Values five = {4, -1, 0.5, 2, -3.5};
+        const Values twelve = {1, 3, -2, 0.25, 5, -4, 2, 2, -1, 0, 3.5, -0.75};
+        const std::optional<std::size_t> periodic;
+        QTest::newRow("40, period 5") << 40 << five << periodic;
+        QTest::newRow("150001, period 5") << 150001 << five << periodic;
+        QTest::newRow("200003, period 12") << 200003 << twelve << periodic;
+        QTest::newRow("200003, period 12, window 9")
+            << 200003 << twelve << std::optional<std::size_t>(9);
+    }
     void stl_periodic_series_by_hand()
     {
-        const Values pattern = {4, -1, 0.5, 2, -3.5};
-        Values y(40);
+        QFETCH(int, n);
+        QFETCH(Values, pattern);
+        QFETCH(std::optional<std::size_t>, window);
+        const std::size_t p = pattern.size();
+        long double sum = 0;
+        for (double v : pattern)
+            sum += v;
+        const double mean = static_cast<double>(sum / p);
+        Values y(static_cast<std::size_t>(n));
         for (std::size_t t = 0; t < y.size(); ++t)
-            y[t] = 7 + pattern[t % 5];
-        const Components c = stl(y, stl_parameters(y.size(), 5, std::nullopt));
-        for (std::size_t t = 0; t < y.size(); ++t) {
-            QVERIFY(near(c.seasonal[t], pattern[t % 5] - 0.4, 1e-12));
-            QVERIFY(near(c.trend[t], 7.4, 1e-12));
-            QVERIFY(near(c.remainder[t], 0, 1e-12));
-        }
+            y[t] = 7 + pattern[t % p];
+        const Components c = stl(y, stl_parameters(y.size(), p, window));
+        for (std::size_t t = 0; t < y.size(); ++t)
+            if (!near(c.seasonal[t], pattern[t % p] - mean, 1e-11) ||
+                !near(c.trend[t], 7 + mean, 1e-11) || !near(c.remainder[t], 0, 1e-11))
+                QFAIL(qPrintable(QString("time %1: %2 %3 %4")
+                                     .arg(t)
+                                     .arg(c.trend[t], 0, 'g', 17)
+                                     .arg(c.seasonal[t], 0, 'g', 17)
+                                     .arg(c.remainder[t], 0, 'g', 17)));
     }
 
     // Against the reference written from the paper, on a few series and windows.
