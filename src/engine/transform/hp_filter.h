@@ -18,9 +18,10 @@ inline constexpr char hp_proposed_lambda[] = "1600";
 // of (I + lambda D'D) tau = y with D the (n - 2) x n second-difference matrix. For n < 3 the
 // trend is the series itself. The symmetric pentadiagonal matrix is factored as L D L' in long
 // double, its rows stored only until they settle to the rows of the infinite matrix (a few
-// hundred for lambda = 1600), and the solution is refined with residuals in long double until a
-// correction no longer moves it: O(n) time, n doubles of working storage. Every value of y must
-// be finite. Throws std::bad_alloc when the working storage cannot be obtained.
+// hundred for lambda = 1600), and the solution is refined with residuals in long double until
+// what a correction leaves is below a rounding of the trend: O(n) time, 2 n doubles of working
+// storage, a long series solved in pieces on several threads. Every value of y must be finite.
+// Throws std::bad_alloc when the working storage cannot be obtained.
 void hp_trend(const double* y, std::size_t n, double lambda, double* trend);
 
 enum class HpPart { trend, cycle };
