@@ -13,6 +13,7 @@
 #include "files/c_format.h"
 #include "files/replace_file.h"
 #include "view/browser.h"
+#include "view/repaint.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -465,6 +466,15 @@ class BatchRun {
             {"labels", [](BatchRun& b) { return b.print_labels(); }},
             {"options", [](BatchRun& b) { return b.print_options(); }},
             {"regression", [](BatchRun& b) { return b.print_regression(); }},
+            {"pacf", [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
+            {"correlogram",
+             [](BatchRun& b) {
+                 return b.print_result("correlogram", "no correlogram table has been made");
+             }},
+            {"unit_root",
+             [](BatchRun& b) {
+                 return b.print_result("unit_root", "no unit-root test has been run");
+             }},
         };
         return table;
     }
@@ -525,6 +535,15 @@ class BatchRun {
             return c_format("cannot print \"%s\": %s", word, missing);
         for (const ResultKey& k : *keys)
             write_line(k.key + ": " + (k.text.empty() ? number_text(k.value) : escaped(k.text)));
+        return {};
+    }
+
+    // pacf[k] for k = 1 to min(n - 1, 400): the partial autocorrelations view 9 shows.
+    std::string print_partial_autocorrelation()
+    {
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        for (std::size_t k = 1; k < pacf.size(); ++k)
+            write_line(c_format("pacf[%zu]: ", k) + number_text(pacf[k]));
         return {};
     }
 

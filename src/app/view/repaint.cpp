@@ -9,6 +9,7 @@
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
+#include "timeseries/partial_autocorrelation.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
@@ -76,6 +77,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     view.series_count = workspace.series_count;
     view.series_values = workspace.series_values;
     view.autocorrelation = workspace.autocorrelation;
+    if (mode == ViewMode::partial_autocorrelation)
+        view.partial_autocorrelation = workspace_partial_autocorrelation();
     view.spectrum = workspace.spectrum;
     view.statistics = workspace.statistics;
     view.radial_period = workspace.radial_period;
@@ -143,6 +146,12 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             chart(view.autocorrelation, lags, true, autocorrelation_title);
         break;
     }
+    case ViewMode::partial_autocorrelation:
+        if (n >= 2 && view.partial_autocorrelation.size() >= 2)
+            chart(view.partial_autocorrelation,
+                  static_cast<int>(view.partial_autocorrelation.size()), true,
+                  partial_autocorrelation_title);
+        break;
     case ViewMode::spectrum:
         if (!series_holds(n, view.spectrum, n / 2))
             break;
@@ -219,6 +228,20 @@ void draw_workspace_view(ViewMode mode)
 void draw_autocorrelation_view()
 {
     draw_workspace_view(ViewMode::autocorrelation);
+}
+
+std::vector<double> workspace_partial_autocorrelation()
+{
+    const int n = workspace.series_count;
+    const int lags = partial_autocorrelation_lags(n);
+    if (lags < 1 || workspace.autocorrelation.size() < static_cast<std::size_t>(lags) + 1)
+        return {};
+    return compute_partial_autocorrelation(workspace.autocorrelation, lags);
+}
+
+void draw_partial_autocorrelation_view()
+{
+    draw_workspace_view(ViewMode::partial_autocorrelation);
 }
 
 void draw_spectrum_view()

@@ -13,6 +13,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace quilmor {
 
@@ -22,6 +23,8 @@ struct ViewData {
     std::span<const double> series_values; // at least series_count values, else none is drawn
     int series_count = 0;
     std::span<const double> autocorrelation;
+    // View 9: lags 0 to K of the partial autocorrelation (entry 0 is 1), K + 1 entries.
+    std::vector<double> partial_autocorrelation;
     std::span<const double> spectrum;
     SeriesStatistics statistics;
     int radial_period = 12;
@@ -87,6 +90,15 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 // series or its arrays are shorter than the series count says.
 void draw_autocorrelation_view();
 void draw_spectrum_view();
+
+// The partial autocorrelations of the current series that view mode 9 shows and `print pacf`
+// writes: lags 0 to min(n - 1, 400), entry k for lag k; empty without a series of two values or
+// more.
+std::vector<double> workspace_partial_autocorrelation();
+
+// View mode 9 drawn as draw_autocorrelation_view draws view 2: phi_kk for k = 1 to
+// min(n - 1, 400), with the same +-2/sqrt(n) lines.
+void draw_partial_autocorrelation_view();
 void draw_radial_view();
 
 void clear_graph_command();     // 6667: clear, view mode 0

@@ -42,6 +42,7 @@ enum class ViewMode : std::int32_t {
     correlogram = 6,
     xy_chart = 7,
     radial_chart = 8,
+    partial_autocorrelation = 9,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The

@@ -93,7 +93,10 @@ ResultDescription describe_correlogram_table(const CorrelogramTable& table,
                                  table.ljung_box_p_value[k]};
         for (std::size_t i = 0; i < 4; ++i) {
             out += '\t';
-            append_report_column(out, values[i]);
+            if (i < 3)
+                append_report_column(out, values[i]);
+            else
+                append_report_probability(out, values[i]);
             if (i < 2)
                 out += std::fabs(values[i]) > band ? "*" : " ";
         }

@@ -23,4 +23,12 @@ void append_report_column(std::string& out, double value)
         c_append(out, "%12s", "n.d.");
 }
 
+void append_report_probability(std::string& out, double value)
+{
+    if (std::isfinite(value))
+        c_append(out, "%12.6g", value);
+    else
+        c_append(out, "%12s", "n.d.");
+}
+
 } // namespace quilmor

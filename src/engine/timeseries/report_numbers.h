@@ -12,4 +12,7 @@ void append_report_number(std::string& out, double value);
 // A table column 12 characters wide: "%12.6f", or "n.d." right-aligned when not finite.
 void append_report_column(std::string& out, double value);
 
+// A probability column 12 characters wide: "%12.6g", or "n.d." when not finite.
+void append_report_probability(std::string& out, double value);
+
 } // namespace quilmor
