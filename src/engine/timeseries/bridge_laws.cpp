@@ -70,8 +70,8 @@ Real interval_integral(BridgeLevel level, Real a, Real b, Real x)
             return 0;
         return std::exp(-u * x / 2) / u * half_width * std::sin(t) / std::sqrt(d);
     };
-    return boost::math::quadrature::gauss_kronrod<Real, 31>::integrate(integrand, Real(0), pi, 12,
-                                                                       1e-15L);
+    return boost::math::quadrature::gauss_kronrod<Real, 15>::integrate(integrand, Real(0), pi, 15,
+                                                                       1e-12L);
 }
 
 } // namespace

@@ -25,6 +25,10 @@ constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 // relative error, so nothing finer can be told apart.
 constexpr Real collinear_share = 1e-10L;
 
+// Residuals within 64 units of rounding of the series' largest value are rounding alone: the
+// series' own resolution, below which no difference or residual is data.
+constexpr Real rounding_units = 64;
+
 // The largest whole l with l^4 <= factor^4 * count / 100.
 int fourth_root_floor(int factor, long long count)
 {
@@ -57,6 +61,7 @@ struct CentredSeries {
     Real centre = 0; // (n + 1) / 2
     std::vector<double> ytil;
     std::vector<double> dtil;
+    Real noise = 0;           // (rounding_units eps max |y_s|)^2, a residual's rounding
     Real sum_y = 0;           // sum ytil_s
     Real sum_yy = 0;          // sum ytil_s^2
     Real sum_sy = 0;          // sum (s - centre) ytil_s
@@ -75,6 +80,11 @@ CentredSeries centre_series(const double* y, std::size_t n, std::size_t most_lag
         sum_terms<1>(0, n, [&](std::size_t i, double* sums) { sums[0] += y[i]; });
     const Real mean = total[0] / static_cast<Real>(n);
     c.mean_difference = n > 1 ? (static_cast<Real>(y[n - 1]) - y[0]) / static_cast<Real>(n - 1) : 0;
+    double largest = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        largest = std::max(largest, std::fabs(y[i]));
+    const Real resolution = rounding_units * std::numeric_limits<double>::epsilon() * largest;
+    c.noise = resolution * resolution;
     c.ytil.assign(n + 1, 0.0);
     c.dtil.assign(n + 1, 0.0);
     const double md = static_cast<double>(c.mean_difference);
@@ -286,7 +296,7 @@ struct LevelFit {
 };
 
 LevelFit fit_level_last(const Moments& mo, const std::vector<std::size_t>& columns,
-                        std::size_t dependent, std::size_t observations)
+                        std::size_t dependent, std::size_t observations, Real noise)
 {
     LevelFit fit;
     const Factor f = factor_moments(mo, columns, dependent);
@@ -305,7 +315,8 @@ LevelFit fit_level_last(const Moments& mo, const std::vector<std::size_t>& colum
             v -= f.at(i, j) * fit.coefficients[j];
         fit.coefficients[i] = v / f.at(i, i);
     }
-    fit.defined = std::isfinite(static_cast<double>(fit.tau));
+    fit.defined = std::isfinite(static_cast<double>(fit.tau)) &&
+                  fit.rss > noise * static_cast<Real>(observations);
     return fit;
 }
 
@@ -407,7 +418,7 @@ DickeyFullerTest run_adf(const CentredSeries& c, UnitRootCase terms, int fixed_l
     const Moments mo = adf_moments(c, lags + 2, lags);
     const LevelFit fit =
         fit_level_last(mo, adf_columns(terms, lags, lags, false), lag_column(0, lags),
-                       static_cast<std::size_t>(test.observations));
+                       static_cast<std::size_t>(test.observations), c.noise);
     if (!fit.defined)
         return test;
     test.defined = true;
@@ -480,10 +491,13 @@ KpssTest run_kpss(const CentredSeries& c, bool trend, std::vector<double>& e)
             e[i] = static_cast<double>(static_cast<Real>(c.ytil[i + 1]) - intercept -
                                        slope * (static_cast<Real>(i + 1) - c.centre));
     });
-    const Real variance = bartlett_variance(e, n, test.lags, nullptr);
+    Real short_run = 0;
+    const Real variance = bartlett_variance(e, n, test.lags, &short_run);
     const Real squares = sum_squared_partial_sums(e, n);
     test.long_run_variance = static_cast<double>(variance);
-    if (!(variance > 0))
+    // Residuals that are rounding alone (a constant series, a line in the trend test) are an
+    // exact fit.
+    if (!(variance > 0) || !(short_run > c.noise))
         return test;
     const Real eta = squares / (nn * nn * variance);
     if (!std::isfinite(static_cast<double>(eta)))
@@ -515,7 +529,7 @@ DickeyFullerTest run_phillips_perron(const CentredSeries& c, UnitRootCase terms,
     // rho - 1 are those of y_t on the same terms and y_(t-1).
     const Moments mo = adf_moments(c, 2, 0);
     const LevelFit fit =
-        fit_level_last(mo, adf_columns(terms, 0, 0, false), lag_column(0, 0), n - 1);
+        fit_level_last(mo, adf_columns(terms, 0, 0, false), lag_column(0, 0), n - 1, c.noise);
     if (!fit.defined)
         return test;
     const Real alpha = fit.coefficients[0];
