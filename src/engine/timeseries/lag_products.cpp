@@ -2,6 +2,7 @@
 #include "timeseries/lag_products.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace quilmor {
@@ -10,6 +11,9 @@ namespace {
 
 // The lags one sweep over a chunk adds at once, each in an accumulator of its own.
 constexpr std::size_t lag_block = 8;
+
+// Two doubles as one value, added and multiplied lane by lane (one SSE2 register).
+typedef double Pair __attribute__((vector_size(16)));
 
 // Adds the lagged products of the first factors x[begin .. end - 1] to totals[0 .. max_lag].
 void add_lagged_products(const double* x, std::size_t n, std::size_t max_lag, std::size_t begin,
@@ -25,11 +29,24 @@ void add_lagged_products(const double* x, std::size_t n, std::size_t max_lag, st
             const std::size_t whole = n >= h0 + width ? std::clamp(n - h0 - width + 1, c, stop) : c;
             std::size_t s = c;
             if (width == lag_block) {
+                // Four pairs of accumulators, kept in registers.
+                Pair p0 = {0, 0};
+                Pair p1 = {0, 0};
+                Pair p2 = {0, 0};
+                Pair p3 = {0, 0};
                 for (; s < whole; ++s) {
                     const double a = x[s];
-                    const double* b = x + s + h0;
-                    for (std::size_t j = 0; j < lag_block; ++j)
-                        sums[j] += a * b[j];
+                    Pair b[4];
+                    std::memcpy(b, x + s + h0, sizeof b);
+                    p0 += a * b[0];
+                    p1 += a * b[1];
+                    p2 += a * b[2];
+                    p3 += a * b[3];
+                }
+                const Pair pairs[] = {p0, p1, p2, p3};
+                for (std::size_t j = 0; j < 4; ++j) {
+                    sums[2 * j] = pairs[j][0];
+                    sums[2 * j + 1] = pairs[j][1];
                 }
             } else {
                 for (; s < whole; ++s)
