@@ -58,7 +58,8 @@ int deterministic_count(UnitRootCase terms)
 struct CentredSeries {
     std::size_t n = 0;
     Real mean_difference = 0;
-    Real centre = 0; // (n + 1) / 2
+    Real level_slope = 0; // the line taken out of ytil per step of s (detrend_level)
+    Real centre = 0;      // (n + 1) / 2
     std::vector<double> ytil;
     std::vector<double> dtil;
     Real noise = 0;           // (rounding_units eps max |y_s|)^2, a residual's rounding
@@ -70,6 +71,30 @@ struct CentredSeries {
     Real sum_yd = 0;          // sum ytil_s dtil_s
     std::vector<Real> lagged; // F_h = sum_(s=2..n-h) dtil_s dtil_(s+h)
 };
+
+// The sums over the whole series that the cross products start from.
+void sum_series_terms(CentredSeries& c)
+{
+    const std::size_t n = c.n;
+    const double centre = static_cast<double>(c.centre);
+    const std::vector<Real> sums = sum_terms<6>(1, n + 1, [&](std::size_t s, double* out) {
+        const double v = c.ytil[s];
+        const double d = c.dtil[s];
+        const double w = static_cast<double>(s) - centre;
+        out[0] += v;
+        out[1] += v * v;
+        out[2] += w * v;
+        out[3] += d;
+        out[4] += w * d;
+        out[5] += v * d;
+    });
+    c.sum_y = sums[0];
+    c.sum_yy = sums[1];
+    c.sum_sy = sums[2];
+    c.sum_d = sums[3];
+    c.sum_sd = sums[4];
+    c.sum_yd = sums[5];
+}
 
 CentredSeries centre_series(const double* y, std::size_t n, std::size_t most_lag)
 {
@@ -95,28 +120,32 @@ CentredSeries centre_series(const double* y, std::size_t n, std::size_t most_lag
                 c.dtil[i + 1] = (y[i] - y[i - 1]) - md;
         }
     });
-    const double centre = static_cast<double>(c.centre);
-    const std::vector<Real> sums = sum_terms<6>(1, n + 1, [&](std::size_t s, double* out) {
-        const double v = c.ytil[s];
-        const double d = c.dtil[s];
-        const double w = static_cast<double>(s) - centre;
-        out[0] += v;
-        out[1] += v * v;
-        out[2] += w * v;
-        out[3] += d;
-        out[4] += w * d;
-        out[5] += v * d;
-    });
-    c.sum_y = sums[0];
-    c.sum_yy = sums[1];
-    c.sum_sy = sums[2];
-    c.sum_d = sums[3];
-    c.sum_sd = sums[4];
-    c.sum_yd = sums[5];
+    sum_series_terms(c);
     if (n >= 2)
         c.lagged = sum_lagged_products(c.dtil.data() + 2, n - 1, most_lag);
     c.lagged.resize(most_lag + 1, 0.0L);
     return c;
+}
+
+// Takes the level's own least squares line over the whole series out of ytil, for the tests
+// with a trend: their regressions hold a constant and t, so the coefficient of y_(t-1) and the
+// residuals stay as they are, while a strong trend no longer makes y_(t-1) and t nearly the same
+// column in the cross products.
+void detrend_level(CentredSeries& c)
+{
+    const std::size_t n = c.n;
+    const Real nn = static_cast<Real>(n);
+    if (n < 2)
+        return;
+    const Real intercept = c.sum_y / nn;
+    const Real slope = c.sum_sy / (nn * (nn * nn - 1) / 12);
+    run_pieces(n, pass_threads(n), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t s = begin + 1; s <= end; ++s)
+            c.ytil[s] = static_cast<double>(static_cast<Real>(c.ytil[s]) - intercept -
+                                            slope * (static_cast<Real>(s) - c.centre));
+    });
+    c.level_slope += slope;
+    sum_series_terms(c);
 }
 
 // The sum of f(s) over s = lo .. hi, from its sum `total` over base_lo .. base_hi less the terms
@@ -159,6 +188,9 @@ Moments adf_moments(const CentredSeries& c, std::size_t a, std::size_t lags)
     const Real count = static_cast<Real>(n - a + 1);
     const Real centre = (static_cast<Real>(a) + static_cast<Real>(n)) / 2;
     const Real shift = c.centre - centre; // (s - centre of the sample) = (s - c.centre) + shift
+    // ytil_(t-1) - ytil_(t-i) = the differences between them less the line taken out of ytil:
+    // sum of dtil + (i - 1) drift.
+    const Real drift = c.mean_difference - c.level_slope;
 
     // D(i, j) = sum_t dtil_(t-i) dtil_(t-j), i <= j.
     std::vector<Real> d((lags + 1) * (lags + 1), 0.0L);
@@ -198,9 +230,9 @@ Moments adf_moments(const CentredSeries& c, std::size_t a, std::size_t lags)
             range_sum(c.sum_sd, 1, n, lo, hi, sd_of) + (static_cast<Real>(i) + shift) * sd;
         Real cross = 0;
         if (i == 0) {
-            cross = sh - dd(0, 0) - c.mean_difference * sd;
+            cross = sh - dd(0, 0) - drift * sd;
         } else {
-            cross = sh + static_cast<Real>(i - 1) * c.mean_difference * sd;
+            cross = sh + static_cast<Real>(i - 1) * drift * sd;
             for (std::size_t m = 1; m < i; ++m)
                 cross += dd(i - m, i);
         }
@@ -587,13 +619,14 @@ UnitRootTests run_unit_root_tests(const double* y, std::size_t n, int adf_lags)
     const int most = adf_lags >= 0 ? adf_lags : adf_most_lags(static_cast<int>(n));
     const std::size_t most_lag = static_cast<std::size_t>(
         std::clamp<long long>(most, 0, n > 2 ? static_cast<long long>(n) - 2 : 0));
-    const CentredSeries c = centre_series(y, n, most_lag);
-    tests.adf_c = run_adf(c, UnitRootCase::constant, adf_lags);
-    tests.adf_ct = run_adf(c, UnitRootCase::constant_trend, adf_lags);
+    CentredSeries c = centre_series(y, n, most_lag);
     std::vector<double> work;
+    tests.adf_c = run_adf(c, UnitRootCase::constant, adf_lags);
     tests.kpss_level = run_kpss(c, false, work);
-    tests.kpss_trend = run_kpss(c, true, work);
     tests.pp_c = run_phillips_perron(c, UnitRootCase::constant, work);
+    detrend_level(c);
+    tests.adf_ct = run_adf(c, UnitRootCase::constant_trend, adf_lags);
+    tests.kpss_trend = run_kpss(c, true, work);
     tests.pp_ct = run_phillips_perron(c, UnitRootCase::constant_trend, work);
     return tests;
 }

@@ -659,11 +659,26 @@ class TestTimeSeries : public QObject {
             QVERIFY(tests.adf_c.lags >= 2); // the AR(2) in the differences needs two lags
     }
 
-    // A long random walk against the engine's orthogonal least squares, a second method on
-    // data where the cross products are largest.
+    // Long series against the engine's orthogonal least squares, a second method on data where
+    // the cross products are largest: a walk with drift, and a steep line with little noise
+    // (the natural numbers and a uniform draw), whose level and trend are nearly one column.
+    void long_series_agrees_with_orthogonal_least_squares_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("walk with drift") << "drift";
+        QTest::newRow("steep line") << "line";
+    }
+
     void long_series_agrees_with_orthogonal_least_squares()
     {
-        const Series y = make_series("drift", 200000, 9);
+        QFETCH(QString, kind);
+        Series y = make_series("drift", 200000, 9);
+        if (kind == "line") {
+            std::mt19937_64 gen(4);
+            std::uniform_real_distribution<double> u(0, 1);
+            for (std::size_t t = 0; t < y.size(); ++t)
+                y[t] = static_cast<double>(t + 1) + u(gen);
+        }
         const std::size_t k = 4;
         const UnitRootTests tests = run_unit_root_tests(y.data(), y.size(), static_cast<int>(k));
         const std::size_t rows = y.size() - k - 1;
