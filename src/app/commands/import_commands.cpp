@@ -86,7 +86,7 @@ int import_file(const std::string& path, bool make_current)
         switch_to_file_mode();
     const CsvImport probe = import_delimited_file(path, {});
     if (probe.status == ImportStatus::failed) {
-        show_file_warning(probe.problem);
+        show_file_warning(probe.problem, MessageKind::file_not_read);
         return -1;
     }
     const std::optional<ImportChoices> choices =
@@ -100,7 +100,7 @@ int import_file(const std::string& path, bool make_current)
                                  ? probe
                                  : import_delimited_file(path, options);
     if (import.status != ImportStatus::imported) {
-        show_file_warning(import.problem);
+        show_file_warning(import.problem, MessageKind::file_not_read);
         return -1;
     }
 
@@ -150,14 +150,16 @@ void open_files(const std::vector<std::string>& paths)
         } else if (ends_with_no_case(path, ".dat")) {
             if (resolved(folder_of(path)) != here) {
                 show_file_warning(
-                    c_format("Il file %s non è nella cartella corrente", path.c_str()));
+                    c_format("Il file %s non è nella cartella corrente", path.c_str()),
+                    MessageKind::file_not_read);
                 continue;
             }
             const std::size_t slash = path.rfind('/');
             const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
             struct stat info {};
             if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                show_file_warning(c_format(cannot_open_warning, path.c_str()));
+                show_file_warning(c_format(cannot_open_warning, path.c_str()),
+                                  MessageKind::file_not_read);
                 continue;
             }
             row = add_series_to_selection(name);

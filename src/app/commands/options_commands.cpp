@@ -135,7 +135,8 @@ void save_settings()
     settings.axes = workspace.axes_flag != 0;
     workspace.settings_record = make_settings_record(settings);
     if (workspace.settings_path.empty() || !write_settings_file(workspace.settings_path, settings))
-        show_file_warning(settings_not_saved_message(workspace.settings_path));
+        show_file_warning(settings_not_saved_message(workspace.settings_path),
+                          MessageKind::file_not_written);
 }
 
 } // namespace quilmor

@@ -3,6 +3,7 @@
 // fdh's.
 #include "commands/regression_commands.h"
 
+#include "commands/result_commands.h"
 #include "commands/text_window_commands.h"
 #include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int regression_progress_steps = 10;
 
-std::vector<std::pair<std::string, double>>& kept_regression_numbers()
-{
-    static std::vector<std::pair<std::string, double>> numbers;
-    return numbers;
-}
-
 std::vector<std::string> selection_names()
 {
     std::vector<std::string> names;
@@ -42,11 +37,12 @@ std::vector<std::string> selection_names()
     return names;
 }
 
-// The analyses' own warnings: caption "Quilmor", the warning icon, no owner window.
+// The analyses' own warnings: caption "Quilmor", the warning icon, no owner window; notices,
+// since the data decided the outcome.
 void show_analysis_warning(const char* text)
 {
     user_dialogs().show_message(nullptr, QStringLiteral("Quilmor"), QString::fromUtf8(text),
-                                MessageIcon::exclamation);
+                                MessageIcon::exclamation, MessageKind::notice);
 }
 
 // The path label, covered by the progress indicator, shows the current folder again.
@@ -67,7 +63,7 @@ template <typename Step> bool within_memory(Step&& step)
     } catch (const std::bad_alloc&) {
         step_progress(-1);
         repaint_path_label();
-        show_plain_message("Memoria insufficiente");
+        show_out_of_memory_message();
         return false;
     }
 }
@@ -88,7 +84,7 @@ void run_regression()
     if (dependent < 0)
         return;
 
-    kept_regression_numbers().clear();
+    forget_result_keys(regression_result_word);
     ProgressIndicatorSink progress;
     progress.start(regression_progress_steps);
     SeriesWarningBoxes warnings;
@@ -100,7 +96,6 @@ void run_regression()
         }))
         return;
     step_progress(-1);
-    kept_regression_numbers() = regression_numbers(result);
 
     if (result.outcome == RegressionOutcome::too_few_observations) {
         show_analysis_warning(too_few_observations_message);
@@ -111,7 +106,13 @@ void run_regression()
         show_analysis_warning(multicollinearity_message);
     }
     RegressionFilesWritten written;
-    if (!within_memory([&] { written = write_regression_files(result, std::string()); }))
+    if (!within_memory([&] {
+            const ResultDescription description = describe_regression(result);
+            // A run that fitted nothing has no keys: the last run's stay forgotten.
+            if (!description.keys.empty())
+                keep_result_keys(description.word, description.keys);
+            written = write_regression_files(result, description, std::string());
+        }))
         return;
     repaint_path_label();
     refresh_file_list();
@@ -120,11 +121,6 @@ void run_regression()
     // The files are replaced together: after a failure the report is the old one, not this run's.
     if (written.ok)
         show_regression_report();
-}
-
-const std::vector<std::pair<std::string, double>>& last_regression_numbers()
-{
-    return kept_regression_numbers();
 }
 
 void run_fdh_analysis()
@@ -136,6 +132,7 @@ void run_fdh_analysis()
     if (cursor < 0 || cursor >= static_cast<int>(names.size()) - 1)
         return;
 
+    forget_result_keys(fdh_result_word);
     SeriesWarningBoxes warnings;
     ProgressIndicatorSink progress;
     FdhRun run;
@@ -145,6 +142,7 @@ void run_fdh_analysis()
     step_progress(-1);
     if (run.result.dmu_count == 0)
         return;
+    keep_result_keys(run.description.word, run.description.keys);
     repaint_path_label();
     refresh_file_list();
     if (!run.written) {

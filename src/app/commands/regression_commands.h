@@ -2,10 +2,6 @@
 // the correlation matrix alone) and the FDH efficiency analysis.
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace quilmor {
 
 // 1011: the regression of the selected entry's series on the other entries' series, with the
@@ -13,18 +9,16 @@ namespace quilmor {
 // the correlation-matrix flag is set. Writes "Quilmor.txt" (and, for a fitted regression,
 // "QLstima.dat" and "QLresid.dat"), refreshes the path label and the file list and shows the
 // report in the text window. The too-few-observations guard writes nothing and shows only its
-// warning. The correlation-matrix flag is clear when it returns, whatever way it ends.
+// warning. The correlation-matrix flag is clear when it returns, whatever way it ends. The keys
+// of a fitted regression are kept under "regression" (result_commands.h); a run that fits none
+// forgets those of the run before.
 void run_regression();
-
-// The numbers of the last regression that run_regression fitted in this session, at full
-// precision (regression_numbers); empty when none has been fitted, or when the last run was
-// refused or computed only the correlation matrix. Batch mode prints them.
-const std::vector<std::pair<std::string, double>>& last_regression_numbers();
 
 // 3777: the FDH analysis with the entries from the first to the selected one as inputs and the
 // entries after it as outputs. Writes the four result files and "QLFDHMSR.txt", refreshes the
 // path label and the file list and shows the report. Nothing happens in folder mode, without a
-// selected entry, with the last entry selected, or when a file holds no value.
+// selected entry, with the last entry selected, or when a file holds no value. The keys of the
+// report are kept under "fdh"; a run that finds no DMU forgets those of the run before.
 void run_fdh_analysis();
 
 } // namespace quilmor

@@ -50,9 +50,11 @@ std::string ask_number(const char* caption)
     return ask_value(caption, std::string(proposed_answer));
 }
 
-void show_box(QWidget* owner, const char* caption, const char* text, MessageIcon icon)
+void show_box(QWidget* owner, const char* caption, const char* text, MessageIcon icon,
+              MessageKind kind)
 {
-    user_dialogs().show_message(owner, QString::fromUtf8(caption), QString::fromUtf8(text), icon);
+    user_dialogs().show_message(owner, QString::fromUtf8(caption), QString::fromUtf8(text), icon,
+                                kind);
 }
 
 // Makes `values` the current series. The derived arrays are obtained anew only when they are
@@ -121,16 +123,19 @@ bool finish(TransformResult&& result, const std::optional<std::string>& label = 
         return false;
     case TransformOutcome::refused:
         show_box(refusal_has_owner_window(result.refusal) ? workspace.main_window : nullptr,
-                 refusal_caption, refusal_message(result.refusal), MessageIcon::exclamation);
+                 refusal_caption, refusal_message(result.refusal), MessageIcon::exclamation,
+                 MessageKind::notice);
         return false;
     case TransformOutcome::out_of_memory:
-        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none);
+        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none,
+                 MessageKind::out_of_memory);
         return false;
     case TransformOutcome::changed:
         break;
     }
     if (!install_series(std::move(result.values))) {
-        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none);
+        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none,
+                 MessageKind::out_of_memory);
         return false;
     }
     if (result.difference_order)

@@ -38,6 +38,23 @@ void append_keys(ResultKeys& keys, const KeyRow<Result> (&rows)[N], const Result
 // "key[index]" for the entries of a sequence.
 std::string indexed_key(const char* key, std::size_t index);
 
+// A row of a result's key table for each entry of a sequence (a regression's parameters): the
+// key, written "key[number]", and how to read entry `index`'s number off the result record.
+template <typename Result> struct IndexedKeyRow {
+    const char* key;
+    double (*value)(const Result& result, std::size_t index);
+};
+
+// Appends one key per row of `rows` for entry `index` of `result`, named "key[number]" with the
+// entry's number as its report shows it (`number`, which need not start at 0).
+template <typename Result, std::size_t N>
+void append_indexed_keys(ResultKeys& keys, const IndexedKeyRow<Result> (&rows)[N],
+                         const Result& result, std::size_t index, std::size_t number)
+{
+    for (const IndexedKeyRow<Result>& row : rows)
+        keys.push_back({indexed_key(row.key, number), row.value(result, index), {}});
+}
+
 // A result described once: the word `print` names it by ("unit_root"), the file name of its
 // report ("QLradici.txt", empty when it writes none), the report's bytes (CR LF line ends) and
 // its keys in the order `print` writes them.

@@ -770,12 +770,6 @@ CrossCorrelations cross_correlations(std::span<const double> x, std::span<const 
     return r;
 }
 
-std::vector<double> cross_correlation_coefficients(std::span<const double> x,
-                                                   std::span<const double> y, int lags)
-{
-    return cross_correlations(x, y, lags).left;
-}
-
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
                      const PairChartData& data, bool lagged, bool cross, CorrelogramTrace* trace)
 {

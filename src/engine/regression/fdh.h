@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/progress_sink.h"
+#include "analysis/result_report.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ inline constexpr const char* fdh_weak_file = "QLFDHDOD.dat";
 inline constexpr const char* fdh_input_file = "QLFDHDFI.dat";
 inline constexpr const char* fdh_output_file = "QLFDHDFO.dat";
 inline constexpr const char* fdh_report_file = "QLFDHMSR.txt";
+// The word `print` names the FDH analysis by.
+inline constexpr const char* fdh_result_word = "fdh";
 
 // Per-DMU results, index o = DMU o (line o + 1 of the series files).
 struct FdhResult {
@@ -56,6 +59,14 @@ std::string format_fdh_measure_file(const std::vector<double>& measures);
 // then the four result files, with CR LF line ends. Names are written whole, as given.
 std::string format_fdh_report(const FdhResult& result, const std::vector<std::string>& names);
 
+// The keys of `print fdh`, the numbers of the FDH report in its order: dmus (N), inputs (m),
+// outputs (q).
+ResultKeys fdh_keys(const FdhResult& result);
+
+// The FDH analysis as the user sees it: the report "QLFDHMSR.txt" (format_fdh_report) and its
+// keys (fdh_keys), formatted once.
+ResultDescription describe_fdh(const FdhResult& result, const std::vector<std::string>& names);
+
 // Writes the four result files and the report into `folder` (empty: the current folder),
 // replaced together: when any of them (strong, weak, input measure, output measure, report, in
 // that order) cannot be written, all five keep their old contents, and the answer is false with
@@ -63,12 +74,17 @@ std::string format_fdh_report(const FdhResult& result, const std::vector<std::st
 bool write_fdh_files(const std::string& folder, const FdhResult& result,
                      const std::vector<std::string>& names, std::string* failed_file = nullptr);
 
+// The same, with the report's bytes taken from `description`, the result's own (describe_fdh).
+bool write_fdh_files(const std::string& folder, const ResultDescription& description,
+                     const FdhResult& result, std::string* failed_file = nullptr);
+
 // What run_fdh_files did: `result` is empty (N = 0) when the entries or the files gave no DMU,
-// and then nothing was written.
+// and then nothing was written and `description` is empty too.
 struct FdhRun {
     FdhResult result;
-    bool written = false;    // all five files are in place
-    std::string failed_file; // the first file that could not be written; empty otherwise
+    ResultDescription description; // describe_fdh of the result, the report written
+    bool written = false;          // all five files are in place
+    std::string failed_file;       // the first file that could not be written; empty otherwise
 };
 
 // The whole analysis over series files: `names` are the entries in list order, the first

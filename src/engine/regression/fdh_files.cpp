@@ -61,6 +61,17 @@ std::string format_fdh_measure_file(const std::vector<double>& measures)
     return out;
 }
 
+namespace {
+
+// The keys of the report's numbers, in the order it writes them.
+constexpr KeyRow<FdhResult> fdh_key_rows[] = {
+    {"dmus", [](const FdhResult& r) { return double(r.dmu_count); }},
+    {"inputs", [](const FdhResult& r) { return double(r.input_count); }},
+    {"outputs", [](const FdhResult& r) { return double(r.output_count); }},
+};
+
+} // namespace
+
 std::string format_fdh_report(const FdhResult& result, const std::vector<std::string>& names)
 {
     const int m = result.input_count;
@@ -83,15 +94,37 @@ std::string format_fdh_report(const FdhResult& result, const std::vector<std::st
     return out;
 }
 
+ResultKeys fdh_keys(const FdhResult& result)
+{
+    ResultKeys keys;
+    append_keys(keys, fdh_key_rows, result);
+    return keys;
+}
+
+ResultDescription describe_fdh(const FdhResult& result, const std::vector<std::string>& names)
+{
+    return {fdh_result_word, fdh_report_file, format_fdh_report(result, names), fdh_keys(result)};
+}
+
 bool write_fdh_files(const std::string& folder, const FdhResult& result,
                      const std::vector<std::string>& names, std::string* failed_file)
 {
-    const std::pair<const char*, std::string> files[] = {
-        {fdh_strong_file, format_fdh_count_file(result.strong_counts)},
-        {fdh_weak_file, format_fdh_count_file(result.weak_counts)},
-        {fdh_input_file, format_fdh_measure_file(result.input_measures)},
-        {fdh_output_file, format_fdh_measure_file(result.output_measures)},
-        {fdh_report_file, format_fdh_report(result, names)},
+    return write_fdh_files(folder, describe_fdh(result, names), result, failed_file);
+}
+
+bool write_fdh_files(const std::string& folder, const ResultDescription& description,
+                     const FdhResult& result, std::string* failed_file)
+{
+    const std::string series[] = {
+        format_fdh_count_file(result.strong_counts),
+        format_fdh_count_file(result.weak_counts),
+        format_fdh_measure_file(result.input_measures),
+        format_fdh_measure_file(result.output_measures),
+    };
+    const std::pair<const char*, std::string_view> files[] = {
+        {fdh_strong_file, series[0]},          {fdh_weak_file, series[1]},
+        {fdh_input_file, series[2]},           {fdh_output_file, series[3]},
+        {fdh_report_file, description.report},
     };
     std::vector<FileContents> replaced;
     for (const auto& [name, bytes] : files)
@@ -124,7 +157,8 @@ FdhRun run_fdh_files(const std::string& folder, const std::vector<std::string>& 
     if (n == 0)
         return run;
     run.result = analyse_fdh(columns, input_count, progress);
-    run.written = write_fdh_files(folder, run.result, names, &run.failed_file);
+    run.description = describe_fdh(run.result, names);
+    run.written = write_fdh_files(folder, run.description, run.result, &run.failed_file);
     return run;
 }
 

@@ -13,6 +13,7 @@ namespace quilmor {
 const char* const regression_report_name = "Quilmor.txt";
 const char* const regression_estimates_name = "QLstima.dat";
 const char* const regression_residuals_name = "QLresid.dat";
+const char* const regression_result_word = "regression";
 
 namespace {
 
@@ -92,6 +93,37 @@ void append_inference(std::string& out, const RegressionResult& r)
     }
 }
 
+// The keys of a fitted regression, read off the same record as the report above: the counts,
+// then for each parameter its row of the parameter table with the p-value of its t test, then
+// the fit, the tests and the criteria of the inference block.
+constexpr KeyRow<RegressionResult> count_keys[] = {
+    {"observations", [](const RegressionResult& r) { return double(r.observations); }},
+    {"parameters", [](const RegressionResult& r) { return double(r.regressors); }},
+};
+
+constexpr IndexedKeyRow<RegressionResult> parameter_keys[] = {
+    {"coefficient", [](const RegressionResult& r, size_t j) { return r.coefficients[j]; }},
+    {"std_error", [](const RegressionResult& r, size_t j) { return r.standard_errors[j]; }},
+    {"t_ratio", [](const RegressionResult& r, size_t j) { return r.t_ratios[j]; }},
+    {"p_value", [](const RegressionResult& r, size_t j) { return r.inference.p_values[j]; }},
+};
+
+constexpr KeyRow<RegressionResult> inference_keys[] = {
+    {"residual_sd", [](const RegressionResult& r) { return r.inference.regression_sd; }},
+    {"r_squared", [](const RegressionResult& r) { return r.inference.r_squared; }},
+    {"adjusted_r_squared",
+     [](const RegressionResult& r) { return r.inference.adjusted_r_squared; }},
+    {"f_statistic", [](const RegressionResult& r) { return r.inference.f_statistic; }},
+    {"f_p_value", [](const RegressionResult& r) { return r.inference.f_p_value; }},
+    {"durbin_watson", [](const RegressionResult& r) { return r.inference.durbin_watson; }},
+    {"log_likelihood", [](const RegressionResult& r) { return r.inference.log_likelihood; }},
+    {"aic", [](const RegressionResult& r) { return r.inference.aic; }},
+    {"bic", [](const RegressionResult& r) { return r.inference.bic; }},
+    {"ljung_box_lag", [](const RegressionResult& r) { return double(r.inference.ljung_box_lag); }},
+    {"ljung_box_q", [](const RegressionResult& r) { return r.inference.ljung_box_q; }},
+    {"ljung_box_p_value", [](const RegressionResult& r) { return r.inference.ljung_box_p_value; }},
+};
+
 std::string join(const std::string& folder, const char* name)
 {
     if (folder.empty())
@@ -165,35 +197,22 @@ std::string format_regression_report(const RegressionResult& r)
     return out;
 }
 
-std::vector<std::pair<std::string, double>> regression_numbers(const RegressionResult& r)
+ResultKeys regression_keys(const RegressionResult& r)
 {
-    std::vector<std::pair<std::string, double>> numbers;
+    ResultKeys keys;
     if (r.outcome != RegressionOutcome::fitted)
-        return numbers;
-    const RegressionInference& inf = r.inference;
-    numbers.emplace_back("observations", r.observations);
-    numbers.emplace_back("parameters", r.regressors);
-    for (size_t j = 0; j < r.coefficients.size(); ++j) {
-        const std::string index =
-            "[" + std::to_string(static_cast<int>(j) + r.first_parameter) + "]";
-        numbers.emplace_back("coefficient" + index, r.coefficients[j]);
-        numbers.emplace_back("std_error" + index, r.standard_errors[j]);
-        numbers.emplace_back("t_ratio" + index, r.t_ratios[j]);
-        numbers.emplace_back("p_value" + index, inf.p_values[j]);
-    }
-    numbers.emplace_back("residual_sd", inf.regression_sd);
-    numbers.emplace_back("r_squared", inf.r_squared);
-    numbers.emplace_back("adjusted_r_squared", inf.adjusted_r_squared);
-    numbers.emplace_back("f_statistic", inf.f_statistic);
-    numbers.emplace_back("f_p_value", inf.f_p_value);
-    numbers.emplace_back("durbin_watson", inf.durbin_watson);
-    numbers.emplace_back("log_likelihood", inf.log_likelihood);
-    numbers.emplace_back("aic", inf.aic);
-    numbers.emplace_back("bic", inf.bic);
-    numbers.emplace_back("ljung_box_lag", inf.ljung_box_lag);
-    numbers.emplace_back("ljung_box_q", inf.ljung_box_q);
-    numbers.emplace_back("ljung_box_p_value", inf.ljung_box_p_value);
-    return numbers;
+        return keys;
+    append_keys(keys, count_keys, r);
+    for (size_t j = 0; j < r.coefficients.size(); ++j)
+        append_indexed_keys(keys, parameter_keys, r, j, j + static_cast<size_t>(r.first_parameter));
+    append_keys(keys, inference_keys, r);
+    return keys;
+}
+
+ResultDescription describe_regression(const RegressionResult& r)
+{
+    return {regression_result_word, regression_report_name, format_regression_report(r),
+            regression_keys(r)};
 }
 
 std::string format_regression_series(const std::vector<double>& values)
@@ -218,16 +237,27 @@ std::string format_regression_series(const std::vector<double>& values)
 
 RegressionFilesWritten write_regression_files(const RegressionResult& r, const std::string& folder)
 {
+    if (r.outcome == RegressionOutcome::too_few_observations)
+        return {};
+    return write_regression_files(r, describe_regression(r), folder);
+}
+
+RegressionFilesWritten write_regression_files(const RegressionResult& r,
+                                              const ResultDescription& description,
+                                              const std::string& folder)
+{
     RegressionFilesWritten written;
     if (r.outcome == RegressionOutcome::too_few_observations)
         return written;
     // Every file is formatted before any is written, and all are replaced together.
     std::vector<const char*> names = {regression_report_name};
-    std::vector<std::string> texts = {format_regression_report(r)};
+    std::vector<std::string_view> texts = {description.report};
+    std::vector<std::string> series;
     if (r.outcome == RegressionOutcome::fitted) {
         names.insert(names.end(), {regression_estimates_name, regression_residuals_name});
-        texts.push_back(format_regression_series(r.fitted));
-        texts.push_back(format_regression_series(r.residuals));
+        series.push_back(format_regression_series(r.fitted));
+        series.push_back(format_regression_series(r.residuals));
+        texts.insert(texts.end(), series.begin(), series.end());
     }
     std::vector<FileContents> files;
     for (std::size_t i = 0; i < names.size(); ++i)

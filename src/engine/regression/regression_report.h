@@ -2,10 +2,10 @@
 // "QLresid.dat", made from a computed RegressionResult.
 #pragma once
 
+#include "analysis/result_report.h"
 #include "regression/regression.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace quilmor {
@@ -22,13 +22,20 @@ extern const char* const regression_residuals_name; // "QLresid.dat"
 // too_few_observations.
 std::string format_regression_report(const RegressionResult& result);
 
-// Every number of a fitted regression's report, at full precision, named as `print regression`
-// writes them, in this order: observations, parameters; for each parameter j, numbered as the
+// The keys of `print regression`, every number of a fitted regression's report at full
+// precision, in this order: observations, parameters; for each parameter j, numbered as the
 // report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
 // p_value[j]; then residual_sd, r_squared, adjusted_r_squared (both on the inference block's
 // basis), f_statistic, f_p_value, durbin_watson, log_likelihood, aic, bic, ljung_box_lag,
 // ljung_box_q, ljung_box_p_value. Empty unless the outcome is Fitted.
-std::vector<std::pair<std::string, double>> regression_numbers(const RegressionResult& result);
+ResultKeys regression_keys(const RegressionResult& result);
+
+// The word `print` names the regression by: "regression".
+extern const char* const regression_result_word;
+
+// The regression as the user sees it: the report "Quilmor.txt" (format_regression_report) and
+// its keys (regression_keys), formatted once.
+ResultDescription describe_regression(const RegressionResult& result);
 
 // A series file of `values`: each with "%f" and CR LF, in order.
 std::string format_regression_series(const std::vector<double>& values);
@@ -43,6 +50,12 @@ struct RegressionFilesWritten {
 // first), every old file stays as it was. Writes nothing for too_few_observations; other files of
 // those names stay as they were when the outcome writes no such file.
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
+                                              const std::string& folder);
+
+// The same, with the report's bytes taken from `description`, the result's own
+// (describe_regression).
+RegressionFilesWritten write_regression_files(const RegressionResult& result,
+                                              const ResultDescription& description,
                                               const std::string& folder);
 
 } // namespace quilmor

@@ -613,6 +613,16 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         for (const QString& name : written)
             if (name.endsWith(".dat"))
                 QVERIFY(row_of(workspace.file_list, name) >= 0); // the file list was refreshed
+        // The keys print shows: a fitted regression's, opening with its observation count (one
+        // line of the residual file each); a run that fits none forgets the last run's.
+        const ResultKeys* keys = kept_result_keys("regression");
+        QCOMPARE(keys != nullptr, written.contains("QLresid.dat"));
+        if (keys != nullptr) {
+            const std::string residuals = read_bytes(path("QLresid.dat"));
+            QCOMPARE(keys->front().key, std::string("observations"));
+            QCOMPARE(keys->front().value,
+                     double(std::count(residuals.begin(), residuals.end(), '\n')));
+        }
         QVERIFY(!workspace.path_label->is_blank());
         QCOMPARE(workspace.path_label->text(), QString::fromStdString(current_folder()));
         // The current series and its chart are untouched.
@@ -732,6 +742,10 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const int dmus = int(std::count(counts.begin(), counts.end(), '\n'));
         QCOMPARE(workspace.progress.total, dmus); // one step per DMU
         QCOMPARE(workspace.progress.done, dmus);
+        const ResultKeys* keys = kept_result_keys("fdh");
+        QVERIFY(keys != nullptr);
+        QCOMPARE(keys->front().key, std::string("dmus"));
+        QCOMPARE(keys->front().value, double(dmus));
         QVERIFY(workspace.progress.bar == nullptr);
         QVERIFY(row_of(workspace.file_list, "QLFDHDFI.dat") >= 0);
     }

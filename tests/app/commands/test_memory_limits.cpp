@@ -107,7 +107,8 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
             const bool told =
                 dialogs_.messages.size() == 1 &&
                 dialogs_.messages[0].text == QStringLiteral("Memoria insufficiente") &&
-                dialogs_.messages[0].caption == QStringLiteral("Quilmor");
+                dialogs_.messages[0].caption == QStringLiteral("Quilmor") &&
+                dialogs_.messages[0].kind == MessageKind::out_of_memory;
             const bool kept =
                 workspace.series_count == long_count && workspace.series_values == values;
             return (told ? 0 : 1) | (kept ? 0 : 2);

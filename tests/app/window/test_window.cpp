@@ -2,6 +2,7 @@
 // key and mouse events, with the scripted dialogs, in a temporary folder of series files.
 #include "charts/line_chart.h"
 #include "commands/command_dispatch.h"
+#include "commands/command_table.h"
 #include "dialogs/user_dialogs.h"
 #include "program/application.h"
 #include "surfaces/qimage_surface.h"
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 
 #include <clocale>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace quilmor;
@@ -227,6 +229,62 @@ class TestWindow : public QObject, protected WindowFixture {
         QVERIFY(linea != nullptr);
         QCOMPARE(linea->title(), QString("&Linea"));
         QCOMPARE(qobject_cast<QMenu*>(linea->parent())->title(), QString("C&olori"));
+    }
+
+    // What the help and the manual page list of each command is what the menus show: walking
+    // the real menu bar gives the items in the same order, under the same menu path, with the
+    // same text; the commands no menu holds come after them, each saying what it does.
+    void command_reference_follows_the_menus()
+    {
+        const auto shown = [](QString text) {
+            text = text.section(u'\t', 0, 0).trimmed();
+            return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                .remove(u'&')
+                .replace(u'\x01', u'&')
+                .toStdString();
+        };
+        struct Shown {
+            int number;
+            std::string path;
+            std::string item;
+        };
+        std::vector<Shown> walked;
+        std::function<void(const QMenu*, const std::string&)> walk = [&](const QMenu* menu,
+                                                                         const std::string& path) {
+            for (const QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (action->menu() != nullptr) {
+                    walk(action->menu(), path + " > " + shown(action->menu()->title()));
+                    continue;
+                }
+                for (const Command& command : command_table())
+                    if (window_->menu_action(command.number) == action)
+                        walked.push_back({command.number, path, shown(action->text())});
+            }
+        };
+        for (const QAction* top : window_->menuBar()->actions())
+            walk(top->menu(), shown(top->menu()->title()));
+
+        const std::vector<CommandReference> reference = command_reference();
+        QCOMPARE(reference.size(), command_table().size());
+        QVERIFY(walked.size() <= reference.size());
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            const CommandReference& r = reference[i];
+            const Command* row = find_command(r.number);
+            QVERIFY(row != nullptr);
+            QCOMPARE(r.key, std::string(row->key != nullptr ? row->key : ""));
+            if (i < walked.size()) {
+                QCOMPARE(r.number, walked[i].number);
+                QCOMPARE(r.menu_path, walked[i].path);
+                QCOMPARE(r.item, walked[i].item);
+                QVERIFY(r.action.empty());
+            } else {
+                QVERIFY2(window_->menu_action(r.number) == nullptr,
+                         qPrintable(QString::number(r.number)));
+                QVERIFY(r.menu_path.empty() && r.item.empty() && !r.action.empty());
+            }
+        }
     }
 
     void settings_of_an_existing_file_are_in_force()

@@ -229,7 +229,7 @@ class TestCharts : public QObject {
     void square_plot_in_tall_area();
     void xy_chart_without_scale_data();
     void xy_chart_without_scale();
-    void cross_correlation_coefficients_by_hand();
+    void cross_correlations_by_hand();
     void cross_correlation_chart();
 
     void radial_spokes_and_title();
@@ -1374,16 +1374,21 @@ void TestCharts::xy_chart_without_scale()
     QVERIFY(a.count_rows(black, 2, 2 + s.line_height) > 0);
 }
 
-void TestCharts::cross_correlation_coefficients_by_hand()
+void TestCharts::cross_correlations_by_hand()
 {
     // x deviations -1 0 1, y deviations 0 -1 1, SSX = SSY = 2.
     const std::vector<double> x = {1, 2, 3}, y = {2, 1, 3};
-    const std::vector<double> xy = cross_correlation_coefficients(x, y, 40);
-    const std::vector<double> yx = cross_correlation_coefficients(y, x, 40);
-    QCOMPARE(xy, (std::vector<double>{0.5, -0.5, 0}));
-    QCOMPARE(yx, (std::vector<double>{0.5, 0.5, -0.5}));
-    QVERIFY(cross_correlation_coefficients(x, std::vector<double>{4, 4, 4}, 40).empty());
-    QCOMPARE(cross_correlation_coefficients(x, y, 2).size(), std::size_t(2));
+    const CrossCorrelations r = cross_correlations(x, y, 40);
+    QCOMPARE(r.left, (std::vector<double>{0.5, -0.5, 0}));
+    QCOMPARE(r.right, (std::vector<double>{0.5, 0.5, -0.5}));
+    const CrossCorrelations swapped = cross_correlations(y, x, 40);
+    QCOMPARE(swapped.left, r.right);
+    QCOMPARE(swapped.right, r.left);
+    const CrossCorrelations constant = cross_correlations(x, std::vector<double>{4, 4, 4}, 40);
+    QVERIFY(constant.left.empty() && constant.right.empty());
+    const CrossCorrelations two = cross_correlations(x, y, 2);
+    QCOMPARE(two.left.size(), std::size_t(2));
+    QCOMPARE(two.right.size(), std::size_t(2));
 }
 
 void TestCharts::cross_correlation_chart()
@@ -1394,7 +1399,7 @@ void TestCharts::cross_correlation_chart()
     for (int i = 0; i < 100; ++i)
         v.push_back(std::sin(i * 0.3) + 0.01 * i);
     PairChartData d{v, v, "A", "B"};
-    const std::vector<double> r = cross_correlation_coefficients(v, v, 40);
+    const std::vector<double> r = cross_correlations(v, v, 40).left;
     QCOMPARE(r.size(), std::size_t(40));
     QVERIFY(std::fabs(r[0] - 1) < 1e-12);
 

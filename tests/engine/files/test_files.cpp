@@ -5,6 +5,7 @@
 #include "files/series_file.h"
 
 #include "support/file_checks.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
@@ -24,19 +25,6 @@
 using namespace quilmor;
 
 namespace {
-
-// Records the warnings count_series_file reports.
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QString::fromStdString(name);
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QString::fromStdString(name);
-    }
-};
 
 using Values = std::vector<double>;
 

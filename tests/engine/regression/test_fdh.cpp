@@ -1,10 +1,12 @@
 // Tests of the FDH analysis: worked cases, the 0/0 and non-number rules, agreement with a
 // candidate-by-candidate computation, the result files and report against golden files, and
 // failed writes.
+#include "files/c_format.h"
 #include "files/series_file.h"
 #include "regression/fdh.h"
 
 #include "support/file_checks.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
@@ -130,18 +132,6 @@ Columns random_columns(unsigned seed, int n, int width, int kind)
 
 const char* const result_files[] = {fdh_strong_file, fdh_weak_file, fdh_input_file, fdh_output_file,
                                     fdh_report_file};
-
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QString::fromStdString(name);
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QString::fromStdString(name);
-    }
-};
 
 } // namespace
 
@@ -318,6 +308,70 @@ class TestFdh : public QObject {
         QCOMPARE(progress.calls, (QList<QPair<int, int>>{{0, 3}, {1, 0}, {1, 0}, {1, 0}}));
     }
 
+    // The keys of print fdh are the report's numbers in its order, each as the report writes it;
+    // the report lists as many inputs and outputs as those keys count, and N is the shortest
+    // column's length.
+    void keys_agree_with_report_data()
+    {
+        QTest::addColumn<Columns>("columns");
+        QTest::addColumn<int>("inputs");
+        QTest::newRow("one input, one output") << Columns{{2, 1, 3}, {1, 1, 2}} << 1;
+        QTest::newRow("two inputs, three outputs, shortest sets N")
+            << Columns{{2, 1, 3, 4}, {1, 1, 2}, {5, 6, 7, 8, 9}, {1, 2, 3, 4}, {0, 1, 0, 1}} << 2;
+        QTest::newRow("three inputs, one output, one DMU")
+            << Columns{{2}, {1}, {4, 4}, {7, 7, 7}} << 3;
+    }
+
+    void keys_agree_with_report()
+    {
+        QFETCH(Columns, columns);
+        QFETCH(int, inputs);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            names.push_back("serie " + std::to_string(i) + ".dat");
+        std::size_t shortest = columns[0].size();
+        for (const auto& column : columns)
+            shortest = std::min(shortest, column.size());
+        const ResultDescription d = describe_fdh(analyse_fdh(columns, inputs), names);
+        QCOMPARE(d.word, std::string("fdh"));
+        QCOMPARE(d.report_name, std::string(fdh_report_file));
+
+        // The report's numbers in order; under each count of series, the names it counts.
+        const QStringList lines = QString::fromStdString(d.report).split("\r\n");
+        QStringList numbers;
+        QStringList listed;
+        QStringList listed_counts;
+        const QRegularExpression number_line(
+            "^(?:Punteggi sulla frontiera FDH per (\\d+) DMUs\\.|(?:Input|Output) (\\d+):)$");
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpressionMatch m = number_line.match(lines[i]);
+            if (!m.hasMatch())
+                continue;
+            numbers << m.captured(1) + m.captured(2);
+            if (lines[i].startsWith("Punteggi"))
+                continue;
+            qsizetype j = i + 1;
+            for (; j < lines.size() && !lines[j].isEmpty(); ++j)
+                listed << lines[j];
+            listed_counts << QString::number(j - i - 1);
+        }
+        QStringList keys;
+        QStringList values;
+        for (const ResultKey& k : d.keys) {
+            keys << QString::fromStdString(k.key);
+            values << QString::fromStdString(c_format("%.0f", k.value));
+        }
+        QCOMPARE(keys, (QStringList{"dmus", "inputs", "outputs"}));
+        QCOMPARE(values, numbers);
+        QCOMPARE(listed_counts, numbers.mid(1));
+        QCOMPARE(values, (QStringList{QString::number(shortest), QString::number(inputs),
+                                      QString::number(columns.size() - inputs)}));
+        QStringList all_names;
+        for (const std::string& name : names)
+            all_names << QString::fromStdString(name);
+        QCOMPARE(listed, all_names);
+    }
+
     // Each case folder holds the series files of the entries and expected/ with the five files.
     void files_and_report_data()
     {
@@ -344,6 +398,7 @@ class TestFdh : public QObject {
         const FdhRun run = run_fdh_files(dir.path().toStdString(), names, inputs, nullptr);
         QVERIFY(run.written);
         QVERIFY(run.failed_file.empty());
+        QCOMPARE(run.description.report, read_bytes(dir.filePath(fdh_report_file).toStdString()));
         for (const char* file : result_files)
             QCOMPARE(read_bytes(dir.filePath(file).toStdString()),
                      read_bytes((source + "/expected/" + file).toStdString()));

@@ -1,21 +1,20 @@
-// Tests of the matrix routines, the regression and correlation runs, their report and files.
+// Tests of the regression and correlation runs, their report and files.
+#include "files/c_format.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
-#include "regression/matrix.h"
 #include "regression/regression.h"
 #include "regression/regression_input.h"
 #include "regression/regression_report.h"
 
 #include "support/file_checks.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
 #include <clocale>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 
 using namespace quilmor;
@@ -40,18 +39,6 @@ std::vector<double> read_values(const std::string& path)
         v.push_back(std::stod(line));
     return v;
 }
-
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QFileInfo(QString::fromStdString(name)).fileName();
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QFileInfo(QString::fromStdString(name)).fileName();
-    }
-};
 
 void put_series(const QTemporaryDir& dir, const char* name, const std::vector<double>& values)
 {
@@ -78,99 +65,107 @@ void verify_digits(double value, double certified, double relative)
                              .arg(certified, 0, 'g', 17)));
 }
 
+// The numbers of a fitted regression's report, read from its text alone, each named by the
+// key that must give it and kept as the report writes it. A number the report writes twice (a
+// t ratio is in both parameter tables) is checked to be written the same both times.
+std::map<std::string, std::string> report_numbers(const std::string& report)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < report.size();) {
+        const std::size_t end = report.find("\r\n", at);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(report.substr(at, end - at));
+        at = end + 2;
+    }
+    auto fields = [](const std::string& line) {
+        QStringList parts = QString::fromStdString(line).split('\t');
+        for (QString& part : parts)
+            part = part.trimmed();
+        return parts;
+    };
+    std::map<std::string, std::string> numbers;
+    auto put = [&](const std::string& key, const QString& text) {
+        const auto [place, added] = numbers.emplace(key, text.toStdString());
+        if (!added && place->second != text.toStdString())
+            place->second = "written twice: " + place->second + ", " + text.toStdString();
+    };
+    // "B<number> <name>" at the head of a parameter's row: its number as the report gives it.
+    auto parameter = [](const QString& head) {
+        return "[" + head.mid(1, head.indexOf(' ') - 1).toStdString() + "]";
+    };
+    const QRegularExpression observations("Numero osservazioni (\\d+)$");
+    const QRegularExpression in_brackets("\\((?:ritardo )?([^)]*)\\)$");
+    enum class Block { none, parameters, statistics, tests } block = Block::none;
+    int parameters = 0;
+    for (const std::string& line : lines) {
+        const QStringList f = fields(line);
+        if (line.empty()) {
+            block = Block::none;
+        } else if (const auto m = observations.match(f[0]); m.hasMatch()) {
+            put("observations", m.captured(1));
+        } else if (line == "Variabile\tCoefficienti\tErrore.Std.\tCoeff./Err.Std.") {
+            block = Block::parameters;
+        } else if (line == "Statistiche della regressione:") {
+            block = Block::statistics;
+        } else if (line == "Variabile\tCoeff./Err.Std.\tp-value") {
+            block = Block::tests;
+        } else if (block == Block::parameters) {
+            ++parameters;
+            put("coefficient" + parameter(f[0]), f[1]);
+            put("std_error" + parameter(f[0]), f[2]);
+            put("t_ratio" + parameter(f[0]), f[3]);
+        } else if (block == Block::tests) {
+            put("t_ratio" + parameter(f[0]), f[1]);
+            put("p_value" + parameter(f[0]), f[2]);
+        } else if (block == Block::statistics) {
+            static const std::map<QString, std::string> labelled{
+                {"R-quadro", "r_squared"},
+                {"R-quadro non centrato", "r_squared"},
+                {"R-quadro corretto", "adjusted_r_squared"},
+                {"R-quadro corretto non centrato", "adjusted_r_squared"},
+                {"Errore std. della regressione", "residual_sd"},
+                {"Durbin-Watson", "durbin_watson"},
+                {"Log-verosimiglianza", "log_likelihood"},
+                {"AIC", "aic"},
+                {"BIC", "bic"}};
+            if (const auto found = labelled.find(f[0]); found != labelled.end()) {
+                put(found->second, f[1]);
+            } else if (f[0].startsWith("Test F (")) {
+                put("f_statistic", f[1]);
+                put("f_p_value", f[3]);
+            } else if (f[0].startsWith("Q di Ljung-Box dei residui")) {
+                put("ljung_box_lag", in_brackets.match(f[0]).captured(1));
+                put("ljung_box_q", f[1]);
+                put("ljung_box_p_value", f[3]);
+            } else {
+                put("unread line", QString::fromStdString(line));
+            }
+        }
+    }
+    put("parameters", QString::number(parameters));
+    return numbers;
+}
+
+// `value` as the report writes a number whose text is `shown`: with as many decimals, and the
+// report's spelling of a value that is not finite.
+std::string as_shown(double value, const std::string& shown)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    const std::size_t point = shown.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(shown.size() - point - 1);
+    return c_format("%.*f", decimals, value);
+}
+
 } // namespace
 
 class TestRegression : public QObject {
     Q_OBJECT
 
   private slots:
-    void invert_matrix_cases_data()
-    {
-        QTest::addColumn<int>("order");
-        QTest::addColumn<std::vector<double>>("matrix");
-        QTest::addColumn<std::vector<double>>("inverse"); // empty: the inversion must fail
-        const std::vector<double> fails;
-        const double nan = std::nan("");
-        QTest::newRow("second pivot zero after interchange")
-            << 2 << std::vector<double>{1, 2, 2, 4} << fails;
-        QTest::newRow("own inverse, rows interchanged")
-            << 2 << std::vector<double>{0, 1, 1, 0} << std::vector<double>{0, 1, 1, 0};
-        QTest::newRow("tie keeps the upper row")
-            << 2 << std::vector<double>{1, 5, -1, 7}
-            << std::vector<double>{7.0 / 12, -5.0 / 12, 1.0 / 12, 1.0 / 12};
-        QTest::newRow("1x1") << 1 << std::vector<double>{4} << std::vector<double>{0.25};
-        QTest::newRow("1x1 zero") << 1 << std::vector<double>{0} << fails;
-        QTest::newRow("3x3 zero") << 3 << std::vector<double>(9, 0.0) << fails;
-        QTest::newRow("order 0") << 0 << std::vector<double>{} << fails;
-        QTest::newRow("difference below rounding")
-            << 2 << std::vector<double>{1, 1, 1, 1 + 1e-17} << fails;
-        // Rows 2, 0, 1 of the identity scaled: two interchanges and their column permutation.
-        QTest::newRow("scaled permutation")
-            << 3 << std::vector<double>{0, 0, 4, 2, 0, 0, 0, -8, 0}
-            << std::vector<double>{0, 0.5, 0, 0, 0, -0.125, 0.25, 0, 0};
-        QTest::newRow("not a number") << 2 << std::vector<double>{nan, 1, 1, 1} << fails;
-        QTest::newRow("pivot below tolerance")
-            << 2 << std::vector<double>{1e20, 1, 1, 1e-3} << fails;
-    }
-
-    void invert_matrix_cases()
-    {
-        QFETCH(int, order);
-        QFETCH(std::vector<double>, matrix);
-        QFETCH(std::vector<double>, inverse);
-        std::vector<double> a = matrix;
-        const int result = invert_matrix(order, a.data());
-        if (inverse.empty()) {
-            QCOMPARE(result, 0);
-            // Bit for bit (a NaN stays a NaN); an empty matrix has no data to compare.
-            QVERIFY(a.empty() ||
-                    std::memcmp(a.data(), matrix.data(), a.size() * sizeof(double)) == 0);
-            return;
-        }
-        QCOMPARE(result, order);
-        for (size_t i = 0; i < a.size(); ++i)
-            QVERIFY2(std::fabs(a[i] - inverse[i]) <= 1e-15, qPrintable(QString::number(i)));
-    }
-
-    void invert_matrix_random_gives_identity()
-    {
-        std::mt19937_64 gen(7);
-        std::uniform_real_distribution<double> u(-1.0, 1.0);
-        const int n = 5;
-        std::vector<double> a(n * n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                a[i * n + j] = u(gen) + (i == j ? 4.0 : 0.0);
-        std::vector<double> inv = a;
-        QCOMPARE(invert_matrix(n, inv.data()), n);
-        std::vector<double> product(n * n);
-        for (auto [x, y] : {std::pair{&a, &inv}, std::pair{&inv, &a}}) {
-            multiply_matrices(x->data(), y->data(), product.data(), n, n, n);
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    QVERIFY(std::fabs(product[i * n + j] - (i == j ? 1.0 : 0.0)) <= 1e-14);
-        }
-    }
-
-    void matrix_products_and_scaling()
-    {
-        const std::vector<double> a{1, 2, 3, 4, 5, 6}; // 2 x 3
-        std::vector<double> at(6);
-        transpose_matrix(a.data(), at.data(), 2, 3);
-        QCOMPARE(at, (std::vector<double>{1, 4, 2, 5, 3, 6}));
-        std::vector<double> c(4);
-        multiply_matrices(a.data(), at.data(), c.data(), 2, 3, 2); // stale contents of c reset
-        QCOMPARE(c, (std::vector<double>{14, 32, 32, 77}));
-        std::vector<double> v(9, 99.0);
-        multiply_matrices(at.data(), a.data(), v.data(), 3, 2, 3);
-        QCOMPARE(v, (std::vector<double>{17, 22, 27, 22, 29, 36, 27, 36, 45}));
-        std::vector<double> s(6);
-        scale_and_add(a.data(), at.data(), s.data(), 2, 3, -2.0);
-        QCOMPARE(s, (std::vector<double>{-1, 0, -4, -3, -7, -6}));
-        scale_matrix(a.data(), s.data(), 3, 2, 0.5);
-        QCOMPARE(s, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3}));
-    }
-
     void golden_reports_data()
     {
         QTest::addColumn<QString>("folder");
@@ -228,7 +223,7 @@ class TestRegression : public QObject {
         std::vector<std::string> list;
         for (const QString& e : entries)
             list.push_back(e.toStdString());
-        RecordedWarnings warnings;
+        RecordedWarnings warnings(dir.path());
         const char* saved = std::setlocale(LC_ALL, nullptr);
         const std::string saved_locale = saved ? saved : "C";
         std::setlocale(LC_ALL, "it_IT.UTF-8");
@@ -334,6 +329,8 @@ class TestRegression : public QObject {
             QCOMPARE(r.correlation[1 * 3 + 2], 1.0);
         const std::string report = format_regression_report(r);
         QCOMPARE(report.empty(), outcome == RegressionOutcome::too_few_observations);
+        // Only a fitted regression has keys, so that print tells a run that fitted none.
+        QCOMPARE(regression_keys(r).empty(), outcome != RegressionOutcome::fitted);
         QCOMPARE(report.find("R-quadro") != std::string::npos,
                  outcome == RegressionOutcome::fitted);
         if (outcome == RegressionOutcome::fitted) {
@@ -408,9 +405,9 @@ class TestRegression : public QObject {
         const RegressionResult r = compute_regression_from_files(
             dir, "y.dat", entries, {intercept, false, false}, nullptr);
         QCOMPARE(r.outcome, RegressionOutcome::fitted);
-        const std::vector<std::pair<std::string, double>> numbers = regression_numbers(r);
+        const ResultKeys numbers = regression_keys(r);
         QCOMPARE(numbers.size(), reference.size());
-        for (const auto& [key, value] : numbers) {
+        for (const auto& [key, value, text] : numbers) {
             QVERIFY2(reference.count(key), key.c_str());
             const double expected = reference.at(key);
             QVERIFY2(std::fabs(value - expected) <= 1e-10 * std::fabs(expected),
@@ -419,6 +416,60 @@ class TestRegression : public QObject {
                                     .arg(value, 0, 'g', 17)
                                     .arg(expected, 0, 'g', 17)));
         }
+    }
+
+    // Every key of a fitted regression is a number of its report, and every number the report
+    // gives of the fit is a key: read back from the report's text, each agrees with its key at
+    // the report's precision.
+    void keys_agree_with_report_data()
+    {
+        QTest::addColumn<bool>("intercept");
+        QTest::addColumn<bool>("trend");
+        QTest::addColumn<int>("series"); // regressor series besides the intercept and trend
+        QTest::newRow("intercept and two series") << true << false << 2;
+        QTest::newRow("no intercept: uncentred fit") << false << false << 2;
+        QTest::newRow("intercept, trend and one series") << true << true << 1;
+        QTest::newRow("trend alone") << false << true << 0;
+        QTest::newRow("intercept alone: an F test without degrees") << true << false << 0;
+    }
+
+    void keys_agree_with_report()
+    {
+        QFETCH(bool, intercept);
+        QFETCH(bool, trend);
+        QFETCH(int, series);
+        std::vector<double> y, a, b;
+        for (int i = 0; i < 14; ++i) {
+            a.push_back(std::sin(1.3 * i) * 4.0 + 0.5 * i);
+            b.push_back(std::cos(0.7 * i) * 250.0);
+            y.push_back(12.0 + 1.7 * a.back() - 0.01 * b.back() + std::sin(5.1 * i));
+        }
+        std::vector<RegressionSeries> others{{"a.dat", a}, {"serie_lunga.dat", b}};
+        others.resize(static_cast<std::size_t>(series));
+        const RegressionResult r =
+            compute_regression({"y.dat", y}, others, {intercept, trend, false});
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
+
+        const ResultDescription d = describe_regression(r);
+        QCOMPARE(d.word, std::string("regression"));
+        QCOMPARE(d.report_name, std::string(regression_report_name));
+        QCOMPARE(d.report, format_regression_report(r));
+        const std::map<std::string, std::string> numbers = report_numbers(d.report);
+        QStringList keys;
+        for (const ResultKey& k : d.keys) {
+            keys << QString::fromStdString(k.key);
+            QVERIFY(k.text.empty());
+            const auto found = numbers.find(k.key);
+            QVERIFY2(found != numbers.end(), k.key.c_str());
+            const std::string shown = as_shown(k.value, found->second);
+            QVERIFY2(shown == found->second,
+                     (k.key + ": key " + shown + ", report " + found->second).c_str());
+        }
+        QStringList read;
+        for (const auto& [key, text] : numbers)
+            read << QString::fromStdString(key);
+        keys.sort();
+        QCOMPARE(keys, read);
     }
 
     void progress_steps_data()
@@ -453,7 +504,7 @@ class TestRegression : public QObject {
         QTemporaryDir dir;
         put_series(dir, "a.dat", {1, 2, 3, 4});
         QVERIFY(replace_file(dir.filePath("Quilmor.txt").toStdString(), "old\r\n"));
-        RecordedWarnings warnings;
+        RecordedWarnings warnings(dir.path());
         RegressionResult r = compute_regression_from_files(dir.path().toStdString(), "missing.dat",
                                                            {"a.dat", "missing.dat", "gone.dat"},
                                                            {false, false, false}, &warnings);
