@@ -76,7 +76,7 @@ void unit_root_command()
             run_unit_root_tests(workspace.series_values.data(), static_cast<std::size_t>(n), lags);
         show_result_report(describe_unit_root_tests(tests, current_series_name()));
     } catch (const std::bad_alloc&) {
-        show_plain_message("Memoria insufficiente");
+        show_out_of_memory_message();
     }
 }
 
