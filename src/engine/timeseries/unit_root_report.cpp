@@ -1,5 +1,6 @@
 // The report "QLradici.txt" of the unit-root tests and their `print unit_root` keys.
 #include "files/c_format.h"
+#include "timeseries/bridge_laws.h"
 #include "timeseries/report_numbers.h"
 #include "timeseries/unit_root.h"
 
@@ -85,7 +86,23 @@ void append_dickey_fuller_row(std::string& out, const DickeyFullerTest& test, bo
                : "\r\n    al 5%: non si rifiuta la radice unitaria\r\n";
 }
 
-void append_kpss_row(std::string& out, const char* name, const KpssTest& test)
+// The limiting law's upper 1, 5 and 10 per cent points, found once.
+struct KpssPoints {
+    double p1, p5, p10;
+};
+
+const KpssPoints& kpss_points(BridgeLevel level)
+{
+    static const KpssPoints first = {bridge_integral_quantile(0.01, BridgeLevel::first),
+                                     bridge_integral_quantile(0.05, BridgeLevel::first),
+                                     bridge_integral_quantile(0.10, BridgeLevel::first)};
+    static const KpssPoints second = {bridge_integral_quantile(0.01, BridgeLevel::second),
+                                      bridge_integral_quantile(0.05, BridgeLevel::second),
+                                      bridge_integral_quantile(0.10, BridgeLevel::second)};
+    return level == BridgeLevel::first ? first : second;
+}
+
+void append_kpss_row(std::string& out, const char* name, const KpssTest& test, BridgeLevel level)
 {
     c_append(out, "  %s", name);
     if (test.too_short) {
@@ -104,6 +121,13 @@ void append_kpss_row(std::string& out, const char* name, const KpssTest& test)
     append_number(out, test.long_run_variance);
     out += "\tp-value ";
     append_number(out, test.p_value);
+    const KpssPoints& points = kpss_points(level);
+    out += "\tvalori critici asintotici 1% ";
+    append_number(out, points.p1);
+    out += " 5% ";
+    append_number(out, points.p5);
+    out += " 10% ";
+    append_number(out, points.p10);
     out += test.p_value < 0.05 ? "\r\n    al 5%: si rifiuta la stazionarieta'\r\n"
                                : "\r\n    al 5%: non si rifiuta la stazionarieta'\r\n";
 }
@@ -152,9 +176,10 @@ ResultDescription describe_unit_root_tests(const UnitRootTests& tests,
              tests.kpss_level.lags);
     out += "  p-value: P(integrale da 0 a 1 di V(r)^2 dr > eta) nella legge limite (V ponte "
            "browniano per il livello, ponte browniano di secondo livello per il trend), dai suoi "
-           "autovalori con la formula di Smirnov: esatto, non letto da una tavola\r\n";
-    append_kpss_row(out, "livello", tests.kpss_level);
-    append_kpss_row(out, "trend  ", tests.kpss_trend);
+           "autovalori con la formula di Smirnov: esatto, non letto da una tavola; i valori "
+           "critici sono i quantili della stessa legge\r\n";
+    append_kpss_row(out, "livello", tests.kpss_level, BridgeLevel::first);
+    append_kpss_row(out, "trend  ", tests.kpss_trend, BridgeLevel::second);
 
     out += "\r\nPhillips-Perron. H0: radice unitaria.\r\n";
     c_append(out,
