@@ -18,8 +18,6 @@ namespace {
 
 using Real = long double;
 
-constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
-
 // A column whose part outside the span of the columns before it is below this share of its
 // length (squared) counts as a combination of them: the cross products carry about 1e-15 of
 // relative error, so nothing finer can be told apart.
