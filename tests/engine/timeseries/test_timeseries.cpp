@@ -510,7 +510,8 @@ class TestTimeSeries : public QObject {
     }
 
     // The values the response surfaces were published with: MacKinnon (2010) at T = 100 and
-    // asymptotically, and the 1994 p-values at those points.
+    // asymptotically; the 1994 distribution functions, fitted apart from them, give those
+    // asymptotic points their levels.
     void mackinnon_surfaces_give_the_published_values_data()
     {
         QTest::addColumn<bool>("trend");
@@ -520,8 +521,12 @@ class TestTimeSeries : public QObject {
         QTest::newRow("c 1% T=100") << false << 1 << 100 << -3.49750;
         QTest::newRow("c 5% T=100") << false << 5 << 100 << -2.89091;
         QTest::newRow("c 10% T=100") << false << 10 << 100 << -2.58243;
+        QTest::newRow("c 1% asymptotic") << false << 1 << 1000000000 << -3.43035;
         QTest::newRow("c 5% asymptotic") << false << 5 << 1000000000 << -2.86154;
+        QTest::newRow("c 10% asymptotic") << false << 10 << 1000000000 << -2.56677;
+        QTest::newRow("ct 1% asymptotic") << true << 1 << 1000000000 << -3.95877;
         QTest::newRow("ct 5% asymptotic") << true << 5 << 1000000000 << -3.41049;
+        QTest::newRow("ct 10% asymptotic") << true << 10 << 1000000000 << -3.12705;
     }
 
     void mackinnon_surfaces_give_the_published_values()
