@@ -13,6 +13,8 @@
 #include "files/replace_file.h"
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
 #include "view/repaint.h"
 #include "view/status_label.h"
@@ -257,11 +259,12 @@ class BatchRun {
              [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
             {"correlogram", "the numbers of the last correlogram table",
              [](BatchRun& b) {
-                 return b.print_result("correlogram", "no correlogram table has been made");
+                 return b.print_result(correlogram_result_word,
+                                       "no correlogram table has been made");
              }},
             {"unit_root", "the numbers of the last unit-root tests",
              [](BatchRun& b) {
-                 return b.print_result("unit_root", "no unit-root test has been run");
+                 return b.print_result(unit_root_result_word, "no unit-root test has been run");
              }},
         };
         return table;

@@ -68,7 +68,7 @@ ResultDescription describe_correlogram_table(const CorrelogramTable& table,
                                              const std::string& series_name)
 {
     ResultDescription d;
-    d.word = "correlogram";
+    d.word = correlogram_result_word;
     d.report_name = correlogram_report_name;
     const double band = table.observations > 0
                             ? 2 / std::sqrt(static_cast<double>(table.observations))

@@ -35,5 +35,6 @@ ResultDescription describe_correlogram_table(const CorrelogramTable& table,
                                              const std::string& series_name);
 
 inline constexpr const char* correlogram_report_name = "QLcorrel.txt";
+inline constexpr const char* correlogram_result_word = "correlogram";
 
 } // namespace quilmor

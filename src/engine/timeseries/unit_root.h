@@ -76,5 +76,6 @@ ResultDescription describe_unit_root_tests(const UnitRootTests& tests,
                                            const std::string& series_name);
 
 inline constexpr const char* unit_root_report_name = "QLradici.txt";
+inline constexpr const char* unit_root_result_word = "unit_root";
 
 } // namespace quilmor

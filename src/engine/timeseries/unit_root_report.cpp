@@ -138,7 +138,7 @@ ResultDescription describe_unit_root_tests(const UnitRootTests& tests,
                                            const std::string& series_name)
 {
     ResultDescription d;
-    d.word = "unit_root";
+    d.word = unit_root_result_word;
     d.report_name = unit_root_report_name;
     std::string& out = d.report;
     out += "Test di radice unitaria\r\n";
