@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -50,9 +49,10 @@ int deterministic_count(UnitRootCase terms)
     return terms == UnitRootCase::constant ? 1 : 2;
 }
 
-// The centred series and its centred differences, 1-based: ytil[s] = y_s - mean (s = 1 .. n),
-// dtil[s] = y_s - y_(s-1) - mean difference (s = 2 .. n; dtil[0] = dtil[1] = 0), with the sums
-// of the terms the cross products take over the whole series.
+// The centred series and its centred differences, 1-based: ytil[s] = y_s - mean (s = 1 .. n;
+// for the tests with a trend less the level's line too, detrend_level), dtil[s] = y_s - y_(s-1)
+// - mean difference (s = 2 .. n; dtil[0] = dtil[1] = 0), with the sums of the terms the cross
+// products take over the whole series.
 struct CentredSeries {
     std::size_t n = 0;
     Real mean_difference = 0;
