@@ -50,14 +50,15 @@ int deterministic_count(UnitRootCase terms)
 }
 
 // The centred series and its centred differences, 1-based: ytil[s] = y_s - mean (s = 1 .. n;
-// for the tests with a trend less the level's line too, detrend_level), dtil[s] = y_s - y_(s-1)
+// for the tests with a trend less the level's line too, detrend_series), dtil[s] = y_s - y_(s-1)
 // - mean difference (s = 2 .. n; dtil[0] = dtil[1] = 0), with the sums of the terms the cross
 // products take over the whole series.
 struct CentredSeries {
     std::size_t n = 0;
     Real mean_difference = 0;
-    Real level_slope = 0; // the line taken out of ytil per step of s (detrend_level)
-    Real centre = 0;      // (n + 1) / 2
+    Real level_slope = 0;      // the line taken out of ytil per step of s (detrend_series)
+    Real difference_slope = 0; // and out of dtil, about the centre
+    Real centre = 0;           // (n + 1) / 2
     std::vector<double> ytil;
     std::vector<double> dtil;
     Real noise = 0;           // (rounding_units eps max |y_s|)^2, a residual's rounding
@@ -125,25 +126,35 @@ CentredSeries centre_series(const double* y, std::size_t n, std::size_t most_lag
     return c;
 }
 
-// Takes the level's own least squares line over the whole series out of ytil, for the tests
-// with a trend: their regressions hold a constant and t, so the coefficient of y_(t-1) and the
-// residuals stay as they are, while a strong trend no longer makes y_(t-1) and t nearly the same
-// column in the cross products.
-void detrend_level(CentredSeries& c)
+// Takes the level's own least squares line over the whole series out of ytil, and the
+// differences' out of dtil, for the tests with a trend: their regressions hold a constant and t,
+// so the coefficient of y_(t-1) and the residuals stay as they are, while a strong trend (or a
+// trend in the differences) no longer makes y_(t-1) (or the lagged differences) and t nearly
+// the same column in the cross products.
+void detrend_series(CentredSeries& c)
 {
     const std::size_t n = c.n;
     const Real nn = static_cast<Real>(n);
-    if (n < 2)
+    if (n < 3)
         return;
     const Real intercept = c.sum_y / nn;
     const Real slope = c.sum_sy / (nn * (nn * nn - 1) / 12);
+    // sum over s = 2 .. n of (s - centre)^2, the whole range's less s = 1's.
+    const Real spread = nn * (nn * nn - 1) / 12 - (1 - c.centre) * (1 - c.centre);
+    const Real difference_slope = c.sum_sd / spread;
     run_pieces(n, pass_threads(n), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t s = begin + 1; s <= end; ++s)
-            c.ytil[s] = static_cast<double>(static_cast<Real>(c.ytil[s]) - intercept -
-                                            slope * (static_cast<Real>(s) - c.centre));
+        for (std::size_t s = begin + 1; s <= end; ++s) {
+            const Real w = static_cast<Real>(s) - c.centre;
+            c.ytil[s] = static_cast<double>(static_cast<Real>(c.ytil[s]) - intercept - slope * w);
+            if (s >= 2)
+                c.dtil[s] =
+                    static_cast<double>(static_cast<Real>(c.dtil[s]) - difference_slope * w);
+        }
     });
     c.level_slope += slope;
+    c.difference_slope += difference_slope;
     sum_series_terms(c);
+    c.lagged = sum_lagged_products(c.dtil.data() + 2, n - 1, c.lagged.size() - 1);
 }
 
 // The sum of f(s) over s = lo .. hi, from its sum `total` over base_lo .. base_hi less the terms
@@ -187,7 +198,8 @@ Moments adf_moments(const CentredSeries& c, std::size_t a, std::size_t lags)
     const Real centre = (static_cast<Real>(a) + static_cast<Real>(n)) / 2;
     const Real shift = c.centre - centre; // (s - centre of the sample) = (s - c.centre) + shift
     // ytil_(t-1) - ytil_(t-i) = the differences between them less the line taken out of ytil:
-    // sum of dtil + (i - 1) drift.
+    // the sum of dtil_(t-i+m), m = 1 .. i - 1, + (i - 1) drift + the line taken out of dtil at
+    // each of them, difference_slope (t - i + m - centre).
     const Real drift = c.mean_difference - c.level_slope;
 
     // D(i, j) = sum_t dtil_(t-i) dtil_(t-j), i <= j.
@@ -224,13 +236,15 @@ Moments adf_moments(const CentredSeries& c, std::size_t a, std::size_t lags)
         const Real sd = range_sum(c.sum_d, 1, n, lo, hi, d_of);
         const Real sh = range_sum(c.sum_yd, 1, n, lo, hi, yd_of);
         mo.at(0, col) = sd;
-        mo.at(1, col) =
-            range_sum(c.sum_sd, 1, n, lo, hi, sd_of) + (static_cast<Real>(i) + shift) * sd;
+        const Real sg = range_sum(c.sum_sd, 1, n, lo, hi, sd_of);
+        mo.at(1, col) = sg + (static_cast<Real>(i) + shift) * sd;
         Real cross = 0;
+        const Real ii = static_cast<Real>(i);
         if (i == 0) {
-            cross = sh - dd(0, 0) - drift * sd;
+            cross = sh - dd(0, 0) - drift * sd - c.difference_slope * sg;
         } else {
-            cross = sh + static_cast<Real>(i - 1) * drift * sd;
+            cross = sh + (ii - 1) * drift * sd +
+                    c.difference_slope * ((ii - 1) * sg + (ii - 1) * ii / 2 * sd);
             for (std::size_t m = 1; m < i; ++m)
                 cross += dd(i - m, i);
         }
@@ -622,7 +636,7 @@ UnitRootTests run_unit_root_tests(const double* y, std::size_t n, int adf_lags)
     tests.adf_c = run_adf(c, UnitRootCase::constant, adf_lags);
     tests.kpss_level = run_kpss(c, false, work);
     tests.pp_c = run_phillips_perron(c, UnitRootCase::constant, work);
-    detrend_level(c);
+    detrend_series(c);
     tests.adf_ct = run_adf(c, UnitRootCase::constant_trend, adf_lags);
     tests.kpss_trend = run_kpss(c, true, work);
     tests.pp_ct = run_phillips_perron(c, UnitRootCase::constant_trend, work);

@@ -665,24 +665,28 @@ class TestTimeSeries : public QObject {
     }
 
     // Long series against the engine's orthogonal least squares, a second method on data where
-    // the cross products are largest: a walk with drift, and a steep line with little noise
-    // (the natural numbers and a uniform draw), whose level and trend are nearly one column.
+    // the cross products are largest: a walk with drift, a steep line with little noise (the
+    // natural numbers and a uniform draw), whose level and trend are nearly one column, and a
+    // parabola with little noise, whose differences and trend are.
     void long_series_agrees_with_orthogonal_least_squares_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("walk with drift") << "drift";
         QTest::newRow("steep line") << "line";
+        QTest::newRow("steep parabola") << "parabola";
     }
 
     void long_series_agrees_with_orthogonal_least_squares()
     {
         QFETCH(QString, kind);
         Series y = make_series("drift", 200000, 9);
-        if (kind == "line") {
+        if (kind != "drift") {
             std::mt19937_64 gen(4);
             std::uniform_real_distribution<double> u(0, 1);
-            for (std::size_t t = 0; t < y.size(); ++t)
-                y[t] = static_cast<double>(t + 1) + u(gen);
+            for (std::size_t t = 0; t < y.size(); ++t) {
+                const double s = static_cast<double>(t + 1);
+                y[t] = (kind == "line" ? s : s * s) + u(gen);
+            }
         }
         const std::size_t k = 4;
         const UnitRootTests tests = run_unit_root_tests(y.data(), y.size(), static_cast<int>(k));
