@@ -66,8 +66,9 @@ int bartlett_lags(int observations);
 // chosen k again on t = k + 2 .. n. KPSS: eta = sum S_t^2 / (T^2 s^2) for the residuals of y on
 // 1 (level) or 1 and t (trend), s^2 the Bartlett long-run variance to bartlett_lags(T).
 // Phillips-Perron: Z_t of y_t = alpha [+ beta t] + rho y_(t-1) + u_t over t = 2 .. n. The
-// regressions are solved from their cross products, formed from the centred data (the lagged
-// products of the differences by lag, corrected at the sample's ends) and factored in long
+// regressions are solved from their cross products, formed from the centred data (for the
+// tests with a trend, the series and its differences less their own lines) with the lagged
+// products of the differences by lag, corrected at the sample's ends, and factored in long
 // double after scaling each column to unit length.
 UnitRootTests run_unit_root_tests(const double* y, std::size_t n, int adf_lags);
 
