@@ -2,6 +2,7 @@
 // the program's own operations; none computes anything of its own.
 #include "batch/batch_run.h"
 
+#include "analysis/smoothed_spectrum.h"
 #include "batch/batch_script.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
@@ -210,20 +211,16 @@ class BatchRun {
     {
         static constexpr Printout table[] = {
             {"count", "the number of values of the current series",
-             [](BatchRun& b) { return b.print_line(c_format("count: %i", series_count())); }},
-            {"values", "the values of the current series",
              [](BatchRun& b) {
-                 return b.print_values("values", workspace.series_values, value_count());
+                 return b.print_line(c_format("count: %i", workspace.series.size()));
              }},
+            {"values", "the values of the current series",
+             [](BatchRun& b) { return b.print_values("values", workspace.series.values()); }},
             {"stats", "its summary statistics", [](BatchRun& b) { return b.print_statistics(); }},
             {"acf", "its autocorrelation",
-             [](BatchRun& b) {
-                 return b.print_values("acf", workspace.autocorrelation, value_count());
-             }},
+             [](BatchRun& b) { return b.print_values("acf", workspace.series.autocorrelation()); }},
             {"spectrum", "its spectrum",
-             [](BatchRun& b) {
-                 return b.print_values("spectrum", workspace.spectrum, value_count() / 2);
-             }},
+             [](BatchRun& b) { return b.print_values("spectrum", workspace.series.spectrum()); }},
             {"waves", "its wave indices", [](BatchRun& b) { return b.print_waves(); }},
             {"view", "the view that the graph area shows, as a number",
              [](BatchRun& b) {
@@ -235,7 +232,7 @@ class BatchRun {
              }},
             {"order", "the difference order",
              [](BatchRun& b) {
-                 return b.print_line(c_format("order: %i", workspace.difference_order));
+                 return b.print_line(c_format("order: %i", workspace.series.difference_order()));
              }},
             {"selection", "the selection list's entries and its selected index",
              [](BatchRun& b) { return b.print_selection(); }},
@@ -254,6 +251,13 @@ class BatchRun {
             {"fdh", "the numbers of the last FDH analysis's report",
              [](BatchRun& b) {
                  return b.print_result(fdh_result_word, "no FDH analysis has been run");
+             }},
+            {"smoothed_spectrum",
+             "the last smoothed spectrum: its degrees of freedom, bandwidth, Fisher's test and "
+             "points",
+             [](BatchRun& b) {
+                 return b.print_result(smoothed_spectrum_word,
+                                       "no smoothed spectrum has been estimated");
              }},
             {"pacf", "the partial autocorrelations of the current series",
              [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
@@ -438,9 +442,16 @@ class BatchRun {
         dialogs_.queue_import_choices(choices);
         if (replace)
             dialogs_.replace_answer = true;
+        const std::size_t shown = dialogs_.messages.size();
         const int first = import_file(args[0]);
         dialogs_.replace_answer.reset();
-        if (first < 0 && problem_.empty())
+        // Memory that ran short is told by its message, as after any command.
+        const bool out_of_memory =
+            std::any_of(dialogs_.messages.begin() + static_cast<std::ptrdiff_t>(shown),
+                        dialogs_.messages.end(), [](const ScriptedUserDialogs::Message& m) {
+                            return m.kind == MessageKind::out_of_memory;
+                        });
+        if (first < 0 && problem_.empty() && !out_of_memory)
             return "the import of \"" + args[0] + "\" wrote no series file";
         return {};
     }
@@ -538,16 +549,10 @@ class BatchRun {
         return "cannot print \"" + what + "\": " + names;
     }
 
-    static int series_count() { return workspace.series_count; }
-    static std::size_t value_count()
+    // Each of `values`, as "<key>[i]: value".
+    std::string print_values(const char* key, std::span<const double> values)
     {
-        return static_cast<std::size_t>(std::max(workspace.series_count, 0));
-    }
-
-    // The first `count` values of `values` (fewer when it holds fewer), as "<key>[i]: value".
-    std::string print_values(const char* key, const std::vector<double>& values, std::size_t count)
-    {
-        for (std::size_t i = 0; i < std::min(count, values.size()); ++i)
+        for (std::size_t i = 0; i < values.size(); ++i)
             write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
         return {};
     }
@@ -581,7 +586,7 @@ class BatchRun {
 
     std::string print_statistics()
     {
-        const SeriesStatistics& s = workspace.statistics;
+        const SeriesStatistics& s = workspace.series.statistics();
         write_line("minimum: " + number_text(s.minimum));
         write_line("maximum: " + number_text(s.maximum));
         write_line("mean: " + number_text(s.mean));
@@ -594,9 +599,9 @@ class BatchRun {
 
     std::string print_waves()
     {
-        const std::size_t count = value_count() / 2;
-        for (std::size_t i = 0; i < std::min(count, workspace.wave_indices.size()); ++i)
-            write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
+        const std::span<const std::int32_t> waves = workspace.series.wave_indices();
+        for (std::size_t i = 0; i < waves.size(); ++i)
+            write_line(c_format("waves[%zu]: %i", i, waves[i]));
         return {};
     }
 

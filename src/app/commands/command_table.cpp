@@ -11,6 +11,7 @@
 #include "commands/options_commands.h"
 #include "commands/regression_commands.h"
 #include "commands/save_commands.h"
+#include "commands/smoothed_spectrum_commands.h"
 #include "commands/spectrum_commands.h"
 #include "commands/text_window_commands.h"
 #include "commands/transform_commands.h"
@@ -150,6 +151,7 @@ constexpr Command rows[] = {
     {8003, "Test di &radice unitaria",   none,     none,      plain, needs_two_values,   keep,    run<unit_root_command>},
     {6664, "&Correlogramma",             "Ctrl+D", none,      plain, needs_nothing,      keep,    run<show_correlogram>},
     {1013, "&Spettro     ",              "Ctrl+F", none,      plain, needs_two_values,   keep,    run<show_spectrum_chart>},
+    {8030, "Spettro &smussato...",       none,     none,      plain, needs_three_values, keep,    run<show_smoothed_spectrum>},
     {6660, "Grafico ra&diale",           "Ctrl+G", none,      plain, needs_series,       keep,    run<show_radial_chart>},
     {6665, "&GraficoXY",                 "Ctrl+X", none,      plain, needs_nothing,      keep,    run<show_xy_chart>},
     {6662, "&Correlazione incrociata",   "Ctrl+Z", none,      plain, needs_nothing,      keep,    run<show_cross_correlation>},
@@ -273,7 +275,8 @@ constexpr MenuEntry menu_bar[] = {
     end,
 
     menu("&Analisi"),
-    item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013), item(6660), separator, item(6665),
+    item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013),
+    item(8030), item(6660), separator, item(6665),
     item(6662), separator, item(2000), item(6663), item(1011), item(6668), separator,
     submenu("&Misura su frontiera FDH"), item(3777), item(3778), end,
     end,

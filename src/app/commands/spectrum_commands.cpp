@@ -9,7 +9,7 @@ namespace quilmor {
 
 void show_autocorrelation_chart()
 {
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     if (n < 2)
         return;
     workspace.view_mode = ViewMode::autocorrelation;
@@ -19,7 +19,7 @@ void show_autocorrelation_chart()
 
 void show_partial_autocorrelation_chart()
 {
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     if (n < 2)
         return;
     workspace.view_mode = ViewMode::partial_autocorrelation;
@@ -29,7 +29,7 @@ void show_partial_autocorrelation_chart()
 
 void show_spectrum_chart()
 {
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     if (n < 2)
         return;
     workspace.view_mode = ViewMode::spectrum;

@@ -32,18 +32,13 @@ std::string current_series_name()
     return selected >= 0 ? entry_name(list, selected) : std::string();
 }
 
-bool series_present(int n)
-{
-    return n >= 2 && workspace.series_values.size() >= static_cast<std::size_t>(n) &&
-           workspace.autocorrelation.size() >= static_cast<std::size_t>(n);
-}
-
 } // namespace
 
 void correlogram_table_command()
 {
-    const int n = workspace.series_count;
-    if (!series_present(n))
+    const CurrentSeries& series = workspace.series;
+    const int n = series.size();
+    if (n < 2)
         return;
     const std::string answer =
         ask_value("Numero di ritardi", c_format("%i", proposed_correlogram_lags(n)));
@@ -51,14 +46,15 @@ void correlogram_table_command()
     if (lags < 1)
         return;
     const int cut = static_cast<int>(std::min<long long>(lags, most_correlogram_lags(n)));
-    const CorrelogramTable table = compute_correlogram_table(workspace.autocorrelation, n, cut);
+    const CorrelogramTable table = compute_correlogram_table(series.autocorrelation(), n, cut);
     show_result_report(describe_correlogram_table(table, current_series_name()));
 }
 
 void unit_root_command()
 {
-    const int n = workspace.series_count;
-    if (!series_present(n))
+    const CurrentSeries& series = workspace.series;
+    const int n = series.size();
+    if (n < 2)
         return;
     const std::string answer = ask_value("Ritardi ADF (A = scelta automatica)", "A");
     const std::size_t start = answer.find_first_not_of(" \t");
@@ -73,7 +69,7 @@ void unit_root_command()
     }
     try {
         const UnitRootTests tests =
-            run_unit_root_tests(workspace.series_values.data(), static_cast<std::size_t>(n), lags);
+            run_unit_root_tests(series.values().data(), static_cast<std::size_t>(n), lags);
         show_result_report(describe_unit_root_tests(tests, current_series_name()));
     } catch (const std::bad_alloc&) {
         show_out_of_memory_message();

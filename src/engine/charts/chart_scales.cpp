@@ -459,4 +459,22 @@ void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings
     }
 }
 
+void draw_value_axis(DrawingSurface& area, const ChartSettings& settings, int axis_x, int top,
+                     int bottom, const std::vector<TickMark>& ticks)
+{
+    draw_left_scale(area, settings, axis_x, top, bottom, ticks);
+}
+
+void draw_index_axis(DrawingSurface& area, const ChartSettings& settings, int axis_y, int left,
+                     int right, const std::vector<TickMark>& ticks)
+{
+    draw_bottom_scale(area, settings, axis_y, left, right, axis_y + tick_length + 1, ticks);
+}
+
+std::vector<TickMark> quantity_ticks(const ChartSettings& settings, double q_lo, double q_hi,
+                                     int length, const std::function<int(double)>& x_of)
+{
+    return index_ticks(settings, q_lo, q_hi, length, false, x_of);
+}
+
 } // namespace quilmor
