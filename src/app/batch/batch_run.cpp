@@ -14,7 +14,10 @@
 #include "files/replace_file.h"
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
+#include "view/repaint.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -255,6 +258,17 @@ class BatchRun {
              [](BatchRun& b) {
                  return b.print_result(smoothed_spectrum_word,
                                        "no smoothed spectrum has been estimated");
+             }},
+            {"pacf", "the partial autocorrelations of the current series",
+             [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
+            {"correlogram", "the numbers of the last correlogram table",
+             [](BatchRun& b) {
+                 return b.print_result(correlogram_result_word,
+                                       "no correlogram table has been made");
+             }},
+            {"unit_root", "the numbers of the last unit-root tests",
+             [](BatchRun& b) {
+                 return b.print_result(unit_root_result_word, "no unit-root test has been run");
              }},
             {"decomposition",
              "the last seasonal decomposition written: its period, method and components",
@@ -566,6 +580,15 @@ class BatchRun {
             return c_format("cannot print \"%s\": %s", word, missing);
         for (const ResultKey& k : *keys)
             write_line(k.key + ": " + (k.text.empty() ? number_text(k.value) : escaped(k.text)));
+        return {};
+    }
+
+    // pacf[k] for k = 1 to min(n - 1, 400): the partial autocorrelations view 9 shows.
+    std::string print_partial_autocorrelation()
+    {
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        for (std::size_t k = 1; k < pacf.size(); ++k)
+            write_line(c_format("pacf[%zu]: ", k) + number_text(pacf[k]));
         return {};
     }
 

@@ -16,6 +16,7 @@
 #include "commands/spectrum_commands.h"
 #include "commands/text_window_commands.h"
 #include "commands/transform_commands.h"
+#include "commands/unit_root_commands.h"
 #include "view/about_panel.h"
 #include "view/browser.h"
 #include "view/load_series.h"
@@ -146,6 +147,9 @@ constexpr Command rows[] = {
     {5000, "&Esci ",                     "Alt+Q",  none,      plain, needs_nothing,      keep,    run<close_main_window>},
     {1010, "&Istogramma",                "Ctrl+A", none,      plain, needs_series,       keep,    run<show_histogram>},
     {1012, "&Autocorrelazione",          "Ctrl+S", none,      plain, needs_two_values,   keep,    run<show_autocorrelation_chart>},
+    {8001, "Autocorrelazione &parziale", none,     none,      plain, needs_two_values,   keep,    run<show_partial_autocorrelation_chart>},
+    {8002, "&Tabella dei correlogrammi", none,     none,      plain, needs_two_values,   keep,    run<correlogram_table_command>},
+    {8003, "Test di &radice unitaria",   none,     none,      plain, needs_two_values,   keep,    run<unit_root_command>},
     {6664, "&Correlogramma",             "Ctrl+D", none,      plain, needs_nothing,      keep,    run<show_correlogram>},
     {1013, "&Spettro     ",              "Ctrl+F", none,      plain, needs_two_values,   keep,    run<show_spectrum_chart>},
     {8030, "Spettro &smussato...",       none,     none,      plain, needs_three_values, keep,    run<show_smoothed_spectrum>},
@@ -276,7 +280,8 @@ constexpr MenuEntry menu_bar[] = {
     end,
 
     menu("&Analisi"),
-    item(1010), item(1012), item(6664), item(1013), item(8030), item(6660), separator, item(6665),
+    item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013),
+    item(8030), item(6660), separator, item(6665),
     item(6662), separator, item(2000), item(6663), item(1011), item(6668), separator,
     submenu("&Misura su frontiera FDH"), item(3777), item(3778), end,
     end,
