@@ -11,6 +11,7 @@
 #include "transform/differences.h"
 #include "transform/element_functions.h"
 #include "transform/generators.h"
+#include "transform/moving_average.h"
 #include "transform/series_operations.h"
 #include "transform/series_sort.h"
 #include "view/browser.h"
@@ -167,6 +168,22 @@ bool cumulate_command()
 bool sort_command()
 {
     return finish(sort_series(current_values()));
+}
+
+bool moving_average_command()
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_value("Ampiezza", c_format("%d", workspace.radial_period));
+    return finish(take_moving_average(current_values(), answer));
+}
+
+bool hp_filter_command(HpPart part)
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_value("Lambda", hp_proposed_lambda);
+    return finish(take_hp_filter(current_values(), answer, part));
 }
 
 } // namespace quilmor
