@@ -101,9 +101,15 @@ void run_regression()
         show_analysis_warning(too_few_observations_message);
         return;
     }
+    if (const std::string lengths = different_lengths_message(result); !lengths.empty())
+        show_analysis_warning(lengths.c_str());
     if (result.outcome == RegressionOutcome::multicollinearity) {
         repaint_path_label();
         show_analysis_warning(multicollinearity_message);
+    }
+    if (result.outcome == RegressionOutcome::non_finite_values) {
+        repaint_path_label();
+        show_analysis_warning(non_finite_values_message(result).c_str());
     }
     RegressionFilesWritten written;
     if (!within_memory([&] {
