@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QListWidget>
@@ -102,6 +103,17 @@ class BatchRun {
             write_messages();
             text_window.close_action()->trigger(); // "&Chiudi"
         };
+        // The question before a file is replaced is answered yes, unless `keep` queued a no,
+        // and written out as a message is; the import answers its own from its words.
+        dialogs_.replace_answer = true;
+        dialogs_.on_replace_question = [this](const std::string& file_name) {
+            if (importing_)
+                return;
+            write_messages();
+            const QString name = QFile::decodeName(QByteArray::fromStdString(file_name));
+            write_line("question: " + escaped(utf8(replace_question_caption())) + ": " +
+                       escaped(utf8(replace_question_text(name))));
+        };
         install_user_dialogs(&dialogs_);
     }
     ~BatchRun() { install_user_dialogs(nullptr); }
@@ -173,6 +185,8 @@ class BatchRun {
              "save-as NAME", "answer the next save dialog with NAME"},
             {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); },
              "save-cancel", "cancel the next save dialog"},
+            {"keep", 0, 0, [](BatchRun& b, Arguments) { return b.queue_keep(); }, "keep",
+             "answer the next question whether to replace a file no, keeping the file"},
             {"import", 1, 4, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
              "import FILE [interpolate] [comma|point] [replace]",
              "import delimited text, the import dialog answered from the words"},
@@ -305,6 +319,12 @@ class BatchRun {
         return {};
     }
 
+    std::string queue_keep()
+    {
+        dialogs_.queue_replace(false);
+        return {};
+    }
+
     std::string change_folder(const std::string& path)
     {
         if (!enter_folder(path))
@@ -422,10 +442,11 @@ class BatchRun {
                        "\"";
         }
         dialogs_.queue_import_choices(choices);
-        if (replace)
-            dialogs_.replace_answer = true;
+        dialogs_.replace_answer = replace ? std::optional<bool>(true) : std::nullopt;
+        importing_ = true;
         const int first = import_file(args[0]);
-        dialogs_.replace_answer.reset();
+        importing_ = false;
+        dialogs_.replace_answer = true;
         if (first < 0 && problem_.empty())
             return "the import of \"" + args[0] + "\" wrote no series file";
         return {};
@@ -639,6 +660,7 @@ class BatchRun {
     ScriptedUserDialogs dialogs_;
     std::size_t messages_written_ = 0;
     std::string problem_;
+    bool importing_ = false;
 };
 
 } // namespace

@@ -226,9 +226,12 @@ void save_chart_command()
                               QStringLiteral("PNG (*.png);;SVG (*.svg)"),
                               QStringLiteral("*.png"),
                               QStringLiteral("png")};
-    const std::optional<std::string> name =
+    std::optional<std::string> name =
         user_dialogs().ask_save_file_name(workspace.main_window, request);
     if (!name || name->empty())
+        return;
+    // The dialog asked about the name as typed; a file a letter case apart is asked about here.
+    if (!confirm_replacing(workspace.main_window, *name, true))
         return;
     if (export_graph_area(*name) != ExportResult::written)
         show_cannot_save_message();

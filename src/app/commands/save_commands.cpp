@@ -2,6 +2,7 @@
 #include "commands/save_commands.h"
 
 #include "dialogs/prompt_dialog.h"
+#include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
@@ -73,6 +74,9 @@ void save_series_command(SavedArray array)
     if (name.empty())
         return;
     workspace.output_file_name = name + ".dat";
+    // An existing file of that name, letter case aside, is replaced only when the user says so.
+    if (!confirm_replacing(workspace.main_window, workspace.output_file_name))
+        return;
 
     // The arrays hold at least the values of the current series; a shorter one is never read.
     int count = target.count;

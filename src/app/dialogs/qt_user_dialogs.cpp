@@ -140,7 +140,7 @@ std::optional<ImportChoices> QtUserDialogs::ask_import_choices(QWidget* owner,
 bool QtUserDialogs::ask_replace(QWidget* owner, const std::string& file_name)
 {
     // The question and buttons of the save dialog's own, with No as the default.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quilmor"),
+    QMessageBox box(QMessageBox::Warning, replace_question_caption(),
                     replace_question_text(QFile::decodeName(QByteArray::fromStdString(file_name))),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);

@@ -2,6 +2,7 @@
 #include "dialogs/user_dialogs.h"
 
 #include "dialogs/text_window.h"
+#include "files/existing_name.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -203,6 +204,8 @@ std::optional<ImportChoices> ScriptedUserDialogs::ask_import_choices(QWidget*,
 bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
 {
     replace_questions.push_back(file_name);
+    if (on_replace_question)
+        on_replace_question(file_name);
     if (!replace_answers_.empty()) {
         const bool yes = replace_answers_.front();
         replace_answers_.pop_front();
@@ -212,6 +215,22 @@ bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
         return *replace_answer;
     not_answered(QStringLiteral("replace ") + QString::fromStdString(file_name));
     return false;
+}
+
+QString replace_question_caption()
+{
+    return QStringLiteral("Quilmor");
+}
+
+bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked)
+{
+    const std::string existing = existing_file_name(file_name);
+    if (existing.empty() || (asked && existing == file_name))
+        return true;
+    if (!user_dialogs().ask_replace(owner, existing))
+        return false;
+    file_name = existing;
+    return true;
 }
 
 QString replace_question_text(const QString& file_name)

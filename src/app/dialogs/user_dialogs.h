@@ -92,8 +92,16 @@ class UserDialogs {
 };
 
 // The text of the replace question for `file_name` (the save dialog's own, in the language of
-// Qt's translation in use).
+// Qt's translation in use), and the caption of its box.
 QString replace_question_text(const QString& file_name);
+QString replace_question_caption();
+
+// Before a file that the user named is written: when a file of that name exists, letter case
+// aside (existing_file_name), the replace question about it; on yes `file_name` becomes that
+// file's own spelling, so that it is replaced rather than joined by a second file a letter case
+// apart. With `asked`, the save dialog has already asked about the name as it stands, and only a
+// file whose name differs from it in letter case is asked about. False when the user said no.
+bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked = false);
 
 // The implementation in use: the real dialogs unless another one was installed.
 UserDialogs& user_dialogs();
@@ -170,6 +178,8 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::vector<QString> unanswered;
 
     std::function<void(const QString& what)> on_unanswered;
+    // Called with each replace question as it is asked, before it is answered.
+    std::function<void(const std::string& file_name)> on_replace_question;
     // A text window is only recorded, unless one of these is set. `on_text_window` runs in place
     // of the window, e.g. to look at the file while it is "open". `in_text_window` has the real
     // window built on the file and shown (its own messages and save dialog then come from this
