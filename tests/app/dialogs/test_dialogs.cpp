@@ -90,36 +90,56 @@ class TestDialogs : public QObject {
   private slots:
     void init() { workspace = Workspace{}; }
 
-    void prompt_keys_leave_dialog_open_data()
+    void prompt_keys_close_the_dialog_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-        QTest::newRow("close box") << 0;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Enter") << "Enter" << true;
+        QTest::newRow("keypad Enter") << "keypad Enter" << true;
+        QTest::newRow("Enter on Annulla") << "Enter on Annulla" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("close box") << "close box" << false;
     }
 
-    // The key in the edit field and then on a button (the close box: a close request) leaves
-    // the dialog open; only a button closes it.
-    void prompt_keys_leave_dialog_open()
+    // Real key events on the real dialog, after typing into its field: Enter accepts what was
+    // typed, Escape and the close box cancel it (an empty answer).
+    void prompt_keys_close_the_dialog()
     {
-        QFETCH(int, key);
+        QFETCH(QString, way);
+        QFETCH(bool, accepted);
         PromptDialog dialog(nullptr, "numero dati?", "0");
-        bool still_open = false;
         when_modal([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(&dialog));
             QCOMPARE(QApplication::focusWidget(), dialog.edit_field());
-            if (key)
-                QTest::keyClick(dialog.edit_field(), Qt::Key(key));
+            QTest::keyClicks(dialog.edit_field(), "25");
+            if (way == "Enter")
+                QTest::keyClick(dialog.edit_field(), Qt::Key_Return);
+            else if (way == "keypad Enter")
+                QTest::keyClick(dialog.edit_field(), Qt::Key_Enter, Qt::KeypadModifier);
+            else if (way == "Enter on Annulla") {
+                dialog.cancel_button()->setFocus();
+                QTest::keyClick(dialog.cancel_button(), Qt::Key_Return);
+            } else if (way == "Escape")
+                QTest::keyClick(dialog.edit_field(), Qt::Key_Escape);
             else
                 dialog.close();
-            QTest::keyClick(dialog.accept_button(), Qt::Key(key ? key : Qt::Key_Return));
-            still_open = dialog.isVisible();
-            dialog.accept_button()->click();
         });
-        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QVERIFY(still_open);
-        QCOMPARE(dialog.answer(), QString("0"));
+        QCOMPARE(dialog.exec(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        // The proposal is selected when the dialog opens, so typing replaced it.
+        QCOMPARE(dialog.answer(), accepted ? QString("25") : QString());
+    }
+
+    // The dialog is wide enough for its whole title beside the title bar's buttons, in a title
+    // font half as large again as its own, and for the whole question.
+    void prompt_shows_its_whole_title()
+    {
+        for (const char* question : {"Lunghezza periodo", "raggio dell'intervallo random?"}) {
+            PromptDialog dialog(nullptr, question, "0");
+            const QFontMetrics metrics(QApplication::font());
+            QVERIFY(dialog.width() >=
+                    metrics.horizontalAdvance("Quilmor") * 3 / 2 + 8 * metrics.height());
+            QVERIFY(dialog.findChild<QLabel*>()->width() >= metrics.horizontalAdvance(question));
+        }
     }
 
     void prompt_answer_data()
