@@ -136,8 +136,10 @@ class BatchRun {
             refused = problem_;
         // A command that could not do its work says so in a message box of a failure's kind.
         for (std::size_t i = first_message; refused.empty() && i < dialogs_.messages.size(); ++i)
-            if (dialogs_.messages[i].kind != MessageKind::notice)
-                refused = "the command failed: " + escaped(utf8(dialogs_.messages[i].text));
+            if (const ScriptedUserDialogs::Message& m = dialogs_.messages[i];
+                m.kind != MessageKind::notice)
+                refused = m.file.empty() ? "the command failed: " + utf8(m.text)
+                                         : "cannot write \"" + m.file + "\": " + utf8(m.text);
         std::fflush(out_);
         return refused;
     }
@@ -513,6 +515,8 @@ class BatchRun {
         case ExportResult::unknown_format:
             return "cannot export to \"" + file_name +
                    "\": the name must end in .png, .svg or .pdf";
+        case ExportResult::out_of_memory:
+            return "the command failed: Memoria insufficiente";
         case ExportResult::write_failed:
             break;
         }
@@ -522,8 +526,9 @@ class BatchRun {
     std::string screenshot(const std::string& file_name)
     {
         const QByteArray png = main_window_png();
-        if (png.isEmpty() ||
-            !replace_file(file_name,
+        if (png.isEmpty())
+            return "the command failed: Memoria insufficiente";
+        if (!replace_file(file_name,
                           std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
             return "cannot write \"" + file_name + "\"";
         return {};
@@ -695,7 +700,9 @@ int run_batch_script(MainWindow& window, const std::string& script_name,
         else
             problem = batch.run(*words);
         if (!problem.empty()) {
-            std::fprintf(err, "%s:%zu: %s\n", script_name.c_str(), i + 1, problem.c_str());
+            // Escaped as standard output is: a name or a message may hold control characters.
+            std::fprintf(err, "%s:%zu: %s\n", escaped(script_name).c_str(), i + 1,
+                         escaped(problem).c_str());
             std::fflush(err);
             return 1;
         }

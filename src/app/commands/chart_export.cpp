@@ -212,8 +212,10 @@ ExportResult export_graph_area(const std::string& file_name, QSize size)
     case ExportFormat::unknown:
         return ExportResult::unknown_format;
     }
-    if (bytes.isEmpty() ||
-        !replace_file(file_name,
+    // Every format gives some bytes for any view: none means that memory for them was lacking.
+    if (bytes.isEmpty())
+        return ExportResult::out_of_memory;
+    if (!replace_file(file_name,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return ExportResult::write_failed;
     return ExportResult::written;
@@ -233,8 +235,17 @@ void save_chart_command()
     // The dialog asked about the name as typed; a file a letter case apart is asked about here.
     if (!confirm_replacing(workspace.main_window, *name, true))
         return;
-    if (export_graph_area(*name) != ExportResult::written)
-        show_cannot_save_message();
+    switch (export_graph_area(*name)) {
+    case ExportResult::written:
+        break;
+    case ExportResult::out_of_memory:
+        show_out_of_memory_message();
+        break;
+    case ExportResult::unknown_format:
+    case ExportResult::write_failed:
+        show_cannot_save_message(*name);
+        break;
+    }
 }
 
 void copy_chart_command()

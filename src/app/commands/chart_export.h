@@ -43,7 +43,8 @@ QByteArray graph_area_png();
 // program's state changes. Empty without a graph area.
 QByteArray graph_area_svg();
 
-enum class ExportResult { written, unknown_format, write_failed };
+// out_of_memory: the view could not be drawn, its image (or the bytes of its file) not had.
+enum class ExportResult { written, unknown_format, write_failed, out_of_memory };
 
 // Writes the graph area to `file_name` (bytes, relative to the current folder) in the format of
 // its extension, replacing the file safely: with no size (or the graph area's own), PNG and SVG

@@ -83,7 +83,7 @@ void save_waves_command()
         export_wave_files(std::string(), static_cast<int>(pairs), workspace.wave_indices.data(),
                           workspace_spectrum_layout(), n);
     if (!written.failed_file.empty())
-        show_cannot_save_message();
+        show_cannot_save_message(written.failed_file);
     refresh_file_list();
 }
 

@@ -123,7 +123,7 @@ void run_regression()
     repaint_path_label();
     refresh_file_list();
     if (!written.ok)
-        show_cannot_save_message();
+        show_cannot_save_message(written.failed_file);
     // The files are replaced together: after a failure the report is the old one, not this run's.
     if (written.ok)
         show_regression_report();
@@ -153,7 +153,7 @@ void run_fdh_analysis()
     refresh_file_list();
     if (!run.written) {
         // The files are replaced together: the report is this run's only when all are in place.
-        show_cannot_save_message();
+        show_cannot_save_message(run.failed_file);
         return;
     }
     show_fdh_report();

@@ -83,7 +83,7 @@ void save_series_command(SavedArray array)
     if (target.values->size() < static_cast<std::size_t>(std::max(count, 0)))
         count = static_cast<int>(target.values->size());
     if (!write_series_file(workspace.output_file_name, target.values->data(), count))
-        show_cannot_save_message();
+        show_cannot_save_message(workspace.output_file_name);
     refresh_file_list();
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/window_places.h"
 #include "dialogs/windows_1252_text.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ QMessageBox::Icon message_box_icon(MessageIcon icon)
 } // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                 MessageIcon icon, MessageKind)
+                                 MessageIcon icon, MessageKind, const std::string&)
 {
     QMessageBox box(message_box_icon(icon), caption, text, QMessageBox::Ok, owner);
     // The texts hold file names, which are shown as they are: "<h1>x.dat" is no heading.
@@ -69,7 +70,9 @@ std::optional<QString> QtUserDialogs::ask_prompt(QWidget* owner, const QString& 
 void QtUserDialogs::show_text_window(QWidget* owner, const std::string& file_name, bool series_text)
 {
     TextWindow window(owner, file_name, series_text);
+    restore_window_place(&window, "text");
     window.exec();
+    keep_window_place(&window, "text");
 }
 
 std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,

@@ -106,9 +106,9 @@ void ScriptedUserDialogs::not_answered(const QString& what)
 }
 
 void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                       MessageIcon icon, MessageKind kind)
+                                       MessageIcon icon, MessageKind kind, const std::string& file)
 {
-    messages.push_back({caption, text, icon, kind, owner != nullptr});
+    messages.push_back({caption, text, icon, kind, owner != nullptr, file});
 }
 
 std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& caption,

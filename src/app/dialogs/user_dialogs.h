@@ -58,9 +58,10 @@ class UserDialogs {
     virtual ~UserDialogs() = default;
 
     // A modal message with one OK button; `owner` may be null (a box without owner window).
-    // `kind` is what it means; the box itself shows only the caption, text and icon.
+    // `kind` is what it means, and `file` the file it is about when it names one (bytes: the
+    // file that could not be written); the box itself shows only the caption, text and icon.
     virtual void show_message(QWidget* owner, const QString& caption, const QString& text,
-                              MessageIcon icon, MessageKind kind) = 0;
+                              MessageIcon icon, MessageKind kind, const std::string& file = {}) = 0;
 
     // The prompt: the question and the proposed answer. Answers the accepted text, or nothing
     // when the user cancelled.
@@ -113,7 +114,7 @@ void install_user_dialogs(UserDialogs* dialogs);
 class QtUserDialogs final : public UserDialogs {
   public:
     void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                      MessageKind kind) override;
+                      MessageKind kind, const std::string& file = {}) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
@@ -138,7 +139,8 @@ class ScriptedUserDialogs final : public UserDialogs {
         QString text;
         MessageIcon icon;
         MessageKind kind;
-        bool owned; // shown over an owner window
+        bool owned;       // shown over an owner window
+        std::string file; // the file it is about, when it names one
     };
     struct Prompt {
         QString caption;
@@ -188,7 +190,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::function<void(TextWindow& window)> in_text_window;
 
     void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                      MessageKind kind) override;
+                      MessageKind kind, const std::string& file = {}) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;

@@ -4,6 +4,7 @@
 
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
+#include "dialogs/window_places.h"
 #include "files/csv_import.h"
 #include "settings/settings_file.h"
 #include "view/about_panel.h"
@@ -372,6 +373,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    keep_window_place(this, "main");
     stop_about_timer();
     workspace.series_values = {};
     workspace.autocorrelation = {};

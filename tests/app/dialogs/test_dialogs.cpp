@@ -4,6 +4,7 @@
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/window_places.h"
 #include "dialogs/windows_1252_text.h"
 #include "files/replace_file.h"
 #include "workspace/workspace.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include <sys/stat.h>
 
@@ -350,6 +352,48 @@ class TestDialogs : public QObject {
         window.close_action()->trigger();
         QVERIFY(!window.isVisible());
         QVERIFY(!window.value_index_timer_active());
+    }
+
+    void text_window_place_is_remembered_data()
+    {
+        QTest::addColumn<bool>("remembering");
+        QTest::newRow("the window program") << true;
+        QTest::newRow("batch mode and tests") << false;
+    }
+
+    // The real text window, resized and closed, opens again at that size when the window
+    // program remembers places (in a QSettings file of its own, not the settings file); otherwise
+    // at its designed size, and nothing is kept.
+    void text_window_place_is_remembered()
+    {
+        QFETCH(bool, remembering);
+        QTemporaryDir config;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        remember_window_places(remembering);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("QUILMOR.TXT").toStdString();
+        write_bytes(path, "rapporto\r\n");
+        QSize designed;
+        QSize reopened;
+        const QSize chosen(611, 377);
+        for (int round = 0; round < 2; ++round) {
+            when_modal([&](QWidget* modal) {
+                if (round == 0) {
+                    designed = modal->size();
+                    modal->resize(chosen);
+                } else {
+                    reopened = modal->size();
+                }
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            QtUserDialogs().show_text_window(nullptr, path, false);
+        }
+        remember_window_places(false);
+        QVERIFY(designed != chosen);
+        QCOMPARE(reopened, remembering ? chosen : designed);
+        QCOMPARE(QDir(config.path()).isEmpty(), !remembering);
+        const QString settings_file = config.path() + "/Quilmor/Quilmor.conf";
+        QCOMPARE(QFile::exists(settings_file), remembering);
     }
 
     void text_window_closes_data()
