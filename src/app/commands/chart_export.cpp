@@ -44,12 +44,14 @@ bool size_allowed(QSize size)
            size.height() <= export_size_limit;
 }
 
-// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, with a
-// copy of the palette rotation and of the class counts, so the program's state stays as it was.
+// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, in the
+// colours the graph area shows (the palette rotation's, from where its chart took them, when it
+// did), with a copy of the rotation and of the class counts, so the program's state stays as it
+// was.
 void draw_view_on(DrawingSurface& surface)
 {
     ChartSettings settings = workspace_chart_settings();
-    settings.rotate_colours = false;
+    settings.rotate_colours = workspace.shown_colours_rotated != 0;
     clear_graph_area(surface, settings.background_colour, settings.grid);
     PairChartData pair;
     ViewData view = workspace_view(workspace.view_mode, pair);
@@ -58,7 +60,8 @@ void draw_view_on(DrawingSurface& surface)
     // the graph area's.
     view.radial_trace = nullptr;
     view.correlogram_trace = nullptr;
-    int rotation = workspace.rotation_index;
+    int rotation =
+        settings.rotate_colours ? workspace.shown_rotation_start : workspace.rotation_index;
     ClassCounts class_counts = workspace.class_counts;
     draw_view(surface, settings, rotation, view, class_counts);
 }
@@ -225,7 +228,7 @@ void save_chart_command()
 {
     // Both filters in one text, the form the save dialog splits into its list of filters.
     const SaveRequest request{{},
-                              QStringLiteral("PNG (*.png);;SVG (*.svg)"),
+                              QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"),
                               QStringLiteral("*.png"),
                               QStringLiteral("png")};
     std::optional<std::string> name =

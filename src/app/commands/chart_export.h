@@ -52,7 +52,8 @@ enum class ExportResult { written, unknown_format, write_failed, out_of_memory }
 // size, the view drawn again at that size.
 ExportResult export_graph_area(const std::string& file_name, QSize size = {});
 
-// 1008 "&Grafico...": the save dialog with the filters "PNG (*.png)" and "SVG (*.svg)", then
+// 1008 "&Grafico...": the save dialog with the filters "PNG (*.png)", "SVG (*.svg)" and
+// "PDF (*.pdf)", then
 // export_graph_area; a name typed with ".pdf" writes a PDF. A name that cannot be written gets
 // "Impossibile salvare il file".
 void save_chart_command();

@@ -183,7 +183,8 @@ std::optional<std::string> line_readout(const DrawingSurface& area, const ChartS
         return std::nullopt;
     const LinePlot plot = line_plot(area, settings);
     const std::int64_t i = index_at(plot.range, plot_fraction(area, plot.insets, x));
-    return c_format("Indice %lld: valore %s", static_cast<long long>(i),
+    // Numbered from 1, as the cursor's status line numbers the same value.
+    return c_format("Indice %lld: valore %s", static_cast<long long>(i + 1),
                     number_text(workspace.series_values[static_cast<std::size_t>(i)]).c_str());
 }
 

@@ -47,6 +47,12 @@ ChartSettings workspace_chart_settings()
     return settings;
 }
 
+void note_shown_colours(const ChartSettings& settings)
+{
+    workspace.shown_colours_rotated = settings.rotate_colours ? 1 : 0;
+    workspace.shown_rotation_start = workspace.rotation_index;
+}
+
 void clear_graph_area()
 {
     if (workspace.graph_area == nullptr)
@@ -62,9 +68,11 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 {
     if (workspace.graph_area == nullptr)
         return;
-    draw_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-               workspace.rotation_index, values, n, two_pass, title, workspace.statistics,
-               workspace.series_count, workspace.class_counts);
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_chart(workspace.graph_area->surface(), settings, workspace.rotation_index, values, n,
+               two_pass, title, workspace.statistics, workspace.series_count,
+               workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
@@ -208,7 +216,9 @@ void draw_workspace_view(ViewMode mode)
     if (workspace.graph_area == nullptr)
         return;
     PairChartData pair;
-    draw_view(workspace.graph_area->surface(), workspace_chart_settings(), workspace.rotation_index,
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index,
               workspace_view(mode, pair), workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
@@ -242,6 +252,7 @@ void redraw_graph_area()
     PairChartData pair;
     ViewData view = workspace_view(workspace.view_mode, pair);
     view.line_over_histogram = true;
+    note_shown_colours(settings);
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,
               workspace.class_counts);
     workspace.chart_shown = 1;

@@ -124,6 +124,11 @@ struct Workspace {
     std::int32_t line_height = 0; // measured when the main window is created
     std::int32_t char_width = 0;
     std::int32_t rotation_index = 0;
+    // The colours of the chart the graph area shows: whether its drawing took them from the
+    // palette rotation, and the rotation index it started at, so that an export draws it again in
+    // the colours shown.
+    std::uint8_t shown_colours_rotated = 0;
+    std::int32_t shown_rotation_start = 0;
     std::uint8_t correlation_mode = 0;
     std::array<std::int32_t, class_count_size> class_counts{};
     std::array<Colour, saved_pixel_count> saved_pixels{};
