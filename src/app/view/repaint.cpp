@@ -44,6 +44,7 @@ ChartSettings workspace_chart_settings()
     settings.scales = workspace.axes_flag != 0;
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
+    settings.number_char_width = workspace.number_char_width;
     return settings;
 }
 

@@ -251,6 +251,7 @@ void MainWindow::create_controls()
 
     workspace.line_height = workspace.graph_area->surface().line_height();
     workspace.char_width = workspace.graph_area->surface().char_width();
+    workspace.number_char_width = workspace.graph_area->surface().number_char_width();
 
     workspace.file_list->setFocus(Qt::OtherFocusReason);
 

@@ -123,6 +123,7 @@ struct Workspace {
     // Display and run-time state.
     std::int32_t line_height = 0; // measured when the main window is created
     std::int32_t char_width = 0;
+    std::int32_t number_char_width = 0; // the widest character of a number, for the scales
     std::int32_t rotation_index = 0;
     // The colours of the chart the graph area shows: whether its drawing took them from the
     // palette rotation, and the rotation index it started at, so that an export draws it again in
