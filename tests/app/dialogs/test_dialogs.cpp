@@ -491,6 +491,37 @@ class TestDialogs : public QObject {
         QVERIFY(s.dialogs.script_finished());
     }
 
+    void save_over_a_name_a_letter_case_apart_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("replaced under its own name") << true;
+        QTest::newRow("kept") << false;
+    }
+
+    // The save dialog asks about the name as typed; a file whose name differs from it only in
+    // letter case is asked about after it, and on yes replaced rather than joined by another.
+    void save_over_a_name_a_letter_case_apart()
+    {
+        QFETCH(bool, yes);
+        Scripted s;
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Quilmor.txt").toStdString();
+        const std::string existing = dir.filePath("COPIA.TXT").toStdString();
+        write_bytes(path, "nuovo\r\n");
+        write_bytes(existing, "vecchio\r\n");
+        s.dialogs.queue_save_name(dir.filePath("copia.txt").toStdString());
+        s.dialogs.queue_replace(yes);
+        TextWindow window(nullptr, path, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.save_action()->trigger();
+        QCOMPARE(s.dialogs.replace_questions, std::vector<std::string>{existing});
+        QCOMPARE(read_bytes(existing), std::string(yes ? "nuovo\r\n" : "vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList({"COPIA.TXT", "Quilmor.txt"}));
+        QVERIFY(s.dialogs.script_finished());
+    }
+
     void save_dialog_request_data()
     {
         QTest::addColumn<bool>("series_text");
