@@ -2,6 +2,7 @@
 // the program's own operations; none computes anything of its own.
 #include "batch/batch_run.h"
 
+#include "analysis/smoothed_spectrum.h"
 #include "batch/batch_script.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
@@ -13,7 +14,10 @@
 #include "files/replace_file.h"
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
+#include "view/repaint.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -103,12 +107,10 @@ class BatchRun {
             write_messages();
             text_window.close_action()->trigger(); // "&Chiudi"
         };
-        // The question before a file is replaced is answered yes, unless `keep` queued a no,
-        // and written out as a message is; the import answers its own from its words.
-        dialogs_.replace_answer = true;
+        // The question before a save replaces a file under a name the user chose is answered
+        // yes, unless `keep` queued a no, and written out as a message is.
+        dialogs_.saved_replace_answer = true;
         dialogs_.on_replace_question = [this](const std::string& file_name) {
-            if (importing_)
-                return;
             write_messages();
             const QString name = QFile::decodeName(QByteArray::fromStdString(file_name));
             write_line("question: " + escaped(utf8(replace_question_caption())) + ": " +
@@ -223,20 +225,16 @@ class BatchRun {
     {
         static constexpr Printout table[] = {
             {"count", "the number of values of the current series",
-             [](BatchRun& b) { return b.print_line(c_format("count: %i", series_count())); }},
-            {"values", "the values of the current series",
              [](BatchRun& b) {
-                 return b.print_values("values", workspace.series_values, value_count());
+                 return b.print_line(c_format("count: %i", workspace.series.size()));
              }},
+            {"values", "the values of the current series",
+             [](BatchRun& b) { return b.print_values("values", workspace.series.values()); }},
             {"stats", "its summary statistics", [](BatchRun& b) { return b.print_statistics(); }},
             {"acf", "its autocorrelation",
-             [](BatchRun& b) {
-                 return b.print_values("acf", workspace.autocorrelation, value_count());
-             }},
+             [](BatchRun& b) { return b.print_values("acf", workspace.series.autocorrelation()); }},
             {"spectrum", "its spectrum",
-             [](BatchRun& b) {
-                 return b.print_values("spectrum", workspace.spectrum, value_count() / 2);
-             }},
+             [](BatchRun& b) { return b.print_values("spectrum", workspace.series.spectrum()); }},
             {"waves", "its wave indices", [](BatchRun& b) { return b.print_waves(); }},
             {"view", "the view that the graph area shows, as a number",
              [](BatchRun& b) {
@@ -248,7 +246,7 @@ class BatchRun {
              }},
             {"order", "the difference order",
              [](BatchRun& b) {
-                 return b.print_line(c_format("order: %i", workspace.difference_order));
+                 return b.print_line(c_format("order: %i", workspace.series.difference_order()));
              }},
             {"selection", "the selection list's entries and its selected index",
              [](BatchRun& b) { return b.print_selection(); }},
@@ -267,6 +265,29 @@ class BatchRun {
             {"fdh", "the numbers of the last FDH analysis's report",
              [](BatchRun& b) {
                  return b.print_result(fdh_result_word, "no FDH analysis has been run");
+             }},
+            {"smoothed_spectrum",
+             "the last smoothed spectrum: its degrees of freedom, bandwidth, Fisher's test and "
+             "points",
+             [](BatchRun& b) {
+                 return b.print_result(smoothed_spectrum_word,
+                                       "no smoothed spectrum has been estimated");
+             }},
+            {"pacf", "the partial autocorrelations of the current series",
+             [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
+            {"correlogram", "the numbers of the last correlogram table",
+             [](BatchRun& b) {
+                 return b.print_result(correlogram_result_word,
+                                       "no correlogram table has been made");
+             }},
+            {"unit_root", "the numbers of the last unit-root tests",
+             [](BatchRun& b) {
+                 return b.print_result(unit_root_result_word, "no unit-root test has been run");
+             }},
+            {"decomposition",
+             "the last seasonal decomposition written: its period, method and components",
+             [](BatchRun& b) {
+                 return b.print_result("decomposition", "no seasonal decomposition has been made");
              }},
         };
         return table;
@@ -444,17 +465,25 @@ class BatchRun {
                        "\"";
         }
         dialogs_.queue_import_choices(choices);
-        dialogs_.replace_answer = replace ? std::optional<bool>(true) : std::nullopt;
+        if (replace)
+            dialogs_.replace_answer = true;
+        const std::size_t shown = dialogs_.messages.size();
         importing_ = true;
         const int first = import_file(args[0]);
         importing_ = false;
-        dialogs_.replace_answer = true;
-        if (first < 0 && problem_.empty())
+        dialogs_.replace_answer.reset();
+        // Memory that ran short is told by its message, as after any command.
+        const bool out_of_memory =
+            std::any_of(dialogs_.messages.begin() + static_cast<std::ptrdiff_t>(shown),
+                        dialogs_.messages.end(), [](const ScriptedUserDialogs::Message& m) {
+                            return m.kind == MessageKind::out_of_memory;
+                        });
+        if (first < 0 && problem_.empty() && !out_of_memory)
             return "the import of \"" + args[0] + "\" wrote no series file";
         return {};
     }
 
-    static std::string unanswered_problem(const QString& what)
+    std::string unanswered_problem(const QString& what) const
     {
         if (what == QStringLiteral("save dialog"))
             return "a save dialog opened with no save-as or save-cancel queued";
@@ -464,8 +493,9 @@ class BatchRun {
             return "the file does not tell its decimal mark: say import FILE comma or import "
                    "FILE point";
         if (what.startsWith(QStringLiteral("replace ")))
-            return "\"" + utf8(what.mid(8)) +
-                   "\" exists and was not replaced: say import FILE replace to replace it";
+            return "\"" + utf8(what.mid(8)) + "\" exists and was not replaced: " +
+                   (importing_ ? "say import FILE replace to replace it"
+                               : "a command's replace question has no answer in batch mode");
         return "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
     }
 
@@ -550,16 +580,10 @@ class BatchRun {
         return "cannot print \"" + what + "\": " + names;
     }
 
-    static int series_count() { return workspace.series_count; }
-    static std::size_t value_count()
+    // Each of `values`, as "<key>[i]: value".
+    std::string print_values(const char* key, std::span<const double> values)
     {
-        return static_cast<std::size_t>(std::max(workspace.series_count, 0));
-    }
-
-    // The first `count` values of `values` (fewer when it holds fewer), as "<key>[i]: value".
-    std::string print_values(const char* key, const std::vector<double>& values, std::size_t count)
-    {
-        for (std::size_t i = 0; i < std::min(count, values.size()); ++i)
+        for (std::size_t i = 0; i < values.size(); ++i)
             write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
         return {};
     }
@@ -582,9 +606,18 @@ class BatchRun {
         return {};
     }
 
+    // pacf[k] for k = 1 to min(n - 1, 400): the partial autocorrelations view 9 shows.
+    std::string print_partial_autocorrelation()
+    {
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        for (std::size_t k = 1; k < pacf.size(); ++k)
+            write_line(c_format("pacf[%zu]: ", k) + number_text(pacf[k]));
+        return {};
+    }
+
     std::string print_statistics()
     {
-        const SeriesStatistics& s = workspace.statistics;
+        const SeriesStatistics& s = workspace.series.statistics();
         write_line("minimum: " + number_text(s.minimum));
         write_line("maximum: " + number_text(s.maximum));
         write_line("mean: " + number_text(s.mean));
@@ -597,9 +630,9 @@ class BatchRun {
 
     std::string print_waves()
     {
-        const std::size_t count = value_count() / 2;
-        for (std::size_t i = 0; i < std::min(count, workspace.wave_indices.size()); ++i)
-            write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
+        const std::span<const std::int32_t> waves = workspace.series.wave_indices();
+        for (std::size_t i = 0; i < waves.size(); ++i)
+            write_line(c_format("waves[%zu]: %i", i, waves[i]));
         return {};
     }
 
@@ -665,7 +698,7 @@ class BatchRun {
     ScriptedUserDialogs dialogs_;
     std::size_t messages_written_ = 0;
     std::string problem_;
-    bool importing_ = false;
+    bool importing_ = false; // a replace question then has its answer in the statement
 };
 
 } // namespace

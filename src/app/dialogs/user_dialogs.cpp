@@ -204,8 +204,6 @@ std::optional<ImportChoices> ScriptedUserDialogs::ask_import_choices(QWidget*,
 bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
 {
     replace_questions.push_back(file_name);
-    if (on_replace_question)
-        on_replace_question(file_name);
     if (!replace_answers_.empty()) {
         const bool yes = replace_answers_.front();
         replace_answers_.pop_front();
@@ -215,6 +213,17 @@ bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
         return *replace_answer;
     not_answered(QStringLiteral("replace ") + QString::fromStdString(file_name));
     return false;
+}
+
+bool ScriptedUserDialogs::ask_replace_saved(QWidget* owner, const std::string& file_name)
+{
+    if (on_replace_question)
+        on_replace_question(file_name);
+    if (replace_answers_.empty() && saved_replace_answer) {
+        replace_questions.push_back(file_name);
+        return *saved_replace_answer;
+    }
+    return ask_replace(owner, file_name);
 }
 
 QString replace_question_caption()
@@ -227,7 +236,7 @@ bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked)
     const std::string existing = existing_file_name(file_name);
     if (existing.empty() || (asked && existing == file_name))
         return true;
-    if (!user_dialogs().ask_replace(owner, existing))
+    if (!user_dialogs().ask_replace_saved(owner, existing))
         return false;
     file_name = existing;
     return true;

@@ -90,6 +90,13 @@ class UserDialogs {
     // The question before an existing file is replaced, as the save dialog asks it; true for
     // yes.
     virtual bool ask_replace(QWidget* owner, const std::string& file_name) = 0;
+
+    // The same question before a save replaces a file under a name the user chose
+    // (confirm_replacing); the same as ask_replace unless the dialogs answer such saves apart.
+    virtual bool ask_replace_saved(QWidget* owner, const std::string& file_name)
+    {
+        return ask_replace(owner, file_name);
+    }
 };
 
 // The text of the replace question for `file_name` (the save dialog's own, in the language of
@@ -165,6 +172,9 @@ class ScriptedUserDialogs final : public UserDialogs {
     void queue_replace(bool yes);
     // The answer to every replace question while no queued one is left; none: unanswered.
     std::optional<bool> replace_answer;
+    // The same for the questions of saves under a name the user chose (ask_replace_saved),
+    // before replace_answer; none: as any other replace question.
+    std::optional<bool> saved_replace_answer;
 
     // True when every queued answer was used and no question went unanswered.
     bool script_finished() const;
@@ -180,7 +190,8 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::vector<QString> unanswered;
 
     std::function<void(const QString& what)> on_unanswered;
-    // Called with each replace question as it is asked, before it is answered.
+    // Called with each replace question of a save (ask_replace_saved) as it is asked, before it
+    // is answered.
     std::function<void(const std::string& file_name)> on_replace_question;
     // A text window is only recorded, unless one of these is set. `on_text_window` runs in place
     // of the window, e.g. to look at the file while it is "open". `in_text_window` has the real
@@ -200,6 +211,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::optional<ImportChoices> ask_import_choices(QWidget* owner,
                                                     const ImportQuestion& question) override;
     bool ask_replace(QWidget* owner, const std::string& file_name) override;
+    bool ask_replace_saved(QWidget* owner, const std::string& file_name) override;
 
   private:
     void not_answered(const QString& what);

@@ -146,7 +146,7 @@ class TestBatch : public QObject, protected WindowFixture {
     {
         act(QStringLiteral("add SERIE.DAT"));
         act(QStringLiteral("select SERIE.DAT"));
-        QCOMPARE(workspace.series_count, 12);
+        QCOMPARE(workspace.series.size(), 12);
     }
 
   private slots:
@@ -370,7 +370,7 @@ class TestBatch : public QObject, protected WindowFixture {
         refresh_file_list();
         act(QStringLiteral("add LUNGA.DAT"));
         act(QStringLiteral("select LUNGA.DAT"));
-        QCOMPARE(workspace.series_count, 100000);
+        QCOMPARE(workspace.series.size(), 100000);
         act(command);
         const RecordingSurface& shown = workspace.graph_area->shown_drawings();
         QVERIFY(shown.complete());
