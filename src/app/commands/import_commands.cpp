@@ -8,12 +8,14 @@
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
+#include "view/progress.h"
 #include "workspace/workspace.h"
 
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -104,18 +106,35 @@ int import_file(const std::string& path, bool make_current)
         return -1;
     }
 
-    std::vector<std::string> written;
-    for (const ImportedColumn& column : import.columns) {
+    // Every existing name is asked about before anything is written: a no keeps every old file,
+    // since a set of series that no longer line up row by row is worse than none.
+    for (const ImportedColumn& column : import.columns)
         if (exists(column.file_name) &&
-            !user_dialogs().ask_replace(workspace.main_window, column.file_name))
-            continue;
-        if (!write_series_file(column.file_name, column.values.data(),
-                               static_cast<int>(column.values.size()))) {
-            show_cannot_save_message();
-            break;
+            !user_dialogs().ask_replace(workspace.main_window, column.file_name)) {
+            show_plain_message(import_summary(import, path, {}));
+            return -1;
         }
-        written.push_back(column.file_name);
+    std::vector<SeriesToWrite> series;
+    series.reserve(import.columns.size());
+    for (const ImportedColumn& column : import.columns)
+        series.push_back({column.file_name, column.values});
+    // A long import shows how far the writing has come, a file at a time.
+    const std::size_t values = series.size() * series.front().values.size();
+    if (series.size() >= 64 || values >= (std::size_t{1} << 22))
+        start_progress(static_cast<int>(std::min<std::size_t>(series.size(), INT_MAX)));
+    const int failed = write_series_files(series, SeriesNumberForm::fixed, [](std::size_t i) {
+        if (i < INT_MAX)
+            step_progress(0);
+    });
+    step_progress(-1);
+    if (failed >= 0) {
+        show_cannot_save_message();
+        return -1;
     }
+    std::vector<std::string> written;
+    written.reserve(import.columns.size());
+    for (const ImportedColumn& column : import.columns)
+        written.push_back(column.file_name);
     refresh_file_list();
     int first = -1;
     for (const std::string& name : written) {

@@ -22,6 +22,8 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quilmor {
 
@@ -537,19 +539,26 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
     return {};
 }
 
-// File names from the header, else by position; a name taken earlier gets a number.
+// File names from the header, else by position; a name taken earlier gets a number, the next
+// one its base has not yet given, so that naming stays linear in the number of columns.
 void name_files(std::vector<ImportedColumn>& columns)
 {
-    std::vector<std::string> taken;
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> next_number;
+    taken.reserve(columns.size());
     for (ImportedColumn& column : columns) {
         std::string base = safe_name(column.name);
         if (base.empty())
             base = c_format("COL%d", column.position);
         std::string chosen = base;
-        for (int k = 2; std::find(taken.begin(), taken.end(), chosen) != taken.end(); ++k)
-            chosen = c_format("%s_%d", base.c_str(), k);
-        taken.push_back(chosen);
+        if (taken.contains(chosen)) {
+            int& k = next_number.try_emplace(base, 2).first->second;
+            do
+                chosen = c_format("%s_%d", base.c_str(), k++);
+            while (taken.contains(chosen));
+        }
         column.file_name = chosen + ".DAT";
+        taken.insert(std::move(chosen));
     }
 }
 

@@ -149,32 +149,59 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(dialogs_.unanswered.back(), QStringLiteral("import dialog: the decimal mark"));
     }
 
+    // Every existing name is asked about before anything is written; one no keeps every old
+    // file, so that the series on disk still line up row by row.
     void existing_files_are_replaced_only_when_the_user_says_so()
+    {
+        write_bytes(path("dati.csv"), "Prezzo,Quantita,Peso\n1,2,5\n3,4,6\n");
+        write_bytes(path("PREZZO.DAT"), "7.000000\r\n");
+        write_bytes(path("PESO.DAT"), "8.000000\r\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(true);
+        dialogs_.queue_replace(false);
+        QCOMPARE(import_file("dati.csv"), -1);
+        QCOMPARE(dialogs_.replace_questions, (std::vector<std::string>{"PREZZO.DAT", "PESO.DAT"}));
+        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("7.000000\r\n"));
+        QCOMPARE(read_bytes(path("PESO.DAT")), std::string("8.000000\r\n"));
+        QVERIFY(!QFile::exists(path("QUANTITA.DAT")));
+        QCOMPARE(workspace.selection_list->count(), 0);
+        QCOMPARE(dialogs_.messages.back().text,
+                 QStringLiteral("Da dati.csv non è stato scritto nessun file."));
+
+        // A no to the first name asks no more.
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(false);
+        QCOMPARE(import_file("dati.csv"), -1);
+        QCOMPARE(dialogs_.replace_questions.size(), std::size_t(3));
+        QCOMPARE(series_files(), (QStringList{"PESO.DAT", "PREZZO.DAT"}));
+
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(true);
+        dialogs_.queue_replace(true);
+        QCOMPARE(import_file("dati.csv"), 0);
+        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("1.000000\r\n3.000000\r\n"));
+        QCOMPARE(read_bytes(path("PESO.DAT")), std::string("5.000000\r\n6.000000\r\n"));
+        QCOMPARE(selection(), (QStringList{"*PREZZO.DAT", "QUANTITA.DAT", "PESO.DAT"}));
+        QVERIFY(dialogs_.script_finished());
+    }
+
+    // A set of files that cannot be written whole is not written at all: a protected file among
+    // them keeps every old file as it was, and no temporary file is left.
+    void a_file_that_cannot_be_replaced_keeps_every_old_file()
     {
         write_bytes(path("dati.csv"), "Prezzo,Quantita\n1,2\n3,4\n");
         write_bytes(path("PREZZO.DAT"), "7.000000\r\n");
-        write_bytes(path("QUANTITA.DAT"), "8.000000\r\n");
+        QVERIFY(QDir().mkdir(path("QUANTITA.DAT")));
         dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
-        dialogs_.queue_replace(false);
         dialogs_.queue_replace(true);
-        QCOMPARE(import_file("dati.csv"), 0);
-        QCOMPARE(dialogs_.replace_questions,
-                 (std::vector<std::string>{"PREZZO.DAT", "QUANTITA.DAT"}));
-        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("7.000000\r\n"));
-        QCOMPARE(read_bytes(path("QUANTITA.DAT")), std::string("2.000000\r\n4.000000\r\n"));
-        QCOMPARE(selection(), QStringList{"*QUANTITA.DAT"});
-        QCOMPARE(dialogs_.messages.back().text,
-                 QStringLiteral("Da dati.csv: QUANTITA.DAT (2 valori)."));
-
-        // Both declined: nothing written, nothing added.
-        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
-        dialogs_.queue_replace(false);
-        dialogs_.queue_replace(false);
+        dialogs_.queue_replace(true);
         QCOMPARE(import_file("dati.csv"), -1);
         QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("7.000000\r\n"));
-        QCOMPARE(dialogs_.messages.back().text,
-                 QStringLiteral("Da dati.csv non è stato scritto nessun file."));
-        QVERIFY(dialogs_.script_finished());
+        QCOMPARE(dialogs_.messages.back().text, QStringLiteral("Impossibile salvare il file"));
+        QCOMPARE(
+            QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            (QStringList{"PREZZO.DAT", "QUANTITA.DAT", "Quilmor.ini", "dati.csv"}));
+        QCOMPARE(workspace.selection_list->count(), 0);
     }
 
     void bad_files_write_nothing_data()

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <clocale>
+#include <set>
 
 using namespace quilmor;
 
@@ -325,6 +326,30 @@ class TestCsvImport : public QObject {
         const std::string expected = "Il file x.csv, riga 200006: 2 campi invece di 3";
         QCOMPARE(import_delimited_text(ragged, "x.csv", {}).problem, expected);
         QCOMPARE(import_delimited_text(ragged_quoted, "x.csv", {}).problem, expected);
+    }
+
+    // Names taken earlier get the next free number of their base, also when a header already
+    // reads like a numbered name; thousands of equal headers are named at once.
+    void names_many_equal_headers()
+    {
+        constexpr int columns = 20000;
+        std::string header = "x_2";
+        std::string row = "1";
+        for (int i = 1; i < columns; ++i) {
+            header += i % 2 ? ";x" : ";X";
+            row += ";1";
+        }
+        const CsvImport import = import_delimited_text(header + "\n" + row + "\n", "x.csv", {});
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.columns.size(), std::size_t(columns));
+        QCOMPARE(import.columns[0].file_name, std::string("X_2.DAT"));
+        QCOMPARE(import.columns[1].file_name, std::string("X.DAT"));
+        QCOMPARE(import.columns[2].file_name, std::string("X_3.DAT"));
+        QCOMPARE(import.columns[columns - 1].file_name, "X_" + std::to_string(columns) + ".DAT");
+        std::set<std::string> distinct;
+        for (const ImportedColumn& column : import.columns)
+            distinct.insert(column.file_name);
+        QCOMPARE(distinct.size(), std::size_t(columns));
     }
 
     void knows_delimited_names()
