@@ -122,7 +122,7 @@ int import_file(const std::string& path, bool make_current)
     const std::size_t values = series.size() * series.front().values.size();
     if (series.size() >= 64 || values >= (std::size_t{1} << 22))
         start_progress(static_cast<int>(std::min<std::size_t>(series.size(), INT_MAX)));
-    const int failed = write_series_files(series, SeriesNumberForm::fixed, [](std::size_t i) {
+    const int failed = write_series_files(series, SeriesNumberForm::exact, [](std::size_t i) {
         if (i < INT_MAX)
             step_progress(0);
     });

@@ -1,5 +1,6 @@
 // Saving the series values, the autocorrelation or the spectrum as a series file.
 #include "commands/save_commands.h"
+#include "commands/options_commands.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "files/series_file.h"
@@ -78,7 +79,8 @@ void save_series_command(SavedArray array)
     int count = target.count;
     if (target.values->size() < static_cast<std::size_t>(std::max(count, 0)))
         count = static_cast<int>(target.values->size());
-    if (!write_series_file(workspace.output_file_name, target.values->data(), count))
+    if (!write_series_file(workspace.output_file_name, target.values->data(), count,
+                           series_number_form()))
         show_cannot_save_message();
     refresh_file_list();
 }

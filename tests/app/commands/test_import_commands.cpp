@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <charconv>
+
 using namespace quilmor;
 
 namespace {
@@ -83,14 +85,14 @@ class TestImportCommands : public QObject, public WindowFixture {
         QTest::addColumn<QString>("quantita");
         QTest::addColumn<QString>("message");
         QTest::newRow("rows left out")
-            << int(MissingPolicy::leave_out_rows) << "1.500000\r\n3.000000\r\n"
-            << "3.000000\r\n5.000000\r\n"
+            << int(MissingPolicy::leave_out_rows) << "1.5\r\n3\r\n"
+            << "3\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (2 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
                "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.";
         QTest::newRow("interpolated")
-            << int(MissingPolicy::interpolate) << "1.500000\r\n2.250000\r\n3.000000\r\n"
-            << "3.000000\r\n4.000000\r\n5.000000\r\n"
+            << int(MissingPolicy::interpolate) << "1.5\r\n2.25\r\n3\r\n"
+            << "3\r\n4\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
                "Valori mancanti: 1, di cui 1 interpolato.";
@@ -129,6 +131,49 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(dialogs_.script_finished());
     }
 
+    // Every value comes in as the file has it: the series file reads back to the double nearest
+    // the cell's decimal text, however small or long, interpolated ones too.
+    void values_are_written_exactly_data()
+    {
+        QTest::addColumn<QByteArray>("column");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("small rates") << QByteArray("r\n1.5e-7\n2.25E-7\n-3e-300\n")
+                                     << QList<double>{1.5e-7, 2.25e-7, -3e-300};
+        QTest::newRow("many digits")
+            << QByteArray("x\n0.1234567890123\n123456789.98765432\n-0.000000000001\n")
+            << QList<double>{0.1234567890123, 123456789.98765432, -1e-12};
+        QTest::newRow("decimal comma")
+            << QByteArray("x\n1,5e-7\n0,1\n") << QList<double>{1.5e-7, 0.1};
+        QTest::newRow("interpolated thirds") << QByteArray("x;y\n0.1;1\n;2\n;3\n0.2;4\n")
+                                             << QList<double>{0.1, 0.1 + (0.2 - 0.1) * 1.0 / 3.0,
+                                                              0.1 + (0.2 - 0.1) * 2.0 / 3.0, 0.2};
+    }
+
+    void values_are_written_exactly()
+    {
+        QFETCH(QByteArray, column);
+        QFETCH(QList<double>, values);
+        write_bytes(path("valori.csv"), column.toStdString());
+        dialogs_.queue_import_choices({0, MissingPolicy::interpolate});
+        QCOMPARE(import_file("valori.csv"), 0);
+        const std::string name = column.startsWith('r') ? "R.DAT" : "X.DAT";
+        const std::string text = read_bytes(path(QString::fromStdString(name)));
+        QList<double> read;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            QVERIFY(end != std::string::npos);
+            double value = 0;
+            const auto parsed = std::from_chars(text.data() + at, text.data() + end, value);
+            QVERIFY(parsed.ptr == text.data() + end);
+            read << value;
+            at = end + 2;
+        }
+        QCOMPARE(read, values);
+        QCOMPARE(workspace.series_count, int(values.size()));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            QCOMPARE(workspace.series_values[std::size_t(i)], values[i]);
+    }
+
     void ambiguous_decimal_mark_is_asked()
     {
         write_bytes(path("misto.csv"), "a;b\n1.5;2,5\n3.5;4\n");
@@ -137,7 +182,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(dialogs_.import_questions.size(), std::size_t(1));
         QVERIFY(dialogs_.import_questions[0].decimal_ambiguous);
         QVERIFY(dialogs_.import_questions[0].series.isEmpty());
-        QCOMPARE(read_bytes(path("B.DAT")), std::string("2.500000\r\n4.000000\r\n"));
+        QCOMPARE(read_bytes(path("B.DAT")), std::string("2.5\r\n4\r\n"));
         QVERIFY(!QFile::exists(path("A.DAT")));
         QCOMPARE(dialogs_.messages.back().text,
                  QStringLiteral("Da misto.csv: B.DAT (2 valori).\n"
@@ -179,8 +224,8 @@ class TestImportCommands : public QObject, public WindowFixture {
         dialogs_.queue_replace(true);
         dialogs_.queue_replace(true);
         QCOMPARE(import_file("dati.csv"), 0);
-        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("1.000000\r\n3.000000\r\n"));
-        QCOMPARE(read_bytes(path("PESO.DAT")), std::string("5.000000\r\n6.000000\r\n"));
+        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("1\r\n3\r\n"));
+        QCOMPARE(read_bytes(path("PESO.DAT")), std::string("5\r\n6\r\n"));
         QCOMPARE(selection(), (QStringList{"*PREZZO.DAT", "QUANTITA.DAT", "PESO.DAT"}));
         QVERIFY(dialogs_.script_finished());
     }
@@ -308,7 +353,7 @@ class TestImportCommands : public QObject, public WindowFixture {
                  QFileInfo(path("altrove")).canonicalFilePath());
         QCOMPARE(selection(), (QStringList{"*SERIE.dat", "b.DaT", "X.DAT", "Y.DAT"}));
         QCOMPARE(workspace.series_count, 3);
-        QCOMPARE(read_bytes(path("altrove/X.DAT")), std::string("1.000000\r\n3.000000\r\n"));
+        QCOMPARE(read_bytes(path("altrove/X.DAT")), std::string("1\r\n3\r\n"));
         QCOMPARE(dialogs_.messages.size(), std::size_t(2));
         QCOMPARE(dialogs_.messages[0].text, QString::fromStdString("Da " + folder +
                                                                    "/tabella.csv: X.DAT, Y.DAT "
@@ -339,7 +384,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         settle();
         QCOMPARE(selection(), (QStringList{"*PIOGGIA.DAT", "H.DAT", "W.DAT"}));
         QCOMPARE(workspace.series_count, 2);
-        QCOMPARE(read_bytes(path("H.DAT")), std::string("1.500000\r\n"));
+        QCOMPARE(read_bytes(path("H.DAT")), std::string("1.5\r\n"));
 
         QMimeData nothing;
         nothing.setUrls({QUrl::fromLocalFile(path("foto.png"))});
