@@ -86,7 +86,10 @@ int import_file(const std::string& path, bool make_current)
     // The series join the selection list, which folder mode hides and empties on its way back.
     if (workspace.folder_mode != 0)
         switch_to_file_mode();
-    const CsvImport probe = import_delimited_file(path, {});
+    // The probe interpolates, which leaves out the fewest rows: a file none of whose rows is
+    // complete before interpolation is still asked about, and fails only once the user has
+    // chosen to leave such rows out.
+    const CsvImport probe = import_delimited_file(path, {0, MissingPolicy::interpolate});
     if (probe.status == ImportStatus::failed) {
         show_file_warning(probe.problem);
         return -1;
@@ -98,7 +101,7 @@ int import_file(const std::string& path, bool make_current)
     const ImportOptions options{choices->decimal_mark, choices->missing};
     const CsvImport import = probe.status == ImportStatus::imported &&
                                      probe.decimal_mark == options.decimal_mark &&
-                                     options.missing == MissingPolicy::leave_out_rows
+                                     options.missing == MissingPolicy::interpolate
                                  ? probe
                                  : import_delimited_file(path, options);
     if (import.status != ImportStatus::imported) {

@@ -668,6 +668,11 @@ std::string import_summary(const CsvImport& import, const std::string& source,
                      import.rows_left_out);
         text += '.';
     }
+    // Interpolation that still leaves out most rows (columns whose values begin late or end
+    // early) is said aloud: the series may cover much less than the file.
+    if (import.policy == MissingPolicy::interpolate && 2 * import.rows_left_out > import.data_rows)
+        c_append(text, "\nAttenzione: sono state tralasciate %ld righe su %ld, più della metà.",
+                 import.rows_left_out, import.data_rows);
     return text;
 }
 

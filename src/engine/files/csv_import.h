@@ -17,8 +17,9 @@ enum class MissingPolicy {
     leave_out_rows,
     // A gap inside a column is filled by the straight line between the values on either side of
     // it, each column on its own. A missing value at the start or the end of a column has no
-    // value on one side: those first or last rows are left out of every column, as above, so
-    // nothing is extrapolated and the series stay aligned.
+    // value on one side: once every column is interpolated, those first or last rows are left
+    // out of every column, as above, so nothing is extrapolated and the series stay aligned.
+    // A row need not be complete before interpolation for the table to be kept.
     interpolate,
 };
 
@@ -94,7 +95,8 @@ bool is_delimited_text_name(std::string_view name);
 
 // The closing message of an import of `source` (its name as shown) whose files `written` were
 // written: the files and their length, the columns skipped, and what was missing and what
-// became of it. Italian, as the program's messages.
+// became of it, with a warning when interpolation still left out more than half the rows.
+// Italian, as the program's messages.
 std::string import_summary(const CsvImport& import, const std::string& source,
                            const std::vector<std::string>& written);
 

@@ -174,6 +174,33 @@ class TestImportCommands : public QObject, public WindowFixture {
             QCOMPARE(workspace.series_values[std::size_t(i)], values[i]);
     }
 
+    // A file none of whose rows is complete is interpolated first and then cut to the rows that
+    // have a value in every column; leaving such rows out leaves nothing, and says so once the
+    // user has chosen it.
+    void interpolation_needs_no_complete_row()
+    {
+        write_bytes(path("buchi.csv"), "a;b\n1;NA\nNA;2\n3;NA\nNA;4\nNA;NA\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::interpolate});
+        QCOMPARE(import_file("buchi.csv"), 0);
+        QCOMPARE(dialogs_.import_questions.size(), std::size_t(1));
+        QCOMPARE(dialogs_.import_questions[0].missing, 6L);
+        QCOMPARE(read_bytes(path("A.DAT")), std::string("2\r\n3\r\n"));
+        QCOMPARE(read_bytes(path("B.DAT")), std::string("2\r\n3\r\n"));
+        QCOMPARE(
+            dialogs_.messages.back().text,
+            QStringLiteral("Da buchi.csv: A.DAT, B.DAT (2 valori ciascuno).\n"
+                           "Valori mancanti: 6, di cui 2 interpolati; righe tralasciate "
+                           "all'inizio o alla fine: 3.\n"
+                           "Attenzione: sono state tralasciate 3 righe su 5, più della metà."));
+
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        QCOMPARE(import_file("buchi.csv"), -1);
+        QCOMPARE(dialogs_.import_questions.size(), std::size_t(2));
+        QCOMPARE(dialogs_.messages.back().text,
+                 QStringLiteral("Il file buchi.csv non ha righe con un valore in ogni colonna "
+                                "numerica"));
+    }
+
     void ambiguous_decimal_mark_is_asked()
     {
         write_bytes(path("misto.csv"), "a;b\n1.5;2,5\n3.5;4\n");

@@ -7,7 +7,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <optional>
+#include <random>
 #include <set>
 
 using namespace quilmor;
@@ -326,6 +330,100 @@ class TestCsvImport : public QObject {
         const std::string expected = "Il file x.csv, riga 200006: 2 campi invece di 3";
         QCOMPARE(import_delimited_text(ragged, "x.csv", {}).problem, expected);
         QCOMPARE(import_delimited_text(ragged_quoted, "x.csv", {}).problem, expected);
+    }
+
+    // Interpolation comes first, then the rows that still lack a value in some column are left
+    // out: the definition (each column filled between its known values, rows with a gap left
+    // dropped) computed here in long double on random small tables, many of which have no row
+    // complete before interpolation.
+    void interpolates_before_leaving_out_rows()
+    {
+        std::mt19937 random(2101);
+        int incomplete_tables = 0;
+        for (int table = 0; table < 1400; ++table) {
+            const int rows = 2 + int(random() % 7), columns = 1 + int(random() % 4);
+            const auto row_count = static_cast<std::size_t>(rows);
+            std::vector<std::vector<std::optional<int>>> cells(
+                static_cast<std::size_t>(columns), std::vector<std::optional<int>>(row_count));
+            for (auto& column : cells) {
+                for (auto& cell : column)
+                    if (random() % 3 != 0)
+                        cell = int(random() % 199) - 99;
+                // Every column has a value somewhere, else it is no numeric column.
+                if (std::none_of(column.begin(), column.end(),
+                                 [](auto v) { return v.has_value(); }))
+                    column[random() % row_count] = int(random() % 199) - 99;
+            }
+            std::string text = "a";
+            for (int c = 1; c < columns; ++c)
+                text += ";c" + std::to_string(c);
+            text += '\n';
+            bool complete_row = false;
+            for (std::size_t r = 0; r < row_count; ++r) {
+                bool complete = true;
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    const auto& cell = cells[c][r];
+                    complete = complete && cell.has_value();
+                    text += (c ? ";" : "") + (cell ? std::to_string(*cell) : std::string("NA"));
+                }
+                complete_row = complete_row || complete;
+                text += '\n';
+            }
+            incomplete_tables += !complete_row;
+            // The definition: each column interpolated inside its first and last value.
+            std::vector<std::vector<std::optional<long double>>> filled(
+                static_cast<std::size_t>(columns));
+            std::vector<char> keep(row_count, 1);
+            for (int c = 0; c < columns; ++c) {
+                const auto& column = cells[std::size_t(c)];
+                auto& out = filled[std::size_t(c)];
+                out.resize(row_count);
+                for (int r = 0; r < rows; ++r) {
+                    int before = r, after = r;
+                    while (before >= 0 && !column[std::size_t(before)])
+                        --before;
+                    while (after < rows && !column[std::size_t(after)])
+                        ++after;
+                    if (before < 0 || after >= rows) {
+                        keep[std::size_t(r)] = 0;
+                        continue;
+                    }
+                    const long double lo = *column[std::size_t(before)];
+                    const long double hi = *column[std::size_t(after)];
+                    out[std::size_t(r)] = after == before ? lo
+                                                          : lo + (hi - lo) * (r - before) /
+                                                                     (long double)(after - before);
+                }
+            }
+            ImportOptions options;
+            options.missing = MissingPolicy::interpolate;
+            const CsvImport import = import_delimited_text(text, "x.csv", options);
+            const long kept = long(std::count(keep.begin(), keep.end(), 1));
+            if (kept == 0) {
+                QCOMPARE(import.status, ImportStatus::failed);
+                continue;
+            }
+            QCOMPARE(import.status, ImportStatus::imported);
+            QCOMPARE(import.rows_left_out, long(rows) - kept);
+            QCOMPARE(import.columns.size(), std::size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                const std::vector<double>& got = import.columns[std::size_t(c)].values;
+                QCOMPARE(long(got.size()), kept);
+                std::size_t k = 0;
+                for (int r = 0; r < rows; ++r) {
+                    if (!keep[std::size_t(r)])
+                        continue;
+                    const long double want = *filled[std::size_t(c)][std::size_t(r)];
+                    QVERIFY2(std::fabs((long double)got[k] - want) <=
+                                 1e-13L * (1 + std::fabs(want)),
+                             text.c_str());
+                    ++k;
+                }
+            }
+            const std::string summary = import_summary(import, "x.csv", file_names(import));
+            QCOMPARE(summary.find("Attenzione") != std::string::npos, 2 * (rows - kept) > rows);
+        }
+        QVERIFY(incomplete_tables > 100);
     }
 
     // Names taken earlier get the next free number of their base, also when a header already
