@@ -61,6 +61,9 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
     ImportQuestion question;
     question.file_name = shown_name(path);
     question.decimal_ambiguous = probe.status == ImportStatus::decimal_ambiguous;
+    question.grouping_ambiguous = probe.grouping_ambiguous;
+    question.ambiguous_cell = QString::fromUtf8(probe.ambiguous_cell);
+    question.grouping_seen = probe.grouping_seen;
     if (probe.status == ImportStatus::imported) {
         question.detected_mark = probe.decimal_mark;
         question.missing = probe.missing;
@@ -98,12 +101,12 @@ int import_file(const std::string& path, bool make_current)
         user_dialogs().ask_import_choices(workspace.main_window, question_for(path, probe));
     if (!choices)
         return -1;
-    const ImportOptions options{choices->decimal_mark, choices->missing};
-    const CsvImport import = probe.status == ImportStatus::imported &&
-                                     probe.decimal_mark == options.decimal_mark &&
-                                     options.missing == MissingPolicy::interpolate
-                                 ? probe
-                                 : import_delimited_file(path, options);
+    const ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands};
+    const CsvImport import =
+        probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
+                !options.thousands && options.missing == MissingPolicy::interpolate
+            ? probe
+            : import_delimited_file(path, options);
     if (import.status != ImportStatus::imported) {
         show_file_warning(import.problem);
         return -1;

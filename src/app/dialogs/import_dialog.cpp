@@ -3,6 +3,7 @@
 #include "dialogs/import_dialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,13 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     auto* marks = new QButtonGroup(this);
     marks->addButton(point_);
     marks->addButton(comma_);
-    if (question.decimal_ambiguous)
+    if (question.grouping_ambiguous)
+        decimal_layout->addWidget(wrapped_label(
+            QStringLiteral("Dal file non si può stabilire se in %1 la virgola separa i decimali "
+                           "o le migliaia: sceglierlo qui.")
+                .arg(question.ambiguous_cell),
+            decimal));
+    else if (question.decimal_ambiguous)
         decimal_layout->addWidget(wrapped_label(
             QStringLiteral("Dal file non si può stabilire se la virgola separa i decimali: "
                            "sceglierlo qui."),
@@ -53,6 +60,11 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
         (question.detected_mark == ',' ? comma_ : point_)->setChecked(true);
     decimal_layout->addWidget(point_);
     decimal_layout->addWidget(comma_);
+    if (question.grouping_seen || question.grouping_ambiguous) {
+        thousands_ = new QCheckBox(
+            QStringLiteral("&Migliaia separate dall'altro segno (1.234,5 o 1,234.5)"), decimal);
+        decimal_layout->addWidget(thousands_);
+    }
     layout->addWidget(decimal);
 
     auto* missing = new QGroupBox(question.missing > 0
@@ -89,6 +101,7 @@ ImportChoices ImportDialog::choices() const
 {
     ImportChoices choices;
     choices.decimal_mark = comma_->isChecked() ? ',' : '.';
+    choices.thousands = thousands_ != nullptr && thousands_->isChecked();
     choices.missing =
         interpolate_->isChecked() ? MissingPolicy::interpolate : MissingPolicy::leave_out_rows;
     return choices;

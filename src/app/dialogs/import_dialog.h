@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
@@ -23,6 +24,8 @@ class ImportDialog final : public QDialog {
     QRadioButton* comma_button() const { return comma_; }
     QRadioButton* leave_out_button() const { return leave_out_; }
     QRadioButton* interpolate_button() const { return interpolate_; }
+    // Null unless the file holds numbers that may have grouped digits.
+    QCheckBox* thousands_box() const { return thousands_; }
     QPushButton* accept_button() const { return accept_; }
 
   private:
@@ -30,6 +33,7 @@ class ImportDialog final : public QDialog {
     QRadioButton* comma_;
     QRadioButton* leave_out_;
     QRadioButton* interpolate_;
+    QCheckBox* thousands_ = nullptr;
     QPushButton* accept_;
 };
 

@@ -38,12 +38,19 @@ struct ImportQuestion {
     long missing = 0;               // missing values found in the numeric columns
     QStringList series;             // the series files it will write, when known
     QStringList skipped;            // the columns left out, when known
+    // The mark is undecided because every comma number may group thousands: the cell that
+    // shows it ("1,234"), and the choice between a decimal comma and a point with thousands.
+    bool grouping_ambiguous = false;
+    QString ambiguous_cell;
+    // Numbers that may have grouped digits are in the file: the grouping is offered.
+    bool grouping_seen = false;
 };
 
 // What the user chose in it.
 struct ImportChoices {
     char decimal_mark = '.';
     MissingPolicy missing = MissingPolicy::leave_out_rows;
+    bool thousands = false; // the other mark (or blanks, apostrophes) groups the thousands
 };
 
 class UserDialogs {

@@ -217,8 +217,10 @@ struct Table {
     std::vector<long> lines; // the line on which each row starts
     std::size_t width = 0;
     std::vector<Shape> shapes;
-    long points = 0; // cells that are numbers with a decimal point
-    long commas = 0; // and with a decimal comma
+    std::array<long, shape_count> counts{}; // the cells of each shape
+    long grouped_points = 0; // grouped cells whose decimal mark is a point ("1,234.5")
+    long grouped_commas = 0; // and a comma ("1.234,5")
+    std::string point3_example, comma3_example; // the first "1.234" and "1,234" met
 };
 
 // One stretch of the text split on its own: its cells with their shapes, the lines its rows
@@ -231,8 +233,9 @@ struct Piece {
     long odd_line = 0; // the first row that has not `fields` cells, 0 for none
     long odd_count = 0;
     long line_ends = 0;
-    long points = 0;
-    long commas = 0;
+    std::array<long, shape_count> counts{};
+    long grouped_points = 0;
+    long grouped_commas = 0;
 };
 
 void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piece& piece)
@@ -253,8 +256,12 @@ void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piec
     for (std::size_t i = 0; i < piece.cells.size(); ++i) {
         const Shape s = classify(piece.cells[i].view());
         piece.shapes[i] = s;
-        piece.points += s == shape_point;
-        piece.commas += s == shape_comma;
+        ++piece.counts[s];
+        if (s == shape_grouped) {
+            const char mark = grouped_decimal_mark(piece.cells[i].view());
+            piece.grouped_points += mark == '.';
+            piece.grouped_commas += mark == ',';
+        }
     }
 }
 
@@ -319,8 +326,10 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         first_line += piece.line_ends;
         cells += piece.cells.size();
         rows += piece.lines.size();
-        table.points += piece.points;
-        table.commas += piece.commas;
+        for (std::size_t k = 0; k < shape_count; ++k)
+            table.counts[k] += piece.counts[k];
+        table.grouped_points += piece.grouped_points;
+        table.grouped_commas += piece.grouped_commas;
     }
     if (rows == 0)
         return c_format("Il file %s è vuoto", file);
@@ -356,7 +365,8 @@ struct ColumnShape {
 };
 
 // The shapes of the columns over rows from_row to the end.
-std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row, char mark)
+std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row, char mark,
+                                       bool thousands)
 {
     const std::size_t width = table.width;
     const std::size_t rows = table.lines.size() - from_row;
@@ -368,7 +378,7 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
             for (std::size_t c = 0; c < width; ++c) {
                 const Shape s = table.shapes[r * width + c];
                 ColumnShape& column = columns[c];
-                if (is_number(s, mark))
+                if (is_number(s, mark, thousands))
                     ++column.numbers;
                 else if (s != shape_missing && column.texts++ == 0)
                     column.first_text = r;
@@ -388,15 +398,16 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
 // Sets import.header: the first row is a header when it has a text over a column whose other
 // cells are numbers, or when it has no number and some text. Answers the columns' shapes over
 // the data rows.
-std::vector<ColumnShape> find_header(const Table& table, char mark, CsvImport& import)
+std::vector<ColumnShape> find_header(const Table& table, char mark, bool thousands,
+                                     CsvImport& import)
 {
-    std::vector<ColumnShape> below = column_shapes(table, 1, mark);
+    std::vector<ColumnShape> below = column_shapes(table, 1, mark, thousands);
     bool text_over_numbers = false, no_number = true, some_text = false;
     for (std::size_t c = 0; c < table.width; ++c) {
         const Shape s = table.shapes[c];
-        const bool text = !is_number(s, mark) && s != shape_missing;
+        const bool text = !is_number(s, mark, thousands) && s != shape_missing;
         some_text = some_text || text;
-        no_number = no_number && !is_number(s, mark);
+        no_number = no_number && !is_number(s, mark, thousands);
         text_over_numbers =
             text_over_numbers || (text && below[c].texts == 0 && below[c].numbers > 0);
     }
@@ -404,7 +415,7 @@ std::vector<ColumnShape> find_header(const Table& table, char mark, CsvImport& i
     if (!import.header)
         for (std::size_t c = 0; c < table.width; ++c) {
             const Shape s = table.shapes[c];
-            if (is_number(s, mark)) {
+            if (is_number(s, mark, thousands)) {
                 ++below[c].numbers;
             } else if (s != shape_missing) {
                 ++below[c].texts;
@@ -414,11 +425,70 @@ std::vector<ColumnShape> find_header(const Table& table, char mark, CsvImport& i
     return below;
 }
 
+// The value of a number cell under the decimal mark: a point3 or comma3 cell whose mark is not
+// the decimal mark has its thousands grouped.
+double cell_value(std::string_view cell, Shape shape, char mark)
+{
+    if (shape == shape_grouped_number || (shape == shape_point3 && mark == ',') ||
+        (shape == shape_comma3 && mark == '.'))
+        return grouped_value_of(cell, mark);
+    return value_of(cell);
+}
+
+// The decimal mark and whether the other mark groups thousands, as the options give them or the
+// cells show them; the mark is 0 when the file cannot tell.
+struct Marks {
+    char mark = 0;
+    bool thousands = false;
+    bool grouping_question = false; // every comma number may group thousands ("1,234")
+};
+
+Marks decide_marks(const Table& table, const Choice& choice, const ImportOptions& options)
+{
+    const long points = table.counts[shape_point], commas = table.counts[shape_comma];
+    const long points3 = table.counts[shape_point3], commas3 = table.counts[shape_comma3];
+    Marks marks{options.decimal_mark, options.thousands, false};
+    if (marks.mark != 0 || choice.comma_or_columns)
+        return marks;
+    if (!options.thousands) {
+        if (points + points3 > 0 && commas + commas3 > 0)
+            return marks; // both marks in numbers
+        if (commas3 > 0 && commas == 0) {
+            marks.grouping_question = true; // "1,234" is 1.234 or 1234
+            return marks;
+        }
+        marks.mark = commas + commas3 > 0 ? ',' : '.';
+        return marks;
+    }
+    // With thousands grouped, a mark followed by other than three digits, or after the groups,
+    // is the decimal mark; failing that, the mark that appears groups.
+    const bool point_decimal = points > 0 || table.grouped_points > 0;
+    const bool comma_decimal = commas > 0 || table.grouped_commas > 0;
+    if (point_decimal != comma_decimal)
+        marks.mark = point_decimal ? '.' : ',';
+    else if (!point_decimal && (points3 > 0) != (commas3 > 0))
+        marks.mark = points3 > 0 ? ',' : '.';
+    else if (!point_decimal && points3 == 0)
+        marks.mark = '.'; // no mark at all: the grouping is by blanks or apostrophes
+    return marks;
+}
+
+// The first cell of `shape`, for the question that names it.
+std::string first_cell_of(const Table& table, Shape shape)
+{
+    const auto at = std::find(table.shapes.begin(), table.shapes.end(), shape);
+    return at == table.shapes.end()
+               ? std::string()
+               : std::string(
+                     table.cells[static_cast<std::size_t>(at - table.shapes.begin())].view());
+}
+
 // The numeric columns with their values, NaN where one is missing; the others go to
 // import.skipped.
 std::vector<ImportedColumn>
 numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvImport& import)
 {
+    const char mark = import.decimal_mark;
     const std::size_t first_row = import.header ? 1 : 0;
     const std::size_t rows = table.lines.size();
     std::vector<ImportedColumn> columns;
@@ -442,31 +512,35 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
         std::array<long, max_parts> missing{};
         // Each part's first row with a value beyond the range of a double, plus one; 0 for none.
         std::array<std::size_t, max_parts> bad_row{};
-        parallel_for(rows - first_row, part_count(rows - first_row),
-                     [&](std::size_t from, std::size_t to, std::size_t part) {
-                         long missed = 0;
-                         for (std::size_t r = first_row + from; r < first_row + to; ++r) {
-                             const std::size_t i = r * table.width + c;
-                             double& v = column.values[r - first_row];
-                             if (table.shapes[i] == shape_missing) {
-                                 v = std::numeric_limits<double>::quiet_NaN();
-                                 ++missed;
-                             } else if (v = value_of(table.cells[i].view()); std::isnan(v)) {
-                                 bad_row[part] = r + 1;
-                                 break;
-                             }
-                         }
-                         missing[part] = missed;
-                     });
+        parallel_for(
+            rows - first_row, part_count(rows - first_row),
+            [&](std::size_t from, std::size_t to, std::size_t part) {
+                long missed = 0;
+                for (std::size_t r = first_row + from; r < first_row + to; ++r) {
+                    const std::size_t i = r * table.width + c;
+                    double& v = column.values[r - first_row];
+                    if (table.shapes[i] == shape_missing) {
+                        v = std::numeric_limits<double>::quiet_NaN();
+                        ++missed;
+                    } else if (v = cell_value(table.cells[i].view(), table.shapes[i], mark);
+                               std::isnan(v)) {
+                        bad_row[part] = r + 1;
+                        break;
+                    }
+                }
+                missing[part] = missed;
+            });
         for (std::size_t t = 0; t < max_parts; ++t) {
             column.missing += missing[t];
             if (bad_row[t] != 0 && skipped.line == 0)
                 skipped.line = table.lines[bad_row[t] - 1];
         }
-        if (skipped.line != 0)
+        if (skipped.line != 0) {
+            skipped.out_of_range = true;
             import.skipped.push_back(skipped);
-        else
+        } else {
             columns.push_back(std::move(column));
+        }
     }
     return columns;
 }
@@ -600,24 +674,44 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
 
     CsvImport import;
     import.separator = choice.separator;
-    char mark = options.decimal_mark;
-    if (mark == 0) {
-        if (choice.comma_or_columns || (table.points > 0 && table.commas > 0)) {
-            import.status = ImportStatus::decimal_ambiguous;
-            return import;
+    import.grouping_seen =
+        table.counts[shape_point3] + table.counts[shape_comma3] + table.counts[shape_grouped] > 0;
+    const Marks marks = decide_marks(table, choice, options);
+    if (marks.mark == 0) {
+        import.status = ImportStatus::decimal_ambiguous;
+        if (marks.grouping_question) {
+            import.grouping_ambiguous = true;
+            import.ambiguous_cell = first_cell_of(table, shape_comma3);
+            import.problem = c_format("Il file %s non permette di stabilire se in %s la virgola "
+                                      "separa i decimali o le migliaia",
+                                      file, import.ambiguous_cell.c_str());
+        } else {
+            import.problem =
+                c_format("Il file %s non permette di stabilire il separatore dei decimali", file);
         }
-        mark = table.commas > 0 ? ',' : '.';
+        return import;
     }
+    const char mark = marks.mark;
+    const bool thousands = marks.thousands;
     import.decimal_mark = mark;
+    import.thousands = thousands;
+    if (thousands && table.counts[shape_grouped] > 0)
+        for (std::size_t i = 0; i < table.shapes.size(); ++i)
+            if (table.shapes[i] == shape_grouped && is_grouped_number(table.cells[i].view(), mark))
+                table.shapes[i] = shape_grouped_number;
 
-    const std::vector<ColumnShape> shapes = find_header(table, mark, import);
+    const std::vector<ColumnShape> shapes = find_header(table, mark, thousands, import);
     import.data_rows = static_cast<long>(table.lines.size()) - (import.header ? 1 : 0);
     std::vector<ImportedColumn> columns = numeric_columns(table, shapes, import);
     if (columns.empty()) {
         std::string problem = c_format("Il file %s non ha colonne numeriche", file);
         for (const SkippedColumn& column : import.skipped)
             if (column.line != 0) {
-                c_append(problem, ": nella colonna %s, riga %ld, un valore non è un numero",
+                c_append(problem,
+                         column.out_of_range
+                             ? ": nella colonna %s, riga %ld, un valore è fuori dall'intervallo "
+                               "dei numeri"
+                             : ": nella colonna %s, riga %ld, un valore non è un numero",
                          column.name.c_str(), column.line);
                 break;
             }
@@ -647,11 +741,22 @@ std::string import_summary(const CsvImport& import, const std::string& source,
         c_append(text, " (%ld %s%s).", length, length == 1 ? "valore" : "valori",
                  written.size() == 1 ? "" : " ciascuno");
     }
-    if (!import.skipped.empty()) {
-        text += import.skipped.size() == 1 ? "\nColonna non numerica tralasciata: "
-                                           : "\nColonne non numeriche tralasciate: ";
-        for (std::size_t i = 0; i < import.skipped.size(); ++i)
-            text += (i ? ", " : "") + column_label(import.skipped[i]);
+    for (const bool out_of_range : {false, true}) {
+        std::vector<const SkippedColumn*> listed;
+        for (const SkippedColumn& column : import.skipped)
+            if (column.out_of_range == out_of_range)
+                listed.push_back(&column);
+        if (listed.empty())
+            continue;
+        if (out_of_range)
+            text += listed.size() == 1
+                        ? "\nColonna tralasciata per un valore fuori dall'intervallo dei numeri: "
+                        : "\nColonne tralasciate per un valore fuori dall'intervallo dei numeri: ";
+        else
+            text += listed.size() == 1 ? "\nColonna non numerica tralasciata: "
+                                       : "\nColonne non numeriche tralasciate: ";
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            text += (i ? ", " : "") + column_label(*listed[i]);
         text += '.';
     }
     if (import.missing > 0) {

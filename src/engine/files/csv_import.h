@@ -25,9 +25,15 @@ enum class MissingPolicy {
 
 struct ImportOptions {
     // '.' or ','; 0 finds it in the file and answers decimal_ambiguous when the file cannot
-    // tell (both marks in numbers, or a comma that may separate decimals or columns).
+    // tell (both marks in numbers, a comma that may separate decimals or columns, or numbers
+    // whose every comma may group thousands, "1,234").
     char decimal_mark = 0;
     MissingPolicy missing = MissingPolicy::leave_out_rows;
+    // The digits of the integer part are grouped in threes by the mark that is not the decimal
+    // mark, or by blanks, no-break spaces or apostrophes ("1.234,5", "1,234.5", "1 234,5",
+    // "1'234.5"). With the mark 0, the decimal mark is then the one that ends a number's groups
+    // or is followed by other than three digits, else the one that does not appear.
+    bool thousands = false;
 };
 
 enum class ImportStatus { imported, decimal_ambiguous, failed };
@@ -50,13 +56,24 @@ struct SkippedColumn {
     // The line of its first cell that is not a number, when most of its cells are numbers (a
     // stray word in a column of numbers); 0 otherwise.
     long line = 0;
+    // That cell is a number beyond the range of a double ("1e999").
+    bool out_of_range = false;
 };
 
 struct CsvImport {
     ImportStatus status = ImportStatus::failed;
-    // Failed: the message for the user, naming the file and, where there is one, the line.
+    // Failed: the message for the user, naming the file and, where there is one, the line;
+    // decimal_ambiguous: what the file does not tell.
     std::string problem;
-    char separator = 0; // ',', ';', '\t', ' ' (runs of blanks) or 0 (one column a line)
+    // decimal_ambiguous because every comma number may group thousands; ambiguous_cell is the
+    // first of them ("1,234").
+    bool grouping_ambiguous = false;
+    std::string ambiguous_cell;
+    // Some numbers may have grouped digits ("1.234", "1,234", "1.234,5"): the question of the
+    // grouping is worth asking.
+    bool grouping_seen = false;
+    bool thousands = false; // the import read grouped thousands
+    char separator = 0;     // ',', ';', '\t', ' ' (runs of blanks) or 0 (one column a line)
     char decimal_mark = '.';
     bool header = false; // the first row names the columns
     long data_rows = 0;  // rows below the header, before any is left out
@@ -74,8 +91,8 @@ struct CsvImport {
 // a quoted field may hold separators and line ends). A UTF-8 byte order mark is dropped; lines
 // end with CR LF, LF or CR; blank lines are skipped. The first row is a header when it holds a
 // text over a column of numbers. A number is an optional sign, digits with at most one decimal
-// mark and an optional exponent, with blanks around it; digit grouping ("1.234,5") is not a
-// number. A column is imported when all its cells are numbers or missing and at least one is a
+// mark and an optional exponent, with blanks around it; digit grouping ("1.234,5") is a number
+// only with options.thousands. A column is imported when all its cells are numbers or missing and at least one is a
 // number. Series file names come from the header, made upper case with every run of characters
 // other than A-Z and 0-9 as one '_' (accented Latin letters lose their accents), at most 60
 // characters, then ".DAT"; "COLK.DAT" for column K without a usable name; a name already taken

@@ -18,7 +18,23 @@ struct Cell {
     std::string_view view() const { return {data, size}; }
 };
 
-enum Shape : std::uint8_t { shape_missing, shape_integer, shape_point, shape_comma, shape_text };
+// point3 and comma3 are the numbers of one to three digits, the mark and three digits ("1.234",
+// "-12,500"): a decimal point or comma, or a thousands separator. grouped is a number written
+// with digit grouping that no decimal mark alone reads ("1.234,5", "1,234.5", "1 234",
+// "1'234", "1,234,567"); grouped_number one that the import has found to be a number under its
+// decimal mark with thousands grouped.
+enum Shape : std::uint8_t {
+    shape_missing,
+    shape_integer,
+    shape_point,
+    shape_comma,
+    shape_text,
+    shape_point3,
+    shape_comma3,
+    shape_grouped,
+    shape_grouped_number,
+};
+inline constexpr std::size_t shape_count = 9;
 
 // The position after the line end at p (CR LF, LF or CR alone), p when there is none.
 const char* skip_line_end(const char* p, const char* end);
@@ -187,16 +203,31 @@ inline char upper(char c)
 bool equal_no_case(std::string_view a, std::string_view b);
 
 // What a cell holds: nothing or a missing-value marker, an integer, a number with a decimal
-// point or comma (an optional sign, digits with at most one mark, an optional exponent), or
-// anything else.
+// point or comma (an optional sign, digits with at most one mark, an optional exponent), a
+// number with grouped digits, or anything else.
 Shape classify(std::string_view cell);
 
-// Whether a cell of that shape is a number when `mark` is the decimal mark.
-bool is_number(Shape shape, char mark);
+// Whether a cell of that shape is a number when `mark` is the decimal mark and, with
+// `thousands`, the other mark groups the digits of the integer part (a grouped cell must first
+// have been found a grouped_number).
+bool is_number(Shape shape, char mark, bool thousands);
+
+// The decimal mark a grouped cell shows: ',' for "1.234,5" or "1.234.567", '.' for "1,234.5"
+// or "1,234,567", 0 when it shows none ("1 234", "1'234").
+char grouped_decimal_mark(std::string_view cell);
+
+// Whether a grouped cell is a number when `mark` is the decimal mark: its digits grouped in
+// threes by one separator (the other mark, a blank, a no-break space, an apostrophe) and at most
+// a decimal part after `mark`.
+bool is_grouped_number(std::string_view cell, char mark);
 
 // The value of a cell that classify() found a number (a comma decimal mark read as a point).
 // Answers NaN when it is beyond the range of a double.
 double value_of(std::string_view cell);
+
+// The value of a number with grouped digits under `mark` (point3, comma3 with the other mark, or
+// a grouped_number): its digits without the separators. NaN beyond the range of a double.
+double grouped_value_of(std::string_view cell, char mark);
 
 struct Choice {
     char separator = 0;

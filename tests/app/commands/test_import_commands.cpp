@@ -2,6 +2,7 @@
 // question, bad files), of files opened from the command line and dropped on the window, and of
 // Qt's Italian translation.
 #include "commands/import_commands.h"
+#include "dialogs/import_dialog.h"
 #include "program/application.h"
 
 #include "support/file_checks.h"
@@ -10,10 +11,13 @@
 
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QUrl>
 
 #include <charconv>
@@ -199,6 +203,54 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(dialogs_.messages.back().text,
                  QStringLiteral("Il file buchi.csv non ha righe con un valore in ogni colonna "
                                 "numerica"));
+    }
+
+    // The real dialog: a grouping it cannot tell is asked before the import may go on, and the
+    // choice of thousands is offered only where numbers may have grouped digits.
+    void the_dialog_asks_the_grouping()
+    {
+        ImportQuestion question;
+        question.file_name = "migliaia.csv";
+        question.decimal_ambiguous = question.grouping_ambiguous = question.grouping_seen = true;
+        question.ambiguous_cell = "1,234";
+        ImportDialog dialog(nullptr, question);
+        QVERIFY(!dialog.accept_button()->isEnabled());
+        QVERIFY(dialog.thousands_box() != nullptr);
+        QTest::mouseClick(dialog.point_button(), Qt::LeftButton);
+        QVERIFY(dialog.accept_button()->isEnabled());
+        dialog.thousands_box()->setChecked(true);
+        const ImportChoices choices = dialog.choices();
+        QCOMPARE(choices.decimal_mark, '.');
+        QVERIFY(choices.thousands);
+
+        ImportQuestion plain;
+        plain.detected_mark = ',';
+        const ImportDialog without(nullptr, plain);
+        QVERIFY(without.thousands_box() == nullptr);
+        QVERIFY(without.accept_button()->isEnabled());
+        QCOMPARE(without.choices().decimal_mark, ',');
+        QVERIFY(!without.choices().thousands);
+    }
+
+    // Thousands grouped by the comma, said in the dialog, come in as whole numbers.
+    void grouped_thousands_are_read_once_answered()
+    {
+        write_bytes(path("migliaia.csv"), "Importo\n1,234\n12,500\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        QCOMPARE(import_file("migliaia.csv"), -1);
+        QVERIFY(dialogs_.import_questions.back().grouping_ambiguous);
+        QCOMPARE(dialogs_.import_questions.back().ambiguous_cell, QStringLiteral("1,234"));
+        QCOMPARE(dialogs_.unanswered.back(),
+                 QStringLiteral("import dialog: the grouping of 1,234"));
+        QCOMPARE(series_files(), QStringList{});
+
+        dialogs_.queue_import_choices({'.', MissingPolicy::leave_out_rows, true});
+        QCOMPARE(import_file("migliaia.csv"), 0);
+        QCOMPARE(read_bytes(path("IMPORTO.DAT")), std::string("1234\r\n12500\r\n"));
+        dialogs_.queue_import_choices({',', MissingPolicy::leave_out_rows, false});
+        dialogs_.queue_replace(true);
+        QCOMPARE(import_file("migliaia.csv"), 0);
+        QCOMPARE(read_bytes(path("IMPORTO.DAT")), std::string("1.234\r\n12.5\r\n"));
     }
 
     void ambiguous_decimal_mark_is_asked()

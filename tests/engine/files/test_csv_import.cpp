@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <optional>
@@ -207,7 +208,8 @@ class TestCsvImport : public QObject {
         QTest::newRow("a number beyond the range of a double")
             << QByteArray("a;b\n1e999;1\n2;2\n") << '\0' << out << ok
             << Listing("B.DAT=1.000000 2.000000")
-            << "Da dati.csv: B.DAT (2 valori).\nColonna non numerica tralasciata: a (riga 2).";
+            << "Da dati.csv: B.DAT (2 valori).\nColonna tralasciata per un valore fuori "
+               "dall'intervallo dei numeri: a (riga 2).";
     }
 
     void imports_the_table()
@@ -235,6 +237,98 @@ class TestCsvImport : public QObject {
             QCOMPARE(QString::fromStdString(import_summary(import, "dati.csv", file_names(import))),
                      message);
         }
+    }
+
+    // Numbers whose digits may be grouped: asked when every comma may group thousands, read once
+    // the grouping is answered, whatever the separator (the other mark, blanks, no-break spaces,
+    // apostrophes). Each expected value is the decimal text's nearest double.
+    void reads_grouped_numbers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<char>("decimal");
+        QTest::addColumn<bool>("thousands");
+        QTest::addColumn<ImportStatus>("status");
+        QTest::addColumn<QString>("values"); // "X=1234.5 2;Y=..." or, when asked, the cell named
+        const auto asked = ImportStatus::decimal_ambiguous;
+        const auto ok = ImportStatus::imported;
+        const QByteArray thousands_or_decimals("x\n1,234\n5,678\n");
+        QTest::newRow("1,234 alone: asked")
+            << thousands_or_decimals << '\0' << false << asked << "grouping 1,234";
+        QTest::newRow("1,234, comma answered")
+            << thousands_or_decimals << ',' << false << ok << "X=1.234 5.678";
+        QTest::newRow("1,234, point and thousands answered")
+            << thousands_or_decimals << '.' << true << ok << "X=1234 5678";
+        QTest::newRow("1,234, thousands answered")
+            << thousands_or_decimals << '\0' << true << ok << "X=1234 5678";
+        QTest::newRow("1,234 with decimal commas elsewhere")
+            << QByteArray("x;y\n1,234;2,5\n") << '\0' << false << ok << "X=1.234;Y=2.5";
+        QTest::newRow("Italian grouping")
+            << QByteArray("x;y\n1.234,5;1,5\n2.000;3\n-12.345.678,25;0\n") << '\0' << true << ok
+            << "X=1234.5 2000 -12345678.25;Y=1.5 3 0";
+        QTest::newRow("English grouping, quoted")
+            << QByteArray("x,y\n\"1,234.5\",2\n\"12,000\",3\n") << '\0' << true << ok
+            << "X=1234.5 12000;Y=2 3";
+        QTest::newRow("blanks") << QByteArray("x;y\n1 234,5;1\n12 345;2\n") << '\0' << true << ok
+                                << "X=1234.5 12345;Y=1 2";
+        QTest::newRow("apostrophes") << QByteArray("x;y\n1'234.5;1\n2'000;2\n") << '\0' << true
+                                     << ok << "X=1234.5 2000;Y=1 2";
+        QTest::newRow("no-break spaces") << QByteArray("x;y\n1\xC2\xA0"
+                                                       "234,5;1\n7\xE2\x80\xAF"
+                                                       "000;2\n")
+                                         << '\0' << true << ok << "X=1234.5 7000;Y=1 2";
+        QTest::newRow("1.234 and 2,5: asked for the mark")
+            << QByteArray("x\n1.234\n2,5\n") << '\0' << false << asked << "decimal";
+        QTest::newRow("1.234 and 2,5: comma and thousands")
+            << QByteArray("x\n1.234\n2,5\n") << ',' << true << ok << "X=1234 2.5";
+        QTest::newRow("1.234 and 2,5: comma alone")
+            << QByteArray("x;y\n1.234;1\n2,5;2\n") << ',' << false << ok << "Y=1 2";
+        QTest::newRow("1,234,567 tells its mark")
+            << QByteArray("x\n1,234,567\n2\n") << '\0' << true << ok << "X=1234567 2";
+        QTest::newRow("points alone stay decimals")
+            << QByteArray("x\n1.234\n5.5\n") << '\0' << false << ok << "X=1.234 5.5";
+        QTest::newRow("groups not of three are no number")
+            << QByteArray("x;y\n1.23.4;1\n12,34.5;2\n1.2345,6;3\n") << '\0' << true << ok
+            << "Y=1 2 3";
+    }
+
+    void reads_grouped_numbers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(char, decimal);
+        QFETCH(bool, thousands);
+        QFETCH(ImportStatus, status);
+        QFETCH(QString, values);
+        ImportOptions options;
+        options.decimal_mark = decimal;
+        options.thousands = thousands;
+        const CsvImport import = import_delimited_text(text.toStdString(), "dati.csv", options);
+        QCOMPARE(import.status, status);
+        if (status == ImportStatus::decimal_ambiguous) {
+            QCOMPARE(import.grouping_ambiguous, values.startsWith("grouping"));
+            if (import.grouping_ambiguous)
+                QCOMPARE(QString::fromStdString(import.ambiguous_cell), values.mid(9));
+            QVERIFY(!import.problem.empty());
+            return;
+        }
+        QStringList got;
+        for (const QString& column : values.split(';')) {
+            const QString name = column.section('=', 0, 0);
+            const QStringList expected = column.section('=', 1).split(' ');
+            const auto found = std::find_if(import.columns.begin(), import.columns.end(),
+                                            [&](const ImportedColumn& c) {
+                                                return c.file_name == name.toStdString() + ".DAT";
+                                            });
+            QVERIFY2(found != import.columns.end(), qPrintable(name));
+            QCOMPARE(found->values.size(), std::size_t(expected.size()));
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const std::string decimal_text = expected[i].toStdString();
+                double want = 0;
+                std::from_chars(decimal_text.data(), decimal_text.data() + decimal_text.size(),
+                                want);
+                QCOMPARE(found->values[std::size_t(i)], want);
+            }
+        }
+        QCOMPARE(import.columns.size(), std::size_t(values.count(';') + 1));
     }
 
     // What the program is told besides the series: the separator, the mark, the header.
