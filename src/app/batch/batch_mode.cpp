@@ -121,8 +121,9 @@ std::string usage_text()
            "Statements, one a line (# starts a comment line):\n"
            "  cd PATH, add NAME, select NAME | select #K, remove, command N, key KEY,\n"
            "  answer [TEXT], cancel, save-as NAME, save-cancel,\n"
-           "  import FILE [interpolate] [comma or point] [thousands] [replace],\n"
-           "  resize W H, wait MS, export FILE.png|FILE.svg, screenshot FILE, print WHAT\n"
+           "  import FILE [interpolate] [comma or point] [thousands] [header or noheader]\n"
+           "  [replace], resize W H, wait MS, export FILE.png|FILE.svg, screenshot FILE,\n"
+           "  print WHAT\n"
            "  (WHAT: count values stats acf spectrum waves view cursor order selection\n"
            "   files folders labels options)\n";
 }

@@ -158,7 +158,7 @@ class BatchRun {
             {"cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_cancel(); }},
             {"save-as", 1, 1, [](BatchRun& b, Arguments a) { return b.queue_save_name(a[0]); }},
             {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); }},
-            {"import", 1, 5, [](BatchRun& b, Arguments a) { return b.import_delimited(a); }},
+            {"import", 1, 6, [](BatchRun& b, Arguments a) { return b.import_delimited(a); }},
             {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); }},
             {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }},
             {"export", 1, 3, [](BatchRun& b, Arguments a) { return b.export_statement(a); },
@@ -314,7 +314,8 @@ class BatchRun {
         return {};
     }
 
-    // import FILE [interpolate] [comma | point] [thousands] [replace]: the import with its
+    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [replace]: the
+    // import with its
     // dialog answered from the words; without replace, an existing series file is not replaced
     // and the statement fails with nothing written.
     std::string import_delimited(Arguments args)
@@ -329,11 +330,13 @@ class BatchRun {
                 choices.decimal_mark = word == "comma" ? ',' : '.';
             else if (word == "thousands")
                 choices.thousands = true;
+            else if (word == "header" || word == "noheader")
+                choices.header = word == "header" ? HeaderRow::names : HeaderRow::data;
             else if (word == "replace")
                 replace = true;
             else
-                return "import takes FILE [interpolate] [comma or point] [thousands] [replace], "
-                       "not \"" +
+                return "import takes FILE [interpolate] [comma or point] [thousands] [header or "
+                       "noheader] [replace], not \"" +
                        word + "\"";
         }
         dialogs_.queue_import_choices(choices);
@@ -352,6 +355,9 @@ class BatchRun {
             return "a save dialog opened with no save-as or save-cancel queued";
         if (what == QStringLiteral("import file dialog"))
             return "the import's file dialog opened: the statement import FILE names the file";
+        if (what == QStringLiteral("import dialog: the header"))
+            return "the file does not tell whether its first row names the columns: say import "
+                   "FILE header or import FILE noheader";
         if (what.startsWith(QStringLiteral("import dialog: the grouping of ")))
             return "the file does not tell whether the comma in \"" + utf8(what.mid(31)) +
                    "\" separates decimals or thousands: say import FILE comma, or import FILE "

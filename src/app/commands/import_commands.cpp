@@ -64,6 +64,21 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
     question.grouping_ambiguous = probe.grouping_ambiguous;
     question.ambiguous_cell = QString::fromUtf8(probe.ambiguous_cell);
     question.grouping_seen = probe.grouping_seen;
+    question.header_ambiguous = probe.header_ambiguous;
+    question.header = probe.header;
+    question.folder = shown_name(resolved({}));
+    for (std::size_t c = 0; c < probe.preview.headings.size(); ++c) {
+        question.kept << probe.preview.kept[c];
+        question.headings << QString::fromUtf8(probe.preview.headings[c]);
+    }
+    for (const std::vector<std::string>& row : probe.preview.rows) {
+        QStringList cells;
+        for (const std::string& cell : row)
+            cells << QString::fromUtf8(cell);
+        question.first_rows << cells;
+    }
+    if (probe.status == ImportStatus::header_ambiguous)
+        question.detected_mark = probe.decimal_mark;
     if (probe.status == ImportStatus::imported) {
         question.detected_mark = probe.decimal_mark;
         question.missing = probe.missing;
@@ -101,10 +116,13 @@ int import_file(const std::string& path, bool make_current)
         user_dialogs().ask_import_choices(workspace.main_window, question_for(path, probe));
     if (!choices)
         return -1;
-    const ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands};
+    const ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands,
+                                choices->header};
+    const bool same_header =
+        options.header == HeaderRow::find || (options.header == HeaderRow::names) == probe.header;
     const CsvImport import =
         probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
-                !options.thousands && options.missing == MissingPolicy::interpolate
+                !options.thousands && same_header && options.missing == MissingPolicy::interpolate
             ? probe
             : import_delimited_file(path, options);
     if (import.status != ImportStatus::imported) {

@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace quilmor {
@@ -30,6 +32,9 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     setWindowTitle(QStringLiteral("Importa"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wrapped_label(QStringLiteral("File: ") + question.file_name, this));
+    if (!question.folder.isEmpty())
+        layout->addWidget(
+            wrapped_label(QStringLiteral("Cartella delle serie: ") + question.folder, this));
     if (!question.series.isEmpty())
         layout->addWidget(wrapped_label(
             QStringLiteral("Serie: ") + question.series.join(QStringLiteral(", ")), this));
@@ -67,6 +72,54 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     }
     layout->addWidget(decimal);
 
+    auto* header = new QGroupBox(QStringLiteral("Prima riga"), this);
+    auto* header_layout = new QVBoxLayout(header);
+    names_ = new QRadioButton(QStringLiteral("&Nomi delle colonne"), header);
+    data_ = new QRadioButton(QStringLiteral("&Dati"), header);
+    auto* rows = new QButtonGroup(this);
+    rows->addButton(names_);
+    rows->addButton(data_);
+    header_found_ = question.header;
+    header_ambiguous_ = question.header_ambiguous;
+    if (question.header_ambiguous)
+        header_layout->addWidget(wrapped_label(
+            QStringLiteral("Dal file non si può stabilire se la prima riga contiene i nomi delle "
+                           "colonne: sceglierlo qui."),
+            header));
+    else
+        (question.header ? names_ : data_)->setChecked(true);
+    header_layout->addWidget(names_);
+    header_layout->addWidget(data_);
+    layout->addWidget(header);
+
+    if (!question.first_rows.isEmpty()) {
+        preview_ = new QTableWidget(static_cast<int>(question.first_rows.size()),
+                                    static_cast<int>(question.headings.size()), this);
+        preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (qsizetype c = 0; c < question.headings.size(); ++c) {
+            const bool kept = question.kept.value(c);
+            const QString heading = kept ? question.headings[c]
+                                         : QStringLiteral("%1 (tralasciata)")
+                                               .arg(question.headings[c].isEmpty()
+                                                        ? QStringLiteral("colonna %1").arg(c + 1)
+                                                        : question.headings[c]);
+            preview_->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(heading));
+            for (qsizetype r = 0; r < question.first_rows.size(); ++r) {
+                auto* item = new QTableWidgetItem(question.first_rows[r].value(c));
+                if (kept)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                else
+                    item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+                preview_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+            }
+        }
+        preview_->resizeColumnsToContents();
+        preview_->setMaximumHeight(preview_->horizontalHeader()->height() +
+                                   preview_->verticalHeader()->length() +
+                                   2 * preview_->frameWidth() + 20);
+        layout->addWidget(preview_);
+    }
+
     auto* missing = new QGroupBox(question.missing > 0
                                       ? QStringLiteral("Valori mancanti: %1").arg(question.missing)
                                       : QStringLiteral("Valori mancanti"),
@@ -86,9 +139,13 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     accept_ = new QPushButton(QStringLiteral("&Accetta"), this);
     auto* cancel = new QPushButton(QStringLiteral("A&nnulla"), this);
     accept_->setDefault(true);
-    // With the mark undecided the import cannot go on until one is chosen.
-    accept_->setEnabled(!question.decimal_ambiguous);
-    connect(marks, &QButtonGroup::buttonToggled, accept_, [this] { accept_->setEnabled(true); });
+    // With the mark or the header undecided the import cannot go on until they are chosen.
+    const auto decided = [this, marks, rows] {
+        accept_->setEnabled(marks->checkedButton() != nullptr && rows->checkedButton() != nullptr);
+    };
+    decided();
+    connect(marks, &QButtonGroup::buttonToggled, accept_, decided);
+    connect(rows, &QButtonGroup::buttonToggled, accept_, decided);
     connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
@@ -102,6 +159,9 @@ ImportChoices ImportDialog::choices() const
     ImportChoices choices;
     choices.decimal_mark = comma_->isChecked() ? ',' : '.';
     choices.thousands = thousands_ != nullptr && thousands_->isChecked();
+    // The header as found is left to the import to find again; a choice is said.
+    if (header_ambiguous_ || names_->isChecked() != header_found_)
+        choices.header = names_->isChecked() ? HeaderRow::names : HeaderRow::data;
     choices.missing =
         interpolate_->isChecked() ? MissingPolicy::interpolate : MissingPolicy::leave_out_rows;
     return choices;

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 
 namespace quilmor {
 
@@ -26,6 +27,10 @@ class ImportDialog final : public QDialog {
     QRadioButton* interpolate_button() const { return interpolate_; }
     // Null unless the file holds numbers that may have grouped digits.
     QCheckBox* thousands_box() const { return thousands_; }
+    QRadioButton* names_button() const { return names_; }
+    QRadioButton* data_button() const { return data_; }
+    // The first rows as they will be read; null when the file's mark is still to be chosen.
+    QTableWidget* preview_table() const { return preview_; }
     QPushButton* accept_button() const { return accept_; }
 
   private:
@@ -34,6 +39,11 @@ class ImportDialog final : public QDialog {
     QRadioButton* leave_out_;
     QRadioButton* interpolate_;
     QCheckBox* thousands_ = nullptr;
+    QRadioButton* names_;
+    QRadioButton* data_;
+    QTableWidget* preview_ = nullptr;
+    bool header_found_ = false;
+    bool header_ambiguous_ = false;
     QPushButton* accept_;
 };
 

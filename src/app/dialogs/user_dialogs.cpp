@@ -190,6 +190,10 @@ std::optional<ImportChoices> ScriptedUserDialogs::ask_import_choices(QWidget*,
     }
     std::optional<ImportChoices> answer = import_answers_.front();
     import_answers_.pop_front();
+    if (answer && question.header_ambiguous && answer->header == HeaderRow::find) {
+        not_answered(QStringLiteral("import dialog: the header"));
+        return std::nullopt;
+    }
     if (answer && answer->decimal_mark == 0) {
         // With thousands grouped, "1,234" tells its mark: the comma groups.
         if (question.grouping_ambiguous && !answer->thousands) {

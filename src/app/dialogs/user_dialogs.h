@@ -44,6 +44,15 @@ struct ImportQuestion {
     QString ambiguous_cell;
     // Numbers that may have grouped digits are in the file: the grouping is offered.
     bool grouping_seen = false;
+    // Whether the first row names the columns: found (header) or to be chosen.
+    bool header_ambiguous = false;
+    bool header = false;
+    // The folder the series files go to, and the first rows as they will be read: by column
+    // the series file (kept) or the header's text (left out), then the cells.
+    QString folder;
+    QList<bool> kept;
+    QStringList headings;
+    QList<QStringList> first_rows;
 };
 
 // What the user chose in it.
@@ -51,6 +60,7 @@ struct ImportChoices {
     char decimal_mark = '.';
     MissingPolicy missing = MissingPolicy::leave_out_rows;
     bool thousands = false; // the other mark (or blanks, apostrophes) groups the thousands
+    HeaderRow header = HeaderRow::find; // what the first row is, when the user said it
 };
 
 class UserDialogs {

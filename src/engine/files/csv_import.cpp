@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -360,6 +361,7 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
 // What a column's data rows hold under the decimal mark.
 struct ColumnShape {
     long numbers = 0;
+    long integers = 0; // of the numbers, those without a decimal mark
     long texts = 0;
     std::size_t first_text = 0; // the row of its first text
 };
@@ -378,9 +380,10 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
             for (std::size_t c = 0; c < width; ++c) {
                 const Shape s = table.shapes[r * width + c];
                 ColumnShape& column = columns[c];
-                if (is_number(s, mark, thousands))
+                if (is_number(s, mark, thousands)) {
                     ++column.numbers;
-                else if (s != shape_missing && column.texts++ == 0)
+                    column.integers += s == shape_integer;
+                } else if (s != shape_missing && column.texts++ == 0)
                     column.first_text = r;
             }
     });
@@ -390,16 +393,55 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
             if (all[c].texts == 0)
                 all[c].first_text = part[c].first_text;
             all[c].numbers += part[c].numbers;
+            all[c].integers += part[c].integers;
             all[c].texts += part[c].texts;
         }
     return all;
 }
 
+// Whether the integers of the first row over numeric columns look like names rather than data:
+// all of them integers over columns whose numbers below are all fractions, or a run of years
+// (two or more integers from 1000 to 2999 rising by one step of at most 10).
+bool first_row_may_name(const Table& table, const std::vector<ColumnShape>& below, char mark,
+                        bool thousands)
+{
+    bool over_fractions = true;
+    long integers = 0;
+    std::vector<long> years;
+    bool run = true;
+    for (std::size_t c = 0; c < table.width; ++c) {
+        const Shape s = table.shapes[c];
+        if (!is_number(s, mark, thousands) || below[c].numbers == 0)
+            continue;
+        if (s != shape_integer)
+            return false;
+        ++integers;
+        over_fractions = over_fractions && below[c].integers == 0;
+        const double v = value_of(table.cells[c].view());
+        run = run && v >= 1000 && v <= 2999;
+        years.push_back(static_cast<long>(v));
+    }
+    if (integers == 0)
+        return false;
+    if (over_fractions)
+        return true;
+    if (!run || years.size() < 2)
+        return false;
+    const long step = years[1] - years[0];
+    if (step < 1 || step > 10)
+        return false;
+    for (std::size_t k = 2; k < years.size(); ++k)
+        if (years[k] - years[k - 1] != step)
+            return false;
+    return true;
+}
+
 // Sets import.header: the first row is a header when it has a text over a column whose other
-// cells are numbers, or when it has no number and some text. Answers the columns' shapes over
-// the data rows.
+// cells are numbers, or when it has no number and some text; `header` says so instead unless it
+// is HeaderRow::find. `ambiguous` tells when the first row was taken for data but its numbers
+// may be names (first_row_may_name). Answers the columns' shapes over the data rows.
 std::vector<ColumnShape> find_header(const Table& table, char mark, bool thousands,
-                                     CsvImport& import)
+                                     HeaderRow header, CsvImport& import, bool& ambiguous)
 {
     std::vector<ColumnShape> below = column_shapes(table, 1, mark, thousands);
     bool text_over_numbers = false, no_number = true, some_text = false;
@@ -412,6 +454,10 @@ std::vector<ColumnShape> find_header(const Table& table, char mark, bool thousan
             text_over_numbers || (text && below[c].texts == 0 && below[c].numbers > 0);
     }
     import.header = text_over_numbers || (no_number && some_text);
+    ambiguous = header == HeaderRow::find && !import.header && table.lines.size() > 1 &&
+                first_row_may_name(table, below, mark, thousands);
+    if (header != HeaderRow::find)
+        import.header = header == HeaderRow::names;
     if (!import.header)
         for (std::size_t c = 0; c < table.width; ++c) {
             const Shape s = table.shapes[c];
@@ -471,6 +517,40 @@ Marks decide_marks(const Table& table, const Choice& choice, const ImportOptions
     else if (!point_decimal && points3 == 0)
         marks.mark = '.'; // no mark at all: the grouping is by blanks or apostrophes
     return marks;
+}
+
+// The first data rows as they are read: the values of the imported columns in their exact form.
+ImportPreview make_preview(const Table& table, const CsvImport& import,
+                           const std::vector<ImportedColumn>& columns)
+{
+    constexpr std::size_t shown_rows = 5;
+    ImportPreview preview;
+    preview.kept.assign(table.width, false);
+    preview.headings.resize(table.width);
+    for (std::size_t c = 0; c < table.width; ++c)
+        if (import.header)
+            preview.headings[c] = as_utf8(table.cells[c].view());
+    for (const ImportedColumn& column : columns) {
+        const auto c = static_cast<std::size_t>(column.position - 1);
+        preview.kept[c] = true;
+        preview.headings[c] = column.file_name;
+    }
+    const std::size_t first = import.header ? 1 : 0;
+    for (std::size_t r = first; r < table.lines.size() && r < first + shown_rows; ++r) {
+        std::vector<std::string>& row = preview.rows.emplace_back(table.width);
+        for (std::size_t c = 0; c < table.width; ++c) {
+            const std::size_t i = r * table.width + c;
+            if (!preview.kept[c]) {
+                row[c] = as_utf8(table.cells[i].view());
+            } else if (table.shapes[i] != shape_missing) {
+                char text[64];
+                const double v =
+                    cell_value(table.cells[i].view(), table.shapes[i], import.decimal_mark);
+                row[c].assign(text, std::to_chars(text, text + sizeof text, v).ptr);
+            }
+        }
+    }
+    return preview;
 }
 
 // The first cell of `shape`, for the question that names it.
@@ -689,6 +769,13 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
             import.problem =
                 c_format("Il file %s non permette di stabilire il separatore dei decimali", file);
         }
+        // Whatever the mark, the header may be in question too: both are asked at once.
+        for (const char candidate : {'.', ','}) {
+            CsvImport trial;
+            bool ambiguous = false;
+            find_header(table, candidate, options.thousands, options.header, trial, ambiguous);
+            import.header_ambiguous = import.header_ambiguous || ambiguous;
+        }
         return import;
     }
     const char mark = marks.mark;
@@ -700,7 +787,17 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
             if (table.shapes[i] == shape_grouped && is_grouped_number(table.cells[i].view(), mark))
                 table.shapes[i] = shape_grouped_number;
 
-    const std::vector<ColumnShape> shapes = find_header(table, mark, thousands, import);
+    bool header_ambiguous = false;
+    const std::vector<ColumnShape> shapes =
+        find_header(table, mark, thousands, options.header, import, header_ambiguous);
+    if (header_ambiguous) {
+        import.status = ImportStatus::header_ambiguous;
+        import.header_ambiguous = true;
+        import.problem = c_format("Il file %s non permette di stabilire se la prima riga contiene "
+                                  "i nomi delle colonne",
+                                  file);
+        return import;
+    }
     import.data_rows = static_cast<long>(table.lines.size()) - (import.header ? 1 : 0);
     std::vector<ImportedColumn> columns = numeric_columns(table, shapes, import);
     if (columns.empty()) {
@@ -721,6 +818,7 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
         !problem.empty())
         return failure(std::move(problem));
     name_files(columns);
+    import.preview = make_preview(table, import, columns);
     import.columns = std::move(columns);
     import.status = ImportStatus::imported;
     return import;

@@ -23,6 +23,13 @@ enum class MissingPolicy {
     interpolate,
 };
 
+// Whether the first row names the columns.
+enum class HeaderRow {
+    find,  // as the file shows it; header_ambiguous when it cannot tell
+    names, // it does
+    data,  // it is a row of data
+};
+
 struct ImportOptions {
     // '.' or ','; 0 finds it in the file and answers decimal_ambiguous when the file cannot
     // tell (both marks in numbers, a comma that may separate decimals or columns, or numbers
@@ -34,9 +41,13 @@ struct ImportOptions {
     // "1'234.5"). With the mark 0, the decimal mark is then the one that ends a number's groups
     // or is followed by other than three digits, else the one that does not appear.
     bool thousands = false;
+    // A first row of numbers only that differs in kind from the rows below (integers over
+    // columns of fractions, a run of years such as 1960, 1961, ...) may name the columns:
+    // HeaderRow::find then answers header_ambiguous.
+    HeaderRow header = HeaderRow::find;
 };
 
-enum class ImportStatus { imported, decimal_ambiguous, failed };
+enum class ImportStatus { imported, decimal_ambiguous, header_ambiguous, failed };
 
 // One numeric column, made a series.
 struct ImportedColumn {
@@ -60,6 +71,15 @@ struct SkippedColumn {
     bool out_of_range = false;
 };
 
+// The first rows as the import reads them, for the dialog to show.
+struct ImportPreview {
+    std::vector<bool> kept;            // by column: a numeric column, made a series
+    std::vector<std::string> headings; // by column: the series file, or the header's text
+    // Up to five data rows, by column: a kept column's value as its series file writes it
+    // exactly (empty when missing), another column's cell as it stands.
+    std::vector<std::vector<std::string>> rows;
+};
+
 struct CsvImport {
     ImportStatus status = ImportStatus::failed;
     // Failed: the message for the user, naming the file and, where there is one, the line;
@@ -73,7 +93,9 @@ struct CsvImport {
     // grouping is worth asking.
     bool grouping_seen = false;
     bool thousands = false; // the import read grouped thousands
-    char separator = 0;     // ',', ';', '\t', ' ' (runs of blanks) or 0 (one column a line)
+    // header_ambiguous, or decimal_ambiguous with the header in question under either mark.
+    bool header_ambiguous = false;
+    char separator = 0; // ',', ';', '\t', ' ' (runs of blanks) or 0 (one column a line)
     char decimal_mark = '.';
     bool header = false; // the first row names the columns
     long data_rows = 0;  // rows below the header, before any is left out
@@ -83,6 +105,7 @@ struct CsvImport {
     long rows_left_out = 0;              // rows left out of every column
     std::vector<ImportedColumn> columns; // in the file's order; all of the same length
     std::vector<SkippedColumn> skipped;
+    ImportPreview preview;
 };
 
 // Imports `text`, the contents of the file `name` (used in messages only). The separator is the
@@ -92,11 +115,11 @@ struct CsvImport {
 // end with CR LF, LF or CR; blank lines are skipped. The first row is a header when it holds a
 // text over a column of numbers. A number is an optional sign, digits with at most one decimal
 // mark and an optional exponent, with blanks around it; digit grouping ("1.234,5") is a number
-// only with options.thousands. A column is imported when all its cells are numbers or missing and at least one is a
-// number. Series file names come from the header, made upper case with every run of characters
-// other than A-Z and 0-9 as one '_' (accented Latin letters lose their accents), at most 60
-// characters, then ".DAT"; "COLK.DAT" for column K without a usable name; a name already taken
-// by an earlier column gets "_2", "_3"... Fails, with nothing imported, on a text that is not
+// only with options.thousands. A column is imported when all its cells are numbers or missing and
+// at least one is a number. Series file names come from the header, made upper case with every run
+// of characters other than A-Z and 0-9 as one '_' (accented Latin letters lose their accents), at
+// most 60 characters, then ".DAT"; "COLK.DAT" for column K without a usable name; a name already
+// taken by an earlier column gets "_2", "_3"... Fails, with nothing imported, on a text that is not
 // text (a NUL byte), an empty one, a quote left open, rows of different lengths, no numeric
 // column, or no row left once missing values are dealt with.
 CsvImport import_delimited_text(std::string_view text, const std::string& name,

@@ -51,6 +51,7 @@ std::vector<std::string> file_names(const CsvImport& import)
 
 Q_DECLARE_METATYPE(MissingPolicy)
 Q_DECLARE_METATYPE(ImportStatus)
+Q_DECLARE_METATYPE(HeaderRow)
 
 class TestCsvImport : public QObject {
     Q_OBJECT
@@ -329,6 +330,93 @@ class TestCsvImport : public QObject {
             }
         }
         QCOMPARE(import.columns.size(), std::size_t(values.count(';') + 1));
+    }
+
+    // A first row of numbers that differs in kind from the rows below may name the columns: it is
+    // asked, and read as the answer says.
+    void asks_a_header_it_cannot_tell_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<HeaderRow>("header");
+        QTest::addColumn<ImportStatus>("status");
+        QTest::addColumn<QString>("files"); // the series files and their lengths, "A.DAT:2 ..."
+        const auto asked = ImportStatus::header_ambiguous;
+        const auto ok = ImportStatus::imported;
+        const auto find = HeaderRow::find, names = HeaderRow::names, data = HeaderRow::data;
+        const QByteArray years("1960;1961;1962\n1.5;2;3\n4;5;6\n");
+        QTest::newRow("a run of years: asked") << years << find << asked << "";
+        QTest::newRow("a run of years: names")
+            << years << names << ok << "1960.DAT:2 1961.DAT:2 1962.DAT:2";
+        QTest::newRow("a run of years: data")
+            << years << data << ok << "COL1.DAT:3 COL2.DAT:3 COL3.DAT:3";
+        const QByteArray world("Country;Code;1960;1961\nItalia;ITA;21.5;22\nFrancia;FRA;30.1;31\n");
+        QTest::newRow("years over country rows: asked") << world << find << asked << "";
+        QTest::newRow("years over country rows: names")
+            << world << names << ok << "1960.DAT:2 1961.DAT:2";
+        const QByteArray fractions("1;2\n0.5;0.25\n1.5;2.5\n");
+        QTest::newRow("integers over fractions: asked") << fractions << find << asked << "";
+        QTest::newRow("integers over fractions: data")
+            << fractions << data << ok << "COL1.DAT:3 COL2.DAT:3";
+        QTest::newRow("integers over integers are data")
+            << QByteArray("1;2\n3;4\n5;6\n") << find << ok << "COL1.DAT:3 COL2.DAT:3";
+        QTest::newRow("years out of step are data") << QByteArray("1960;1975;1962\n1;2;3\n") << find
+                                                    << ok << "COL1.DAT:2 COL2.DAT:2 COL3.DAT:2";
+        QTest::newRow("fractions over integers are data")
+            << QByteArray("1.5;2\n3;4\n") << find << ok << "COL1.DAT:2 COL2.DAT:2";
+        QTest::newRow("a text header is found, not asked")
+            << QByteArray("a;b\n1.5;2.5\n") << find << ok << "A.DAT:1 B.DAT:1";
+        QTest::newRow("a text header taken for data")
+            << QByteArray("a;b\n1.5;2.5\n") << data << ImportStatus::failed << "";
+    }
+
+    void asks_a_header_it_cannot_tell()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(HeaderRow, header);
+        QFETCH(ImportStatus, status);
+        QFETCH(QString, files);
+        ImportOptions options;
+        options.header = header;
+        const CsvImport import = import_delimited_text(text.toStdString(), "dati.csv", options);
+        QCOMPARE(import.status, status);
+        QCOMPARE(import.header_ambiguous, status == ImportStatus::header_ambiguous);
+        QStringList got;
+        for (const ImportedColumn& column : import.columns)
+            got << QString::fromStdString(column.file_name) + ':' +
+                       QString::number(column.values.size());
+        QCOMPARE(got.join(' '), files);
+    }
+
+    // With the decimal mark in question the header is asked at the same time.
+    void asks_the_header_with_the_decimal_mark()
+    {
+        const CsvImport import = import_delimited_text("2000;2001\n1.5;2,5\n3;4\n", "x.csv", {});
+        QCOMPARE(import.status, ImportStatus::decimal_ambiguous);
+        QVERIFY(import.header_ambiguous);
+        ImportOptions answered;
+        answered.decimal_mark = ',';
+        answered.header = HeaderRow::names;
+        const CsvImport read =
+            import_delimited_text("2000;2001\n1.5;2,5\n3;4\n", "x.csv", answered);
+        QCOMPARE(read.status, ImportStatus::imported);
+        QCOMPARE(file_names(read), (std::vector<std::string>{"2001.DAT"}));
+        QCOMPARE(read.columns[0].values, (std::vector<double>{2.5, 4}));
+    }
+
+    // The first rows as the dialog shows them: the kept columns' values as their files will
+    // hold them, the others' cells as they stand.
+    void previews_the_first_rows()
+    {
+        const CsvImport import = import_delimited_text(
+            "Mese;Pioggia;Nota\ngen;1,5;x\nfeb;;y\nmar;2,25e-7;z\n", "x.csv", {});
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.preview.kept, (std::vector<bool>{false, true, false}));
+        QCOMPARE(import.preview.headings,
+                 (std::vector<std::string>{"Mese", "PIOGGIA.DAT", "Nota"}));
+        QCOMPARE(import.preview.rows.size(), std::size_t(3));
+        QCOMPARE(import.preview.rows[0], (std::vector<std::string>{"gen", "1.5", "x"}));
+        QCOMPARE(import.preview.rows[1], (std::vector<std::string>{"feb", "", "y"}));
+        QCOMPARE(import.preview.rows[2], (std::vector<std::string>{"mar", "2.25e-07", "z"}));
     }
 
     // What the program is told besides the series: the separator, the mark, the header.
