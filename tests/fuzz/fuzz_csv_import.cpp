@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.decimal_mark == 0) {
         quilmor::ImportOptions answered = options;
         answered.decimal_mark = import.decimal_mark;
-        answered.header =
-            import.header ? quilmor::HeaderRow::names : quilmor::HeaderRow::data;
+        answered.header = import.header ? quilmor::HeaderRow::names : quilmor::HeaderRow::data;
         const quilmor::CsvImport again = quilmor::import_delimited_text(text, "x.csv", answered);
         check(again.status == quilmor::ImportStatus::imported);
         check(again.columns.size() == import.columns.size());
