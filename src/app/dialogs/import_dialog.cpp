@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -52,8 +53,8 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     marks->addButton(comma_);
     if (question.grouping_ambiguous)
         decimal_layout->addWidget(wrapped_label(
-            QStringLiteral("Dal file non si può stabilire se in %1 la virgola separa i decimali "
-                           "o le migliaia: sceglierlo qui.")
+            QStringLiteral(
+                "In %1 la virgola può separare i decimali o le migliaia: sceglierlo qui.")
                 .arg(question.ambiguous_cell),
             decimal));
     else if (question.decimal_ambiguous)
@@ -114,9 +115,13 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
             }
         }
         preview_->resizeColumnsToContents();
-        preview_->setMaximumHeight(preview_->horizontalHeader()->height() +
-                                   preview_->verticalHeader()->length() +
-                                   2 * preview_->frameWidth() + 20);
+        preview_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Every row shown, with room for the scroll bar that many columns need.
+        int height = preview_->horizontalHeader()->sizeHint().height() +
+                     2 * preview_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (int r = 0; r < preview_->rowCount(); ++r)
+            height += preview_->verticalHeader()->sectionSize(r);
+        preview_->setFixedHeight(height);
         layout->addWidget(preview_);
     }
 
@@ -152,6 +157,8 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     buttons->addWidget(accept_);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    // Wrapped labels take the height their width needs.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 ImportChoices ImportDialog::choices() const
