@@ -212,38 +212,66 @@ template <class Work> void parallel_for(std::size_t n, std::size_t parts, Work w
         thread.join();
 }
 
-// The file split into rows of `width` cells, with the shape of each cell.
+// The file split into rows of `width` cells, with the shape of each cell. The cells themselves
+// are not kept (they would take many times the file's size): a row is split again where its
+// cells are needed (RowReader), from where its reading begins.
 struct Table {
-    std::vector<Cell> cells;
-    std::vector<long> lines; // the line on which each row starts
+    std::string_view text;
+    char separator = 0;
     std::size_t width = 0;
+    std::vector<std::uint32_t> starts; // where the reading of each row begins in the text
+    std::vector<std::uint32_t> lines;  // the line on which each row starts
     std::vector<Shape> shapes;
     std::array<long, shape_count> counts{}; // the cells of each shape
-    long grouped_points = 0; // grouped cells whose decimal mark is a point ("1,234.5")
-    long grouped_commas = 0; // and a comma ("1.234,5")
-    std::string point3_example, comma3_example; // the first "1.234" and "1,234" met
 };
 
-// One stretch of the text split on its own: its cells with their shapes, the lines its rows
-// start on (counted from the stretch's start), the first row of another length, and its line
-// ends (for the line numbers of the stretches after it).
+// The rows of a table from row `first` on, split again one after the other; the cells of a row
+// point into the text or into the reader's copies of quoted cells, until the next row is read.
+class RowReader {
+  public:
+    RowReader(const Table& table, std::size_t first)
+        : tokens_(table.text.substr(table.starts[first]), table.separator)
+    {
+        cells_.reserve(table.width);
+    }
+    const std::vector<Cell>& next()
+    {
+        cells_.clear();
+        tokens_.clear_copies();
+        tokens_.next(cells_);
+        return cells_;
+    }
+
+  private:
+    Tokenizer tokens_;
+    std::vector<Cell> cells_;
+};
+
+// One stretch of the text split on its own: the shapes of its cells, where its rows begin and
+// the lines they start on (counted from the stretch's start), the first row of another length,
+// and its line ends (for the line numbers of the stretches after it).
 struct Piece {
-    std::vector<Cell> cells;
     std::vector<Shape> shapes;
-    std::vector<long> lines;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> lines;
     long odd_line = 0; // the first row that has not `fields` cells, 0 for none
     long odd_count = 0;
     long line_ends = 0;
     std::array<long, shape_count> counts{};
-    long grouped_points = 0;
-    long grouped_commas = 0;
 };
 
-void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piece& piece)
+// Reads the rows of `tokens`, which reads the text from `offset` on.
+void read_piece(Tokenizer& tokens, std::string_view stretch, std::size_t offset, long fields,
+                std::size_t cells_expected, Piece& piece)
 {
-    piece.cells.reserve(cells_expected);
+    piece.shapes.reserve(cells_expected);
+    std::vector<Cell> cells;
     for (;;) {
-        const long n = tokens.next(piece.cells);
+        const auto start = static_cast<std::uint32_t>(
+            offset + static_cast<std::size_t>(tokens.position() - stretch.data()));
+        cells.clear();
+        tokens.clear_copies();
+        const long n = tokens.next(cells);
         if (n < 0)
             break;
         if (n != fields) {
@@ -251,17 +279,12 @@ void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piec
             piece.odd_count = n;
             break;
         }
-        piece.lines.push_back(tokens.record_line());
-    }
-    piece.shapes.resize(piece.cells.size());
-    for (std::size_t i = 0; i < piece.cells.size(); ++i) {
-        const Shape s = classify(piece.cells[i].view());
-        piece.shapes[i] = s;
-        ++piece.counts[s];
-        if (s == shape_grouped) {
-            const char mark = grouped_decimal_mark(piece.cells[i].view());
-            piece.grouped_points += mark == '.';
-            piece.grouped_commas += mark == ',';
+        piece.starts.push_back(start);
+        piece.lines.push_back(static_cast<std::uint32_t>(tokens.record_line()));
+        for (const Cell& cell : cells) {
+            const Shape s = classify(cell.view());
+            piece.shapes.push_back(s);
+            ++piece.counts[s];
         }
     }
 }
@@ -303,13 +326,13 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
             static_cast<double>(starts[k + 1] - starts[k]) * cells_per_byte * 1.05 + 16);
     };
     if (parts == 1) {
-        read_piece(tokens, fields, expected(0), pieces[0]);
+        read_piece(tokens, text, 0, fields, expected(0), pieces[0]);
     } else {
         parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
             for (std::size_t k = from; k < to; ++k) {
                 const std::string_view stretch = text.substr(starts[k], starts[k + 1] - starts[k]);
                 Tokenizer stretch_tokens(stretch, choice.separator);
-                read_piece(stretch_tokens, fields, expected(k), pieces[k]);
+                read_piece(stretch_tokens, stretch, starts[k], fields, expected(k), pieces[k]);
                 pieces[k].line_ends = stretch_tokens.line() - 1;
             }
         });
@@ -319,18 +342,18 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
                         tokens.open_quote_line());
     long first_line = 0; // the line ends before the stretch
     std::size_t cells = 0, rows = 0;
+    table.text = text;
+    table.separator = choice.separator;
     for (const Piece& piece : pieces) {
         if (piece.odd_line != 0)
             return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
                             first_line + piece.odd_line, piece.odd_count,
                             piece.odd_count == 1 ? "campo" : "campi", fields);
         first_line += piece.line_ends;
-        cells += piece.cells.size();
+        cells += piece.shapes.size();
         rows += piece.lines.size();
         for (std::size_t k = 0; k < shape_count; ++k)
             table.counts[k] += piece.counts[k];
-        table.grouped_points += piece.grouped_points;
-        table.grouped_commas += piece.grouped_commas;
     }
     if (rows == 0)
         return c_format("Il file %s è vuoto", file);
@@ -338,19 +361,19 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         return c_format("Il file %s ha troppe righe", file);
     table.width = static_cast<std::size_t>(fields);
     if (parts == 1) {
-        table.cells = std::move(pieces[0].cells);
         table.shapes = std::move(pieces[0].shapes);
+        table.starts = std::move(pieces[0].starts);
         table.lines = std::move(pieces[0].lines);
     } else {
-        table.cells.reserve(cells);
         table.shapes.reserve(cells);
+        table.starts.reserve(rows);
         table.lines.reserve(rows);
         first_line = 0;
         for (Piece& piece : pieces) {
-            table.cells.insert(table.cells.end(), piece.cells.begin(), piece.cells.end());
             table.shapes.insert(table.shapes.end(), piece.shapes.begin(), piece.shapes.end());
-            for (const long line : piece.lines)
-                table.lines.push_back(first_line + line);
+            table.starts.insert(table.starts.end(), piece.starts.begin(), piece.starts.end());
+            for (const std::uint32_t line : piece.lines)
+                table.lines.push_back(static_cast<std::uint32_t>(first_line + line));
             first_line += piece.line_ends;
             piece = Piece{};
         }
@@ -405,6 +428,8 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
 bool first_row_may_name(const Table& table, const std::vector<ColumnShape>& below, char mark,
                         bool thousands)
 {
+    RowReader reader(table, 0);
+    const std::vector<Cell>& first = reader.next();
     bool over_fractions = true;
     long integers = 0;
     std::vector<long> years;
@@ -417,7 +442,7 @@ bool first_row_may_name(const Table& table, const std::vector<ColumnShape>& belo
             return false;
         ++integers;
         over_fractions = over_fractions && below[c].integers == 0;
-        const double v = value_of(table.cells[c].view());
+        const double v = value_of(first[c].view());
         run = run && v >= 1000 && v <= 2999;
         years.push_back(static_cast<long>(v));
     }
@@ -475,7 +500,7 @@ std::vector<ColumnShape> find_header(const Table& table, char mark, bool thousan
 // the decimal mark has its thousands grouped.
 double cell_value(std::string_view cell, Shape shape, char mark)
 {
-    if (shape == shape_grouped_number || (shape == shape_point3 && mark == ',') ||
+    if (is_grouped(shape) || (shape == shape_point3 && mark == ',') ||
         (shape == shape_comma3 && mark == '.'))
         return grouped_value_of(cell, mark);
     return value_of(cell);
@@ -508,8 +533,8 @@ Marks decide_marks(const Table& table, const Choice& choice, const ImportOptions
     }
     // With thousands grouped, a mark followed by other than three digits, or after the groups,
     // is the decimal mark; failing that, the mark that appears groups.
-    const bool point_decimal = points > 0 || table.grouped_points > 0;
-    const bool comma_decimal = commas > 0 || table.grouped_commas > 0;
+    const bool point_decimal = points > 0 || table.counts[shape_grouped_point] > 0;
+    const bool comma_decimal = commas > 0 || table.counts[shape_grouped_comma] > 0;
     if (point_decimal != comma_decimal)
         marks.mark = point_decimal ? '.' : ',';
     else if (!point_decimal && (points3 > 0) != (commas3 > 0))
@@ -527,9 +552,12 @@ ImportPreview make_preview(const Table& table, const CsvImport& import,
     ImportPreview preview;
     preview.kept.assign(table.width, false);
     preview.headings.resize(table.width);
-    for (std::size_t c = 0; c < table.width; ++c)
-        if (import.header)
-            preview.headings[c] = as_utf8(table.cells[c].view());
+    RowReader reader(table, 0);
+    if (import.header) {
+        const std::vector<Cell>& names = reader.next();
+        for (std::size_t c = 0; c < table.width; ++c)
+            preview.headings[c] = as_utf8(names[c].view());
+    }
     for (const ImportedColumn& column : columns) {
         const auto c = static_cast<std::size_t>(column.position - 1);
         preview.kept[c] = true;
@@ -537,15 +565,15 @@ ImportPreview make_preview(const Table& table, const CsvImport& import,
     }
     const std::size_t first = import.header ? 1 : 0;
     for (std::size_t r = first; r < table.lines.size() && r < first + shown_rows; ++r) {
+        const std::vector<Cell>& cells = reader.next();
         std::vector<std::string>& row = preview.rows.emplace_back(table.width);
         for (std::size_t c = 0; c < table.width; ++c) {
-            const std::size_t i = r * table.width + c;
+            const Shape shape = table.shapes[r * table.width + c];
             if (!preview.kept[c]) {
-                row[c] = as_utf8(table.cells[i].view());
-            } else if (table.shapes[i] != shape_missing) {
+                row[c] = as_utf8(cells[c].view());
+            } else if (shape != shape_missing) {
                 char text[64];
-                const double v =
-                    cell_value(table.cells[i].view(), table.shapes[i], import.decimal_mark);
+                const double v = cell_value(cells[c].view(), shape, import.decimal_mark);
                 row[c].assign(text, std::to_chars(text, text + sizeof text, v).ptr);
             }
         }
@@ -557,72 +585,98 @@ ImportPreview make_preview(const Table& table, const CsvImport& import,
 std::string first_cell_of(const Table& table, Shape shape)
 {
     const auto at = std::find(table.shapes.begin(), table.shapes.end(), shape);
-    return at == table.shapes.end()
-               ? std::string()
-               : std::string(
-                     table.cells[static_cast<std::size_t>(at - table.shapes.begin())].view());
+    if (at == table.shapes.end())
+        return {};
+    const auto i = static_cast<std::size_t>(at - table.shapes.begin());
+    RowReader reader(table, i / table.width);
+    return std::string(reader.next()[i % table.width].view());
 }
 
 // The numeric columns with their values, NaN where one is missing; the others go to
-// import.skipped.
+// import.skipped. The numbers of all of them are converted in one pass over the rows, each row
+// split again.
 std::vector<ImportedColumn>
 numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvImport& import)
 {
     const char mark = import.decimal_mark;
     const std::size_t first_row = import.header ? 1 : 0;
     const std::size_t rows = table.lines.size();
+    std::vector<std::string> headers(table.width);
+    if (import.header) {
+        RowReader reader(table, 0);
+        const std::vector<Cell>& names = reader.next();
+        for (std::size_t c = 0; c < table.width; ++c)
+            headers[c] = as_utf8(names[c].view());
+    }
     std::vector<ImportedColumn> columns;
+    std::vector<std::size_t> numeric; // the positions of the columns in `columns`
     for (std::size_t c = 0; c < table.width; ++c) {
         const ColumnShape& shape = shapes[c];
-        const std::string header = import.header ? as_utf8(table.cells[c].view()) : std::string();
+        if (shape.texts > 0 || shape.numbers == 0)
+            continue;
+        ImportedColumn& column = columns.emplace_back();
+        column.position = static_cast<int>(c + 1);
+        column.name = headers[c];
+        column.values.resize(rows - first_row);
+        numeric.push_back(c);
+    }
+    const std::size_t n = rows - first_row;
+    const std::size_t parts = columns.empty() ? 1 : part_count(n * columns.size());
+    // By part and column: the missing cells, and the first row with a value beyond the range of
+    // a double, plus one (0 for none).
+    std::vector<long> missing(parts * columns.size());
+    std::vector<std::size_t> bad_row(parts * columns.size());
+    if (!columns.empty() && n > 0)
+        parallel_for(n, parts, [&](std::size_t from, std::size_t to, std::size_t part) {
+            if (from == to)
+                return;
+            RowReader reader(table, first_row + from);
+            for (std::size_t r = first_row + from; r < first_row + to; ++r) {
+                const std::vector<Cell>& cells = reader.next();
+                for (std::size_t k = 0; k < columns.size(); ++k) {
+                    const std::size_t c = numeric[k];
+                    const Shape shape = table.shapes[r * table.width + c];
+                    double& v = columns[k].values[r - first_row];
+                    if (shape == shape_missing) {
+                        v = std::numeric_limits<double>::quiet_NaN();
+                        ++missing[part * columns.size() + k];
+                    } else if (v = cell_value(cells[c].view(), shape, mark);
+                               std::isnan(v) && bad_row[part * columns.size() + k] == 0) {
+                        bad_row[part * columns.size() + k] = r + 1;
+                    }
+                }
+            }
+        });
+    std::vector<ImportedColumn> kept;
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < table.width; ++c) {
+        const ColumnShape& shape = shapes[c];
         SkippedColumn skipped{static_cast<int>(c + 1),
-                              header.empty() ? c_format("colonna %zu", c + 1) : header, 0};
-        if (shape.texts > 0 || shape.numbers == 0) {
+                              headers[c].empty() ? c_format("colonna %zu", c + 1) : headers[c], 0};
+        if (k == columns.size() || numeric[k] != c) {
             if (shape.numbers > shape.texts)
                 skipped.line = table.lines[shape.first_text];
             // A column with nothing in it and no name says nothing worth a word.
-            if (shape.numbers > 0 || shape.texts > 0 || !header.empty())
+            if (shape.numbers > 0 || shape.texts > 0 || !headers[c].empty())
                 import.skipped.push_back(skipped);
             continue;
         }
-        ImportedColumn column;
-        column.position = static_cast<int>(c + 1);
-        column.name = header;
-        column.values.resize(rows - first_row);
-        std::array<long, max_parts> missing{};
-        // Each part's first row with a value beyond the range of a double, plus one; 0 for none.
-        std::array<std::size_t, max_parts> bad_row{};
-        parallel_for(
-            rows - first_row, part_count(rows - first_row),
-            [&](std::size_t from, std::size_t to, std::size_t part) {
-                long missed = 0;
-                for (std::size_t r = first_row + from; r < first_row + to; ++r) {
-                    const std::size_t i = r * table.width + c;
-                    double& v = column.values[r - first_row];
-                    if (table.shapes[i] == shape_missing) {
-                        v = std::numeric_limits<double>::quiet_NaN();
-                        ++missed;
-                    } else if (v = cell_value(table.cells[i].view(), table.shapes[i], mark);
-                               std::isnan(v)) {
-                        bad_row[part] = r + 1;
-                        break;
-                    }
-                }
-                missing[part] = missed;
-            });
-        for (std::size_t t = 0; t < max_parts; ++t) {
-            column.missing += missing[t];
-            if (bad_row[t] != 0 && skipped.line == 0)
-                skipped.line = table.lines[bad_row[t] - 1];
+        ImportedColumn& column = columns[k];
+        for (std::size_t t = 0; t < parts; ++t) {
+            column.missing += missing[t * columns.size() + k];
+            if (bad_row[t * columns.size() + k] != 0 && skipped.line == 0)
+                skipped.line = table.lines[bad_row[t * columns.size() + k] - 1];
         }
+        ++k;
         if (skipped.line != 0) {
             skipped.out_of_range = true;
             import.skipped.push_back(skipped);
+            std::vector<double>().swap(column.values);
         } else {
-            columns.push_back(std::move(column));
+            kept.push_back(std::move(column));
         }
     }
-    return columns;
+    return kept;
 }
 
 // Applies the missing-value policy to `columns` (NaN for a missing value) and counts in
@@ -747,15 +801,18 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
         return failure(c_format("Il file %s è troppo grande per essere importato", file));
 
     const Choice choice = choose_separator(text, options.decimal_mark);
-    Tokenizer tokens(text, choice.separator); // owns the unescaped cells of the table
+    Tokenizer tokens(text, choice.separator);
     Table table;
     if (std::string problem = read_table(text, choice, tokens, file, table); !problem.empty())
         return failure(std::move(problem));
 
     CsvImport import;
     import.separator = choice.separator;
-    import.grouping_seen =
-        table.counts[shape_point3] + table.counts[shape_comma3] + table.counts[shape_grouped] > 0;
+    import.grouping_seen = table.counts[shape_point3] + table.counts[shape_comma3] +
+                               table.counts[shape_grouped_point] +
+                               table.counts[shape_grouped_comma] +
+                               table.counts[shape_grouped_either] >
+                           0;
     const Marks marks = decide_marks(table, choice, options);
     if (marks.mark == 0) {
         import.status = ImportStatus::decimal_ambiguous;
@@ -782,10 +839,6 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
     const bool thousands = marks.thousands;
     import.decimal_mark = mark;
     import.thousands = thousands;
-    if (thousands && table.counts[shape_grouped] > 0)
-        for (std::size_t i = 0; i < table.shapes.size(); ++i)
-            if (table.shapes[i] == shape_grouped && is_grouped_number(table.cells[i].view(), mark))
-                table.shapes[i] = shape_grouped_number;
 
     bool header_ambiguous = false;
     const std::vector<ColumnShape> shapes =

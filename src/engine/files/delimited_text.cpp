@@ -92,7 +92,7 @@ Reading try_reading(std::string_view text, char separator)
         if (counts.size() == 1) {
             const bool all_text = std::all_of(cells.begin(), cells.end(), [](const Cell& c) {
                 const Shape s = classify(c.view());
-                return s == shape_text || s == shape_grouped;
+                return s == shape_text || is_grouped(s);
             });
             reading.header_cells = n >= 2 && all_text ? n : 0;
             continue;
@@ -101,7 +101,7 @@ Reading try_reading(std::string_view text, char separator)
             const Shape s = classify(c.view());
             if (s != shape_missing)
                 ++present;
-            if (s != shape_missing && s != shape_text && s != shape_grouped)
+            if (s != shape_missing && s != shape_text && !is_grouped(s))
                 ++numeric;
         }
     }
@@ -111,7 +111,7 @@ Reading try_reading(std::string_view text, char separator)
         for (const Cell& c : cells) {
             const Shape s = classify(c.view());
             present += s != shape_missing;
-            numeric += s != shape_missing && s != shape_text && s != shape_grouped;
+            numeric += s != shape_missing && s != shape_text && !is_grouped(s);
         }
     }
     reading.rows = static_cast<long>(counts.size());
@@ -214,29 +214,6 @@ bool parse_grouped(std::string_view cell, Grouped& out)
 
 } // namespace
 
-char grouped_decimal_mark(std::string_view cell)
-{
-    Grouped g;
-    if (!parse_grouped(cell, g))
-        return 0;
-    if (g.mark != 0)
-        return g.mark;
-    // "1,234,567": a mark used twice groups; the other one is the decimal mark.
-    if (g.groups >= 2 && (g.separator == "." || g.separator == ","))
-        return g.separator == "." ? ',' : '.';
-    return 0;
-}
-
-bool is_grouped_number(std::string_view cell, char mark)
-{
-    Grouped g;
-    if (!parse_grouped(cell, g))
-        return false;
-    if (g.separator == std::string_view(&mark, 1))
-        return false;
-    return g.mark == 0 || g.mark == mark;
-}
-
 double grouped_value_of(std::string_view cell, char mark)
 {
     Grouped g;
@@ -277,8 +254,17 @@ Shape classify(std::string_view cell)
             ++p;
     }
     if (p != end) {
-        Grouped grouped;
-        return parse_grouped(cell, grouped) ? shape_grouped : shape_text;
+        Grouped g;
+        if (!parse_grouped(cell, g))
+            return shape_text;
+        // "1,234,567" groups by commas, so its decimal mark is a point.
+        const char decimal = g.mark != 0          ? g.mark
+                             : g.separator == "." ? ','
+                             : g.separator == "," ? '.'
+                                                  : 0;
+        return decimal == '.'   ? shape_grouped_point
+               : decimal == ',' ? shape_grouped_comma
+                                : shape_grouped_either;
     }
     // One to three digits, the mark and three digits, no exponent: also a thousands separator.
     if ((shape == shape_point || shape == shape_comma) && mantissa_end == end) {
@@ -295,8 +281,13 @@ bool is_number(Shape shape, char mark, bool thousands)
 {
     switch (shape) {
     case shape_integer:
-    case shape_grouped_number:
         return true;
+    case shape_grouped_point:
+        return thousands && mark == '.';
+    case shape_grouped_comma:
+        return thousands && mark == ',';
+    case shape_grouped_either:
+        return thousands;
     case shape_point:
         return mark == '.';
     case shape_comma:
