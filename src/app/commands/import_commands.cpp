@@ -5,6 +5,7 @@
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "files/csv_import.h"
+#include "files/replace_file.h"
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace quilmor {
@@ -99,17 +102,24 @@ void import_command()
         import_file(*path);
 }
 
-int import_file(const std::string& path, bool make_current)
+namespace {
+
+// Ends the progress indicator however the writing ends, an exception too.
+struct ProgressEnd {
+    ProgressEnd() = default;
+    ProgressEnd(const ProgressEnd&) = delete;
+    ProgressEnd& operator=(const ProgressEnd&) = delete;
+    ~ProgressEnd() { step_progress(-1); }
+};
+
+int import_and_write(const std::string& path, bool make_current)
 {
-    // The series join the selection list, which folder mode hides and empties on its way back.
-    if (workspace.folder_mode != 0)
-        switch_to_file_mode();
     // The probe interpolates, which leaves out the fewest rows: a file none of whose rows is
     // complete before interpolation is still asked about, and fails only once the user has
     // chosen to leave such rows out.
-    const CsvImport probe = import_delimited_file(path, {0, MissingPolicy::interpolate});
+    CsvImport probe = import_delimited_file(path, {0, MissingPolicy::interpolate});
     if (probe.status == ImportStatus::failed) {
-        show_file_warning(probe.problem);
+        show_file_warning(probe.problem, MessageKind::file_not_read);
         return -1;
     }
     const std::optional<ImportChoices> choices =
@@ -120,13 +130,18 @@ int import_file(const std::string& path, bool make_current)
                                 choices->header};
     const bool same_header =
         options.header == HeaderRow::find || (options.header == HeaderRow::names) == probe.header;
-    const CsvImport import =
-        probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
-                !options.thousands && same_header && options.missing == MissingPolicy::interpolate
-            ? probe
-            : import_delimited_file(path, options);
+    // The probe is the import itself when the answers are those it was made with; otherwise its
+    // memory is given back before the file is read again.
+    CsvImport import;
+    if (probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
+        !options.thousands && same_header && options.missing == MissingPolicy::interpolate) {
+        import = std::move(probe);
+    } else {
+        probe = CsvImport{};
+        import = import_delimited_file(path, options);
+    }
     if (import.status != ImportStatus::imported) {
-        show_file_warning(import.problem);
+        show_file_warning(import.problem, MessageKind::file_not_read);
         return -1;
     }
 
@@ -138,19 +153,24 @@ int import_file(const std::string& path, bool make_current)
             show_plain_message(import_summary(import, path, {}));
             return -1;
         }
+    // The files are written together, each one's text made while it is written: a failure,
+    // memory that runs short among them, leaves every old file as it was.
     std::vector<SeriesToWrite> series;
     series.reserve(import.columns.size());
     for (const ImportedColumn& column : import.columns)
         series.push_back({column.file_name, column.values});
-    // A long import shows how far the writing has come, a file at a time.
-    const std::size_t values = series.size() * series.front().values.size();
-    if (series.size() >= 64 || values >= (std::size_t{1} << 22))
-        start_progress(static_cast<int>(std::min<std::size_t>(series.size(), INT_MAX)));
-    const int failed = write_series_files(series, SeriesNumberForm::exact, [](std::size_t i) {
-        if (i < INT_MAX)
-            step_progress(0);
-    });
-    step_progress(-1);
+    int failed = -1;
+    {
+        // A long import shows how far the writing has come, a file at a time.
+        const std::size_t values = series.size() * series.front().values.size();
+        if (series.size() >= 64 || values >= (std::size_t{1} << 22))
+            start_progress(static_cast<int>(std::min<std::size_t>(series.size(), INT_MAX)));
+        const ProgressEnd progress_end;
+        failed = write_series_files(series, SeriesNumberForm::exact, [](std::size_t i) {
+            if (i < INT_MAX)
+                step_progress(0);
+        });
+    }
     if (failed >= 0) {
         show_cannot_save_message();
         return -1;
@@ -159,6 +179,10 @@ int import_file(const std::string& path, bool make_current)
     written.reserve(import.columns.size());
     for (const ImportedColumn& column : import.columns)
         written.push_back(column.file_name);
+    // The imported values are given back before the first series is loaded from its file.
+    series = {};
+    const std::string summary = import_summary(import, path, written);
+    import = CsvImport{};
     refresh_file_list();
     int first = -1;
     for (const std::string& name : written) {
@@ -168,8 +192,28 @@ int import_file(const std::string& path, bool make_current)
     }
     if (make_current)
         make_selection_current(first);
-    show_plain_message(import_summary(import, path, written));
+    show_plain_message(summary);
     return first;
+}
+
+} // namespace
+
+int import_file(const std::string& path, bool make_current)
+{
+    // The series join the selection list, which folder mode hides and empties on its way back.
+    if (workspace.folder_mode != 0)
+        switch_to_file_mode();
+    // Everything the import holds is had before the first file is written: memory that runs
+    // short, on this thread or on one that reads the file, ends the import with the program's
+    // message and no file changed. A length beyond what a container may hold is a size taken
+    // from the file: the same case.
+    try {
+        return import_and_write(path, make_current);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    show_out_of_memory_message();
+    return -1;
 }
 
 void open_files(const std::vector<std::string>& paths)
@@ -181,7 +225,7 @@ void open_files(const std::vector<std::string>& paths)
     const std::string folder = resolved(folder_of(paths.front()));
     if (!folder.empty() && folder != resolved({})) {
         clear_list(workspace.selection_list);
-        workspace.series_count = 0;
+        workspace.series.clear();
         enter_folder(folder);
     }
     const std::string here = resolved({});
@@ -193,14 +237,16 @@ void open_files(const std::vector<std::string>& paths)
         } else if (ends_with_no_case(path, ".dat")) {
             if (resolved(folder_of(path)) != here) {
                 show_file_warning(
-                    c_format("Il file %s non è nella cartella corrente", path.c_str()));
+                    c_format("Il file %s non è nella cartella corrente", path.c_str()),
+                    MessageKind::file_not_read);
                 continue;
             }
             const std::size_t slash = path.rfind('/');
             const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
             struct stat info {};
             if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                show_file_warning(c_format(cannot_open_warning, path.c_str()));
+                show_file_warning(c_format(cannot_open_warning, path.c_str()),
+                                  MessageKind::file_not_read);
                 continue;
             }
             row = add_series_to_selection(name);

@@ -100,7 +100,7 @@ void show_scrolling_message(QWidget* owner, const QString& caption, const QStrin
 } // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                 MessageIcon icon)
+                                 MessageIcon icon, MessageKind)
 {
     if (needs_scrolling(text))
         return show_scrolling_message(owner, caption, text, icon);

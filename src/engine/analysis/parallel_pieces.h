@@ -3,9 +3,7 @@
 
 #include "threads/run_parts.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <thread>
 
 namespace quilmor {
 
@@ -17,7 +15,7 @@ inline unsigned thread_count_for(std::size_t work)
 {
     if (work < parallel_threshold)
         return 1;
-    return std::min(most_threads, std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<unsigned>(thread_count(most_threads));
 }
 
 // Calls body(begin, end) over pieces of 0 .. count - 1, on several threads when count is large.

@@ -28,6 +28,34 @@ class SeriesFileWarnings {
     virtual void not_numeric(const std::string& name) = 0;
 };
 
+// Warnings kept to be passed on later, in the order they came: a file read on another thread
+// tells its warnings once the files before it have told theirs.
+class KeptWarnings final : public SeriesFileWarnings {
+  public:
+    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
+    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
+
+    // Tells `to` every kept warning, in order; nothing when `to` is null.
+    void report(SeriesFileWarnings* to) const
+    {
+        if (to == nullptr)
+            return;
+        for (const Warning& w : kept_) {
+            if (w.cannot_open)
+                to->cannot_open(w.name);
+            else
+                to->not_numeric(w.name);
+        }
+    }
+
+  private:
+    struct Warning {
+        bool cannot_open;
+        std::string name;
+    };
+    std::vector<Warning> kept_;
+};
+
 // Checks the file `name` and answers how many values it holds (0 to INT_MAX).
 // Lines end with LF, and a CR before the LF is dropped first, so CR LF and LF files read alike.
 // Only lines ending with a line feed count; text after the last one is ignored. A line of any
@@ -108,5 +136,11 @@ struct SeriesToWrite {
 // written, -1 when all are in place.
 int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm form,
                        const std::function<void(std::size_t)>& written = {});
+
+// The contents write_series_file writes for the same values in `form` (empty for a count of 0
+// or less), for a caller that must hold them before it writes any file. Throws std::bad_alloc
+// when they cannot be held.
+std::string series_file_text(const double* values, int count,
+                             SeriesNumberForm form = SeriesNumberForm::fixed);
 
 } // namespace quilmor
