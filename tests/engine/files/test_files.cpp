@@ -13,12 +13,14 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -582,11 +584,13 @@ class TestFiles : public QObject {
     // or a protected file among them, leaves every old file as it was and no temporary file.
     void series_set_is_written_whole_or_not_at_all_data()
     {
-        QTest::addColumn<int>("failure"); // 0 none, 1 file size limit, 2 a protected file
+        // 0 none, 1 file size limit, 2 a protected file, 3 SIGINT once the first is written
+        QTest::addColumn<int>("failure");
         QTest::addColumn<int>("failed");
         QTest::newRow("all written") << 0 << -1;
         QTest::newRow("file size limit in the second") << 1 << 1;
         QTest::newRow("the third protected") << 2 << 2;
+        QTest::newRow("interrupted after the first") << 3 << 0;
     }
 
     void series_set_is_written_whole_or_not_at_all()
@@ -610,8 +614,24 @@ class TestFiles : public QObject {
         const std::vector<SeriesToWrite> series = {
             {paths[0], small}, {paths[1], big}, {paths[2], small}};
         const auto work = [&] { return write_series_files(series, SeriesNumberForm::exact) + 1; };
+        // Ctrl+C in a child whose SIGINT has its default action before the program's clean-up
+        // takes it: the child ends by the signal (status 1 here, as if the first had failed).
+        const auto interrupted = [&] {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                std::signal(SIGINT, SIG_DFL);
+                remove_pending_files_on_signals();
+                write_series_files(series, SeriesNumberForm::exact,
+                                   [](std::size_t) { ::raise(SIGINT); });
+                _exit(0);
+            }
+            int child = 0;
+            waitpid(pid, &child, 0);
+            return WIFSIGNALED(child) && WTERMSIG(child) == SIGINT ? 1 : -1;
+        };
         const int status = failure == 1   ? exit_status_with_file_limit(4096, work)
                            : failure == 2 ? exit_status_as_ordinary_user(work)
+                           : failure == 3 ? interrupted()
                                           : work();
         QCOMPARE(status, failed + 1);
         std::string big_text;
