@@ -14,9 +14,22 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quilmor {
 
 namespace {
+
+// The names of a list, the first ones only when there are many (a file of thousands of columns
+// would make a label taller than the screen).
+QString names_of(const QStringList& names)
+{
+    constexpr qsizetype shown = 20;
+    if (names.size() <= shown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, shown).join(QStringLiteral(", ")) +
+           QStringLiteral(", ... (%1 in tutto)").arg(names.size());
+}
 
 QLabel* wrapped_label(const QString& text, QWidget* parent)
 {
@@ -37,11 +50,11 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
         layout->addWidget(
             wrapped_label(QStringLiteral("Cartella delle serie: ") + question.folder, this));
     if (!question.series.isEmpty())
-        layout->addWidget(wrapped_label(
-            QStringLiteral("Serie: ") + question.series.join(QStringLiteral(", ")), this));
+        layout->addWidget(
+            wrapped_label(QStringLiteral("Serie: ") + names_of(question.series), this));
     if (!question.skipped.isEmpty())
         layout->addWidget(wrapped_label(QStringLiteral("Colonne non numeriche tralasciate: ") +
-                                            question.skipped.join(QStringLiteral(", ")),
+                                            names_of(question.skipped),
                                         this));
 
     auto* decimal = new QGroupBox(QStringLiteral("Separatore dei decimali"), this);
@@ -94,10 +107,12 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
     layout->addWidget(header);
 
     if (!question.first_rows.isEmpty()) {
+        // The first columns of a wide file: enough to see how it is read.
+        const qsizetype columns = std::min<qsizetype>(question.headings.size(), 50);
         preview_ = new QTableWidget(static_cast<int>(question.first_rows.size()),
-                                    static_cast<int>(question.headings.size()), this);
+                                    static_cast<int>(columns), this);
         preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        for (qsizetype c = 0; c < question.headings.size(); ++c) {
+        for (qsizetype c = 0; c < columns; ++c) {
             const bool kept = question.kept.value(c);
             const QString heading = kept ? question.headings[c]
                                          : QStringLiteral("%1 (tralasciata)")

@@ -13,11 +13,13 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QUrl>
 
 #include <charconv>
@@ -222,6 +224,21 @@ class TestImportCommands : public QObject, public WindowFixture {
         const ImportChoices choices = dialog.choices();
         QCOMPARE(choices.decimal_mark, '.');
         QVERIFY(choices.thousands);
+
+        // A file of thousands of columns: the names and the preview show the first ones.
+        ImportQuestion wide;
+        for (int i = 1; i <= 3000; ++i) {
+            wide.series << QStringLiteral("COL%1.DAT").arg(i);
+            wide.kept << true;
+            wide.headings << wide.series.back();
+        }
+        wide.first_rows << QStringList(wide.series);
+        const ImportDialog wide_dialog(nullptr, wide);
+        QVERIFY(wide_dialog.preview_table()->columnCount() <= 50);
+        bool names_cut = false;
+        for (const QLabel* label : wide_dialog.findChildren<QLabel*>())
+            names_cut = names_cut || label->text().endsWith(QStringLiteral("(3000 in tutto)"));
+        QVERIFY(names_cut);
 
         ImportQuestion plain;
         plain.detected_mark = ',';
