@@ -13,6 +13,7 @@
 #include "files/replace_file.h"
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
+#include "timeseries/arima_report.h"
 #include "view/browser.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
@@ -472,6 +473,10 @@ class BatchRun {
             {"fdh",
              [](BatchRun& b) {
                  return b.print_result(fdh_result_word, "no FDH analysis has been run");
+             }},
+            {"model",
+             [](BatchRun& b) {
+                 return b.print_result(arima_result_word, "no model has been fitted");
              }},
         };
         return table;

@@ -3,8 +3,13 @@
 // their closed forms.
 #include "timeseries/arima.h"
 #include "timeseries/arima_forecast.h"
+#include "timeseries/arima_report.h"
 
 #include <QtTest>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
 
 #include <cmath>
 #include <fstream>
@@ -109,6 +114,8 @@ class TestArima : public QObject {
     void optimum_is_not_improved_by_any_parameter();
     void forecasts_follow_their_closed_forms();
     void guards_refuse_what_cannot_be_fitted();
+    void report_and_keys_read_the_same_fit();
+    void series_files_are_written_all_or_none();
 };
 
 void TestArima::differencing_and_polynomials()
@@ -379,6 +386,116 @@ void TestArima::guards_refuse_what_cannot_be_fitted()
     QVERIFY(fit_arima({1, 2, NAN, 4, 5, 6, 7, 8, 9, 10}, o).outcome == ArimaOutcome::not_finite);
     // A constant series has no likelihood to maximise.
     QVERIFY(fit_arima(std::vector<double>(30, 2.0), o).outcome == ArimaOutcome::not_fitted);
+}
+
+namespace {
+
+ArimaResult airline_result()
+{
+    ArimaResult r;
+    const std::vector<double> y = log_air_passengers();
+    r.series_name = "AIRPASS.DAT";
+    r.fit = fit_arima(y, airline());
+    r.forecast = forecast_arima(y, r.fit, 24);
+    return r;
+}
+
+std::string read_whole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+} // namespace
+
+void TestArima::report_and_keys_read_the_same_fit()
+{
+    const ArimaResult r = airline_result();
+    const ResultDescription d = describe_arima(r);
+    QCOMPARE(d.word, std::string("model"));
+    QCOMPARE(d.report_name, std::string("QLarima.txt"));
+    std::map<std::string, ResultKey> by_key;
+    std::vector<std::string> order;
+    for (const ResultKey& k : d.keys) {
+        QVERIFY2(by_key.emplace(k.key, k).second, k.key.c_str());
+        order.push_back(k.key);
+    }
+    // Two coefficients of five keys, eight of the fit, 24 steps of six, the order and the count.
+    QCOMPARE(d.keys.size(), std::size_t(2 + 2 * 5 + 8 + 24 * 6));
+    QCOMPARE(order[0], std::string("order"));
+    QCOMPARE(by_key["order"].text, std::string("0 1 1 0 1 1 12"));
+    QCOMPARE(by_key["observations"].value, 131.0);
+    QCOMPARE(by_key["parameter[1]"].text, std::string("ma1"));
+    QCOMPARE(by_key["parameter[2]"].text, std::string("sma1"));
+    QCOMPARE(by_key["estimate[1]"].value, r.fit.coefficients.ma[0]);
+    QCOMPARE(by_key["std_error[2]"].value, r.fit.standard_errors[1]);
+    QCOMPARE(by_key["log_likelihood"].value, r.fit.log_likelihood);
+    QCOMPARE(by_key["aicc"].value, r.fit.aicc);
+    QCOMPARE(by_key["ljung_box_lag"].value, 24.0);
+    QCOMPARE(by_key["forecast[24]"].value, r.forecast.point[23]);
+    QCOMPARE(by_key["upper_95[1]"].value, r.forecast.upper_95[0]);
+    QCOMPARE(order.back(), std::string("upper_95[24]"));
+    // The report's lines end CR LF and carry the same numbers at six decimals.
+    QVERIFY(d.report.find('\n') == d.report.find("\r\n") + 1);
+    QVERIFY(d.report.find("Modello ARIMA(0,1,1)(0,1,1)[12] di AIRPASS.DAT\r\n") == 0);
+    for (const char* label : {"Log-verosimiglianza\t", "AICc\t", "sigma^2\t"}) {
+        const std::size_t at = d.report.find(label);
+        QVERIFY2(at != std::string::npos, label);
+        const double shown = std::strtod(d.report.c_str() + at + std::strlen(label), nullptr);
+        const std::string key = std::string(label) == "AICc\t"      ? "aicc"
+                                : std::string(label) == "sigma^2\t" ? "sigma2"
+                                                                    : "log_likelihood";
+        QVERIFY(std::fabs(shown - by_key[key].value) <= 5e-7);
+    }
+    std::istringstream lines(d.report);
+    int forecast_rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        int h = 0;
+        double point = 0, se = 0;
+        if (fields >> h >> point >> se && h >= 1 && h <= 24 && line.size() > 60) {
+            QVERIFY(std::fabs(point - r.forecast.point[std::size_t(h - 1)]) <= 5e-7);
+            QVERIFY(std::fabs(se - r.forecast.standard_error[std::size_t(h - 1)]) <= 5e-7);
+            ++forecast_rows;
+        }
+    }
+    QCOMPARE(forecast_rows, 24);
+    // No fit, no keys.
+    ArimaResult failed;
+    QVERIFY(arima_keys(failed).empty());
+}
+
+void TestArima::series_files_are_written_all_or_none()
+{
+    const ArimaResult r = airline_result();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    QCOMPARE(write_arima_files(r, folder), std::string());
+    const std::string forecasts = read_whole(dir.filePath("QLprev.dat"));
+    std::istringstream in(forecasts);
+    std::size_t k = 0;
+    for (std::string line; std::getline(in, line); ++k) {
+        QVERIFY(line.ends_with('\r'));
+        QVERIFY(std::fabs(std::stod(line) - r.forecast.point[k]) <= 5e-7);
+    }
+    QCOMPARE(k, std::size_t(24));
+    QCOMPARE(read_whole(dir.filePath("QLresarima.dat")).size() > 131 * 8, true);
+
+    // A folder in place of one file: none of the four is replaced.
+    QTemporaryDir other;
+    const std::string old_text = "1.000000\r\n";
+    for (const char* name : {"QLprev.dat", "QLprev95inf.dat", "QLresarima.dat"}) {
+        QFile f(other.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old_text.c_str());
+    }
+    QVERIFY(QDir(other.path()).mkdir("QLprev95sup.dat"));
+    QCOMPARE(write_arima_files(r, other.path().toStdString()), std::string("QLprev95sup.dat"));
+    for (const char* name : {"QLprev.dat", "QLprev95inf.dat", "QLresarima.dat"})
+        QCOMPARE(read_whole(other.filePath(name)), old_text);
+    QCOMPARE(QDir(other.path()).entryList(QDir::Files).size(), 3);
 }
 
 QTEST_APPLESS_MAIN(TestArima)
