@@ -19,9 +19,11 @@ namespace {
 
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-// The largest |u| the search moves a transformed coefficient to: tanh(9) = 1 - 3e-8, the edge of
-// stationarity or invertibility as near as the likelihood is worth reaching.
-constexpr double edge = 9.0;
+// A partial autocorrelation r = tanh(u) of the searched u: the search keeps |u| <= 7.25 (|r| <=
+// 1 - 1e-6), and an optimum there lies on the edge of stationarity or invertibility; the
+// likelihood is computed up to |u| = 18, where r is still below 1 in a double.
+constexpr double largest_u = 18.0;
+constexpr double edge_u = 7.25;
 
 // The partial autocorrelations r_1 .. r_k of the autoregression 1 - a_1 z - ... - a_k z^k (the
 // Durbin-Levinson recursion run backwards); false when it is not stationary.
@@ -92,7 +94,7 @@ struct Layout {
         const auto take = [&](int count, double sign) {
             std::vector<double> r(static_cast<std::size_t>(count));
             for (double& e : r)
-                e = std::tanh(std::clamp(u[at++], -edge, edge));
+                e = std::tanh(std::clamp(u[at++], -largest_u, largest_u));
             std::vector<double> a = from_partial_autocorrelations(r);
             for (double& e : a)
                 e *= sign;
@@ -239,7 +241,10 @@ std::vector<double> expand_polynomial(const std::vector<double>& c, const std::v
     return a;
 }
 
-std::vector<double> arma_autocovariances(const std::vector<double>& phi,
+namespace {
+
+// The autocovariances in long double (see arma_autocovariances); empty when not stationary.
+std::vector<long double> autocovariances(const std::vector<double>& phi,
                                          const std::vector<double>& theta, std::size_t lags)
 {
     const std::size_t p = phi.size(), q = theta.size();
@@ -247,30 +252,34 @@ std::vector<double> arma_autocovariances(const std::vector<double>& phi,
     if (!partial_autocorrelations(phi, r))
         return {};
     // psi weights to lag q, and c_k = sum_(j = k .. q) theta_j psi_(j-k), theta_0 = 1.
-    std::vector<double> psi(q + 1, 0.0), th(q + 1, 1.0);
+    std::vector<long double> psi(q + 1, 0.0L), th(q + 1, 1.0L);
     for (std::size_t j = 1; j <= q; ++j)
         th[j] = theta[j - 1];
     for (std::size_t j = 0; j <= q; ++j) {
-        double v = th[j];
+        long double v = th[j];
         for (std::size_t i = 1; i <= std::min(j, p); ++i)
             v += phi[i - 1] * psi[j - i];
         psi[j] = v;
     }
     const std::size_t count = std::max(lags, p) + 1;
-    std::vector<double> c(count, 0.0);
+    std::vector<long double> c(count, 0.0L);
     for (std::size_t k = 0; k <= q && k < count; ++k) {
-        double v = 0;
+        long double v = 0;
         for (std::size_t j = k; j <= q; ++j)
             v += th[j] * psi[j - k];
         c[k] = v;
     }
-    std::vector<double> gamma(count, 0.0);
+    std::vector<long double> gamma(count, 0.0L);
     if (p == 0) {
         gamma = c;
     } else {
-        // gamma(k) - sum_i phi_i gamma(|k - i|) = c_k for k = 0 .. p.
-        Eigen::MatrixXd a = Eigen::MatrixXd::Zero(Eigen::Index(p + 1), Eigen::Index(p + 1));
-        Eigen::VectorXd b(Eigen::Index(p + 1));
+        // gamma(k) - sum_i phi_i gamma(|k - i|) = c_k for k = 0 .. p, solved in long double:
+        // near the edge of stationarity the system is ill-conditioned (about 1 / (1 - |r|)).
+        using Matrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+        using Vector = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+        const auto size = static_cast<Eigen::Index>(p + 1);
+        Matrix a = Matrix::Zero(size, size);
+        Vector b(size);
         for (std::size_t k = 0; k <= p; ++k) {
             a(Eigen::Index(k), Eigen::Index(k)) += 1;
             for (std::size_t i = 1; i <= p; ++i) {
@@ -279,11 +288,11 @@ std::vector<double> arma_autocovariances(const std::vector<double>& phi,
             }
             b(Eigen::Index(k)) = c[k];
         }
-        const Eigen::VectorXd g = a.partialPivLu().solve(b);
+        const Vector g = a.partialPivLu().solve(b);
         for (std::size_t k = 0; k <= p; ++k)
             gamma[k] = g(Eigen::Index(k));
         for (std::size_t k = p + 1; k < count; ++k) {
-            double v = c[k];
+            long double v = c[k];
             for (std::size_t i = 1; i <= p; ++i)
                 v += phi[i - 1] * gamma[k - i];
             gamma[k] = v;
@@ -295,12 +304,22 @@ std::vector<double> arma_autocovariances(const std::vector<double>& phi,
     return gamma;
 }
 
+} // namespace
+
+std::vector<double> arma_autocovariances(const std::vector<double>& phi,
+                                         const std::vector<double>& theta, std::size_t lags)
+{
+    const std::vector<long double> g = autocovariances(phi, theta, lags);
+    return std::vector<double>(g.begin(), g.end());
+}
+
 namespace {
 
 // The innovations recursion of the transformed process: row n holds theta_(n, 1 .. width), v_n
 // the variance of the n-th one-step error relative to sigma^2. Rows are kept for the last
-// width + 1 values of n; once two successive rows and variances agree to 1e-15 the recursion has
-// converged and its last row stands for every later one.
+// width + 1 values of n; once two successive rows and variances agree to 1e-17 the recursion has
+// converged and its last row stands for every later one. It runs in long double: near the edge
+// of stationarity the first variances are large and the recursion takes them apart.
 class InnovationsRecursion {
   public:
     bool ok = false;
@@ -309,86 +328,92 @@ class InnovationsRecursion {
         : p_(phi.size()), q_(theta.size()), m_(std::max(p_, q_)),
           width_(std::max<std::size_t>(m_, 1)), ring_(width_ + 1)
     {
-        gamma_ = arma_autocovariances(phi, theta, m_ + p_);
+        gamma_ = autocovariances(phi, theta, m_ + p_);
         if (gamma_.empty())
             return;
-        std::vector<double> th(q_ + 1, 1.0);
+        std::vector<long double> th(q_ + 1, 1.0L);
         for (std::size_t j = 1; j <= q_; ++j)
             th[j] = theta[j - 1];
         // The covariances of the transformed process by lag: within the first m values (gamma),
         // across the m-th (mixed) and after it (the moving average's own).
-        mixed_.assign(2 * m_ + 1, 0.0);
+        mixed_.assign(2 * m_ + 1, 0.0L);
         for (std::size_t d = 0; d < gamma_.size() && d <= 2 * m_ && m_ > 0; ++d) {
-            double v = gamma_[d];
+            long double v = gamma_[d];
             for (std::size_t r = 1; r <= p_; ++r)
                 v -= phi[r - 1] * gamma_[r > d ? r - d : d - r];
             mixed_[d] = v;
         }
-        moving_.assign(q_ + 1, 0.0);
+        moving_.assign(q_ + 1, 0.0L);
         for (std::size_t d = 0; d <= q_; ++d) {
-            double v = 0;
+            long double v = 0;
             for (std::size_t r = 0; r + d <= q_; ++r)
                 v += th[r] * th[r + d];
             moving_[d] = v;
         }
-        rows_.assign(ring_ * width_, 0.0);
+        rows_.assign(ring_ * width_, 0.0L);
+        v_.assign(ring_, 0.0L);
         ok = true;
     }
 
     std::size_t m() const { return m_; }
 
-    const double* row(std::size_t n) const { return rows_.data() + (n % ring_) * width_; }
+    const long double* row(std::size_t n) const { return rows_.data() + (n % ring_) * width_; }
+
+    long double variance(std::size_t n) const { return v_[n % ring_]; }
 
     // Computes row n and v_n (n = 0, 1, ... in turn); false when v_n is not positive.
     bool step(std::size_t n, std::vector<double>& v)
     {
-        double* tn = rows_.data() + (n % ring_) * width_;
+        long double* tn = rows_.data() + (n % ring_) * width_;
         if (v.size() <= n)
             v.resize(n + 1);
         const std::size_t start = n >= m_ && n > q_ ? n - q_ : 0;
+        long double vn;
         if (n == 0) {
-            v[0] = kappa(1, 1);
+            vn = kappa(1, 1);
         } else if (frozen_) {
-            const double* previous = row(n - 1);
+            const long double* previous = row(n - 1);
             std::copy(previous, previous + width_, tn);
-            v[n] = v[n - 1];
+            vn = variance(n - 1);
         } else {
-            std::fill(tn, tn + width_, 0.0);
+            std::fill(tn, tn + width_, 0.0L);
             for (std::size_t k = start; k < n; ++k) {
-                const double* tk = row(k);
-                double s = kappa(n + 1, k + 1);
+                const long double* tk = row(k);
+                long double s = kappa(n + 1, k + 1);
                 for (std::size_t j = start; j < k; ++j)
-                    s -= tk[k - j - 1] * tn[n - j - 1] * v[j];
-                tn[n - k - 1] = s / v[k];
+                    s -= tk[k - j - 1] * tn[n - j - 1] * variance(j);
+                tn[n - k - 1] = s / variance(k);
             }
-            double s = kappa(n + 1, n + 1);
+            long double s = kappa(n + 1, n + 1);
             for (std::size_t j = start; j < n; ++j)
-                s -= tn[n - j - 1] * tn[n - j - 1] * v[j];
-            v[n] = s;
+                s -= tn[n - j - 1] * tn[n - j - 1] * variance(j);
+            vn = s;
             if (n > m_ + q_ + 1) {
-                const double* previous = row(n - 1);
-                double change = std::fabs(v[n] - v[n - 1]);
+                const long double* previous = row(n - 1);
+                long double change = std::fabs(vn - variance(n - 1));
                 for (std::size_t j = 0; j < width_; ++j)
                     change = std::max(change, std::fabs(tn[j] - previous[j]));
-                frozen_ = change < 1e-15;
+                frozen_ = change < 1e-17L;
             }
         }
-        return v[n] > 0 && std::isfinite(v[n]);
+        v_[n % ring_] = vn;
+        v[n] = double(vn);
+        return vn > 0 && std::isfinite(vn);
     }
 
   private:
-    double kappa(std::size_t i, std::size_t j) const // 1-based, i >= j
+    long double kappa(std::size_t i, std::size_t j) const // 1-based, i >= j
     {
         const std::size_t d = i - j;
         if (i <= m_)
             return gamma_[d];
         if (j <= m_)
-            return i <= 2 * m_ ? mixed_[d] : 0.0;
-        return d <= q_ ? moving_[d] : 0.0;
+            return i <= 2 * m_ ? mixed_[d] : 0.0L;
+        return d <= q_ ? moving_[d] : 0.0L;
     }
 
     std::size_t p_, q_, m_, width_, ring_;
-    std::vector<double> gamma_, mixed_, moving_, rows_;
+    std::vector<long double> gamma_, mixed_, moving_, rows_, v_;
     bool frozen_ = false;
 };
 
@@ -412,8 +437,8 @@ ArmaLikelihood arma_likelihood(const std::vector<double>& x, const std::vector<d
     for (std::size_t n = 0; n < n_values; ++n) {
         if (!recursion.step(n, v))
             return out;
-        const double* tn = recursion.row(n);
-        double prediction = 0;
+        const long double* tn = recursion.row(n);
+        long double prediction = 0;
         if (n < m) {
             for (std::size_t j = 1; j <= n; ++j)
                 prediction += tn[j - 1] * u[n - j];
@@ -423,9 +448,10 @@ ArmaLikelihood arma_likelihood(const std::vector<double>& x, const std::vector<d
             for (std::size_t j = 1; j <= q && j <= n; ++j)
                 prediction += tn[j - 1] * u[n - j];
         }
-        u[n] = x[n] - prediction;
-        ss += (long double)u[n] * u[n] / v[n];
-        log_r += std::log((long double)v[n]);
+        const long double error = x[n] - prediction;
+        u[n] = double(error);
+        ss += error * error / recursion.variance(n);
+        log_r += std::log(recursion.variance(n));
     }
     out.sum_squares = double(ss);
     out.sum_log_r = double(log_r);
@@ -457,7 +483,7 @@ ArmaForecastRows arma_forecast_rows(const std::vector<double>& phi,
         if (!recursion.step(n, v))
             return out;
         if (n >= first) {
-            const double* tn = recursion.row(n);
+            const long double* tn = recursion.row(n);
             std::vector<double> r(tn, tn + width);
             // Beyond m the rows end at lag q; lags up to n are all there is.
             r.resize(std::min(width, n));
@@ -536,7 +562,7 @@ ArimaFit fit_arima(const std::vector<double>& y, const ArimaOrder& order_in)
                 full.push_back(0.0);
             return css(full);
         };
-        const MinimiseResult start = minimise_bfgs(css_arma, a, 1e-6, 200);
+        const MinimiseResult start = minimise_bfgs(css_arma, a, {}, 1e-6, 200);
         if (std::isfinite(start.value))
             std::copy(start.x.begin(), start.x.end(), u0.begin());
         // Back into the transformed space with every partial autocorrelation off the edge.
@@ -547,15 +573,21 @@ ArimaFit fit_arima(const std::vector<double>& y, const ArimaOrder& order_in)
         const double l = arima_log_likelihood(w, order, layout.coefficients(u));
         return std::isfinite(l) ? -l : not_a_number;
     };
-    MinimiseResult best = minimise_bfgs(objective, u0, 1e-8, 1000);
-    // A fresh start from the point reached, in case the search ended on its approximation.
+    // Every partial autocorrelation within the edge, the mean free.
+    const std::vector<double> bounds(layout.size() - (order.mean ? 1 : 0), edge_u);
+    MinimiseResult best = minimise_bfgs(objective, u0, bounds, 1e-8, 400);
+    // A slow end (a long flat valley): Newton steps on the Hessian, then the search again.
     for (int restart = 0; restart < 2 && std::isfinite(best.value) && !best.converged; ++restart) {
-        MinimiseResult again = minimise_bfgs(objective, best.x, 1e-8, 1000);
-        if (std::isfinite(again.value) && again.value <= best.value)
-            best = std::move(again);
+        best = polish_newton(objective, std::move(best), bounds, 1e-8, 20);
+        if (!best.converged) {
+            MinimiseResult again = minimise_bfgs(objective, best.x, bounds, 1e-8, 400);
+            if (std::isfinite(again.value) && again.value <= best.value)
+                best = std::move(again);
+        }
     }
     if (!std::isfinite(best.value) || !best.converged) {
         fit.outcome = ArimaOutcome::not_fitted;
+        fit.iterations = best.iterations;
         fit.gradient = std::isfinite(best.value)
                            ? best.gradient / std::max(1.0, std::fabs(best.value))
                            : not_a_number;
@@ -570,7 +602,7 @@ ArimaFit fit_arima(const std::vector<double>& y, const ArimaOrder& order_in)
         for (int part = 0; part < 4; ++part) {
             bool edge_reached = false;
             for (int i = 0; i < counts[part]; ++i, ++at)
-                edge_reached = edge_reached || std::fabs(best.x[at]) >= edge - 1e-6;
+                edge_reached = edge_reached || std::fabs(best.x[at]) >= edge_u * (1 - 1e-9);
             if (edge_reached) {
                 fit.on_boundary = true;
                 fit.boundary_parts.push_back(part_names[part]);

@@ -1,0 +1,124 @@
+// The KPSS level statistic and the exhaustive search of the model's order.
+#include "timeseries/arima_search.h"
+
+#include "threads/run_parts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace quilmor {
+
+int kpss_bartlett_lags(std::size_t observations)
+{
+    // The largest l with l^4 <= 256 T / 100, that is 100 l^4 <= 256 T.
+    const long double bound = 256.0L * (long double)observations;
+    int l = 0;
+    while (100.0L * std::pow((long double)(l + 1), 4) <= bound)
+        ++l;
+    return l;
+}
+
+double kpss_level_statistic(const std::vector<double>& x)
+{
+    const std::size_t n = x.size();
+    if (n < 3)
+        return std::numeric_limits<double>::quiet_NaN();
+    long double mean = 0;
+    for (double v : x)
+        mean += v;
+    mean /= n;
+    std::vector<long double> e(n);
+    for (std::size_t t = 0; t < n; ++t)
+        e[t] = x[t] - mean;
+    const int lags = std::min<int>(kpss_bartlett_lags(n), int(n) - 1);
+    long double s2 = 0;
+    for (int j = 0; j <= lags; ++j) {
+        long double c = 0;
+        for (std::size_t t = std::size_t(j); t < n; ++t)
+            c += e[t] * e[t - std::size_t(j)];
+        c /= n;
+        s2 += j == 0 ? c : 2 * (1 - (long double)j / (lags + 1)) * c;
+    }
+    if (!(s2 > 0))
+        return std::numeric_limits<double>::quiet_NaN();
+    long double partial = 0, sum = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        partial += e[t];
+        sum += partial * partial;
+    }
+    return double(sum / ((long double)n * n * s2));
+}
+
+ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d)
+{
+    ArimaSearch search;
+    const bool seasonal = order.period > 1;
+    if (!seasonal) {
+        order.period = 0;
+        order.seasonal_d = 0;
+    }
+    if (choose_d) {
+        order.d = 0;
+        for (;;) {
+            const std::vector<double> w =
+                difference_series(y, order.d, order.seasonal_d, order.period);
+            const double eta = kpss_level_statistic(w);
+            search.kpss_statistics.push_back(eta);
+            if (order.d >= 2 || !(eta > kpss_level_critical_5))
+                break;
+            ++order.d;
+        }
+    }
+    search.d = order.d;
+    order.mean = order.d + order.seasonal_d == 0;
+    const int seasonal_most = seasonal ? 2 : 0;
+    for (int p = 0; p <= 5; ++p)
+        for (int q = 0; q <= 5; ++q)
+            for (int sp = 0; sp <= seasonal_most; ++sp)
+                for (int sq = 0; sq <= seasonal_most; ++sq) {
+                    if (p + q + sp + sq > 8)
+                        continue;
+                    ArimaCandidate c;
+                    c.order = order;
+                    c.order.p = p;
+                    c.order.q = q;
+                    c.order.seasonal_p = sp;
+                    c.order.seasonal_q = sq;
+                    search.candidates.push_back(c);
+                }
+    // The largest models first, so that the threads end together.
+    std::stable_sort(search.candidates.begin(), search.candidates.end(),
+                     [](const ArimaCandidate& a, const ArimaCandidate& b) {
+                         return arima_coefficient_count(a.order) +
+                                    5 * (a.order.seasonal_p + a.order.seasonal_q) >
+                                arima_coefficient_count(b.order) +
+                                    5 * (b.order.seasonal_p + b.order.seasonal_q);
+                     });
+    std::atomic<std::size_t> next{0};
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    run_parts(std::min(threads, search.candidates.size()), [&](std::size_t) {
+        for (std::size_t i = next++; i < search.candidates.size(); i = next++) {
+            ArimaCandidate& c = search.candidates[i];
+            const ArimaFit fit = fit_arima(y, c.order);
+            c.fitted = fit.outcome == ArimaOutcome::fitted && std::isfinite(fit.aicc);
+            c.aicc = c.fitted ? fit.aicc : std::numeric_limits<double>::infinity();
+        }
+    });
+    std::stable_sort(search.candidates.begin(), search.candidates.end(),
+                     [](const ArimaCandidate& a, const ArimaCandidate& b) {
+                         if (a.fitted != b.fitted)
+                             return a.fitted;
+                         if (a.aicc != b.aicc)
+                             return a.aicc < b.aicc;
+                         return arima_coefficient_count(a.order) < arima_coefficient_count(b.order);
+                     });
+    for (const ArimaCandidate& c : search.candidates)
+        search.fitted += c.fitted ? 1 : 0;
+    search.found = search.fitted > 0;
+    return search;
+}
+
+} // namespace quilmor
