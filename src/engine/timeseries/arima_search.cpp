@@ -52,6 +52,18 @@ double kpss_level_statistic(const std::vector<double>& x)
     return double(sum / ((long double)n * n * s2));
 }
 
+int choose_differences(const std::vector<double>& y, int seasonal_d, int period,
+                       std::vector<double>& statistics)
+{
+    statistics.clear();
+    for (int d = 0;; ++d) {
+        const double eta = kpss_level_statistic(difference_series(y, d, seasonal_d, period));
+        statistics.push_back(eta);
+        if (d >= 2 || !(eta > kpss_level_critical_5))
+            return d;
+    }
+}
+
 ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d)
 {
     ArimaSearch search;
@@ -60,18 +72,8 @@ ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, b
         order.period = 0;
         order.seasonal_d = 0;
     }
-    if (choose_d) {
-        order.d = 0;
-        for (;;) {
-            const std::vector<double> w =
-                difference_series(y, order.d, order.seasonal_d, order.period);
-            const double eta = kpss_level_statistic(w);
-            search.kpss_statistics.push_back(eta);
-            if (order.d >= 2 || !(eta > kpss_level_critical_5))
-                break;
-            ++order.d;
-        }
-    }
+    if (choose_d)
+        order.d = choose_differences(y, order.seasonal_d, order.period, search.kpss_statistics);
     search.d = order.d;
     order.mean = order.d + order.seasonal_d == 0;
     const int seasonal_most = seasonal ? 2 : 0;

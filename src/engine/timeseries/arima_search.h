@@ -20,6 +20,12 @@ int kpss_bartlett_lags(std::size_t observations);
 // constant series.
 double kpss_level_statistic(const std::vector<double>& x);
 
+// The differences d (0 to 2) that KPSS level tests at 5 % choose for y after D seasonal ones:
+// the smallest whose differences are not rejected as level-stationary. The statistics after 0,
+// 1, ... differences go to `statistics`.
+int choose_differences(const std::vector<double>& y, int seasonal_d, int period,
+                       std::vector<double>& statistics);
+
 // One model of the search with its criterion.
 struct ArimaCandidate {
     ArimaOrder order;
@@ -35,11 +41,10 @@ struct ArimaSearch {
     bool found = false; // some model was fitted; candidates[0] is the chosen one
 };
 
-// Chooses d (when `choose_d`; else order.d is kept) by KPSS level tests at 5 %: the smallest d
-// up to 2 whose differences (after D seasonal ones) are not rejected as level-stationary. Then
-// fits every model with p, q <= 5 and, with a season, P, Q <= 2, p + q + P + Q <= 8, on as many
-// threads as the machine has, each by fit_arima, with a mean when d + D = 0, and ranks them by
-// AICc (fewer coefficients first among equal ones).
+// Chooses d by choose_differences when `choose_d` (else order.d is kept), then fits every model
+// with p, q <= 5 and, with a season, P, Q <= 2, p + q + P + Q <= 8, on as many threads as the
+// machine has, each by fit_arima, with a mean when d + D = 0, and ranks them by AICc (fewer
+// coefficients first among equal ones).
 ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d);
 
 } // namespace quilmor
