@@ -121,7 +121,9 @@ std::string usage_text()
            "Statements, one a line (# starts a comment line):\n"
            "  cd PATH, add NAME, select NAME | select #K, remove, command N, key KEY,\n"
            "  answer [TEXT], cancel, save-as NAME, save-cancel,\n"
-           "  import FILE [interpolate] [comma or point] [replace], resize W H, wait MS,\n"
+           "  import FILE [interpolate] [comma or point] [replace],\n"
+           "  model p d q [P D Q s] [mean or nomean] [forecast H],\n"
+           "  model auto [d D s] [forecast H], resize W H, wait MS,\n"
            "  export FILE.png|FILE.svg, screenshot FILE, print WHAT\n"
            "  (WHAT: count values stats acf spectrum waves view cursor order selection\n"
            "   files folders labels options)\n";
