@@ -25,15 +25,11 @@ namespace {
 
 constexpr int series_size = bench_series_size;
 
-// The series as a load leaves it: values, derived arrays, statistics and its line chart.
+// The series as a load leaves it: values and derived arrays, before their analysis.
 void make_current_series()
 {
-    workspace.series_values = bench_values();
-    workspace.series_count = series_size;
-    workspace.autocorrelation.assign(series_size, 0.0);
-    workspace.spectrum.assign(series_size / 2, 0.0);
-    workspace.wave_indices.assign(series_size / 2, 0);
-    workspace.difference_order = 0;
+    workspace.series.replace(std::vector<double>(bench_values()));
+    workspace.series.set_difference_order(0);
 }
 
 void transformation(benchmark::State& state)
@@ -44,7 +40,7 @@ void transformation(benchmark::State& state)
         make_current_series();
         state.ResumeTiming();
         handle_command(make_command_word(number, code_menu));
-        benchmark::DoNotOptimize(workspace.statistics);
+        benchmark::DoNotOptimize(workspace.series.statistics());
     }
     state.SetLabel(number == cmd_first_differences ? "differences"
                    : number == cmd_cumulate        ? "cumulation"

@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (const char c : escaped(word))
                     if (static_cast<unsigned char>(c) < 32 || c == 127)
                         std::abort();
-        reports_failure(line);
     }
     return 0;
 }

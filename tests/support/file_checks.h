@@ -1,6 +1,6 @@
 // What the test programs share for files: their bytes read and written as they are, and a piece
 // of code run in a child process with a small file size limit, so that a write past it fails for
-// real rather than through a mock.
+// real rather than through a mock (support/memory_limit.h does the same for memory).
 #pragma once
 
 #include <QFile>
@@ -14,15 +14,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Whether the program is built with AddressSanitizer (GCC and clang say it differently).
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILMOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILMOR_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace quilmor {
 
@@ -81,30 +72,6 @@ template <class F> int exit_status_with_file_limit(rlim_t limit, F work)
 template <class F> bool in_child_with_file_limit(rlim_t limit, F work)
 {
     return exit_status_with_file_limit(limit, [&work] { return work() ? 0 : 1; }) == 0;
-}
-
-// Runs `work` (answering an exit status) in a child process whose address space may grow by only
-// `margin` bytes beyond what it holds when the work begins, so that an allocation larger than
-// that fails for real. Answers the child's exit status, -1 when it did not exit (an abort, an
-// uncaught exception). Meaningless under AddressSanitizer, which reserves its shadow memory.
-template <class F> int exit_status_with_memory_margin(std::size_t margin, F work)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        long pages = 0;
-        std::FILE* statm = std::fopen("/proc/self/statm", "r");
-        if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1)
-            _exit(254);
-        std::fclose(statm);
-        const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + margin;
-        const rlimit rl{limit, limit};
-        if (setrlimit(RLIMIT_AS, &rl) != 0)
-            _exit(254);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs `work` (answering an exit status) in a child process as a user who owns none of the test's

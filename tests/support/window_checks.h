@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include <vector>
+
 namespace quilmor {
 
 inline QStringList texts(const QListWidget* list)
@@ -27,6 +29,13 @@ inline int row_of(const QListWidget* list, const QString& text)
         if (list->item(i)->text() == text)
             return i;
     return -1;
+}
+
+// A copy of the current series' values.
+inline std::vector<double> current_series_values()
+{
+    const std::span<const double> values = workspace.series.values();
+    return {values.begin(), values.end()};
 }
 
 // Selects a row as a program would, without the list's notification.

@@ -3,13 +3,16 @@
 
 #include "batch/batch_run.h"
 #include "batch/batch_script.h"
+#include "commands/command_table.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace quilmor {
 
@@ -63,6 +66,93 @@ void quiet_offscreen_notes(QtMsgType type, const QMessageLogContext& context, co
         platform_handler(type, context, text);
 }
 
+// The width of the help's lines.
+constexpr std::size_t help_width = 79;
+
+// `pieces` appended to `text` parted by blanks, in lines of at most help_width characters: the
+// first goes on from the `column` the last line of `text` has reached, the others start with
+// `indent` blanks. A piece is never split.
+void append_wrapped(std::string& text, const std::vector<std::string>& pieces, std::size_t column,
+                    std::size_t indent)
+{
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && column + 1 + pieces[i].size() > help_width) {
+            text += '\n';
+            text.append(indent, ' ');
+            column = indent;
+        } else if (i > 0) {
+            text += ' ';
+            ++column;
+        }
+        text += pieces[i];
+        column += pieces[i].size();
+    }
+    text += '\n';
+}
+
+std::vector<std::string> words_of(std::string_view text)
+{
+    std::vector<std::string> words;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        words.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return words;
+}
+
+// "  NAME   what it does", the description from `tab` on; after a name that reaches it, on the
+// next line.
+void append_entry(std::string& text, std::string_view name, std::string_view summary,
+                  std::size_t tab)
+{
+    text.append("  ").append(name);
+    std::size_t column = 2 + name.size();
+    if (column + 2 > tab) {
+        text += '\n';
+        column = 0;
+    }
+    text.append(tab - column, ' ');
+    append_wrapped(text, words_of(summary), tab, tab);
+}
+
+// The command numbers: the menu items menu by menu, in the order of the menu bar, with their
+// keys, then the keys and controls.
+void append_commands(std::string& text)
+{
+    const std::vector<CommandReference> commands = command_reference();
+    // Each menu with its items, a menu that a submenu interrupts listed once.
+    std::vector<std::pair<std::string, std::vector<std::string>>> menus;
+    for (const CommandReference& command : commands) {
+        if (command.item.empty())
+            continue;
+        auto menu = std::find_if(menus.begin(), menus.end(),
+                                 [&](const auto& m) { return m.first == command.menu_path; });
+        if (menu == menus.end())
+            menu = menus.insert(menus.end(), {command.menu_path, {}});
+        if (!menu->second.empty())
+            menu->second.back() += ',';
+        std::string item = std::to_string(command.number) + ' ' + command.item;
+        if (!command.key.empty())
+            item.append(" (").append(command.key).append(")");
+        menu->second.push_back(std::move(item));
+    }
+    text += "\nCommand numbers, for command N, menu by menu:\n";
+    for (const auto& [path, items] : menus) {
+        text.append("  ").append(path).append(": ");
+        append_wrapped(text, items, 2 + path.size() + 2, 4);
+    }
+    text += "\nKeys and controls with no menu item:\n";
+    for (const CommandReference& command : commands) {
+        if (!command.item.empty())
+            continue;
+        std::string name = std::to_string(command.number);
+        if (!command.key.empty())
+            name.append(" ").append(command.key);
+        append_entry(text, name, command.action, 14);
+    }
+}
+
 } // namespace
 
 CommandLine parse_command_line(int argc, char** argv)
@@ -103,30 +193,30 @@ CommandLine parse_command_line(int argc, char** argv)
 
 std::string usage_text()
 {
-    return "Usage: quilmor [FILE...]\n"
-           "       quilmor --batch SCRIPT\n"
-           "       quilmor --help | --version\n"
-           "\n"
-           "Statistical analysis of numeric time series.\n"
-           "\n"
-           "  FILE...         open series files (.dat) and import delimited text (.csv,\n"
-           "                  .tsv) in the folder of the first; another FILE names the\n"
-           "                  folder to start in\n"
-           "  --batch SCRIPT  run the statements of SCRIPT (- for standard input) without\n"
-           "                  showing a window; exit status 0 when every statement ran,\n"
-           "                  1 at the first that could not run, 2 for a wrong command line\n"
-           "  --help          show this help\n"
-           "  --version       show the version\n"
-           "\n"
-           "Statements, one a line (# starts a comment line):\n"
-           "  cd PATH, add NAME, select NAME | select #K, remove, command N, key KEY,\n"
-           "  answer [TEXT], cancel, save-as NAME, save-cancel,\n"
-           "  import FILE [interpolate] [comma or point] [replace],\n"
-           "  model p d q [P D Q s] [mean or nomean] [forecast H],\n"
-           "  model auto [d D s] [forecast H], resize W H, wait MS,\n"
-           "  export FILE.png|FILE.svg, screenshot FILE, print WHAT\n"
-           "  (WHAT: count values stats acf spectrum waves view cursor order selection\n"
-           "   files folders labels options)\n";
+    std::string text =
+        "Usage: quilmor [FILE...]\n"
+        "       quilmor --batch SCRIPT\n"
+        "       quilmor --help | --version\n"
+        "\n"
+        "Statistical analysis of numeric time series.\n"
+        "\n"
+        "  FILE...         open series files (.dat) and import delimited text (.csv,\n"
+        "                  .tsv) in the folder of the first; another FILE names the\n"
+        "                  folder to start in\n"
+        "  --batch SCRIPT  run the statements of SCRIPT (- for standard input) without\n"
+        "                  showing a window; exit status 0 when every statement ran,\n"
+        "                  1 at the first that could not run, 2 for a wrong command line\n"
+        "  --help          show this help\n"
+        "  --version       show the version\n"
+        "\n"
+        "Statements, one a line (# starts a comment line):\n";
+    for (const StatementHelp& row : statement_help())
+        append_entry(text, row.synopsis, row.summary, 24);
+    text += "\nWHAT, what print writes:\n";
+    for (const PrintoutHelp& row : printout_help())
+        append_entry(text, row.word, row.summary, 14);
+    append_commands(text);
+    return text;
 }
 
 std::string version_text()

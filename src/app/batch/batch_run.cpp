@@ -2,6 +2,7 @@
 // the program's own operations; none computes anything of its own.
 #include "batch/batch_run.h"
 
+#include "analysis/smoothed_spectrum.h"
 #include "batch/batch_script.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
@@ -14,7 +15,10 @@
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
 #include "timeseries/arima_report.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
+#include "view/repaint.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -123,54 +127,169 @@ class BatchRun {
         write_messages();
         if (refused.empty())
             refused = problem_;
-        // A command that could not write a file or load a series says so in a message box.
+        // A command that could not do its work says so in a message box of a failure's kind.
         for (std::size_t i = first_message; refused.empty() && i < dialogs_.messages.size(); ++i)
-            if (reports_failure(utf8(dialogs_.messages[i].text)))
+            if (dialogs_.messages[i].kind != MessageKind::notice)
                 refused = "the command failed: " + escaped(utf8(dialogs_.messages[i].text));
         std::fflush(out_);
         return refused;
     }
 
-  private:
     using Arguments = std::span<const std::string>;
 
-    // One statement: its name, the fewest and the most arguments it takes, and what it does.
-    // `usage` follows the message of a wrong number of arguments.
+    // One statement: its name, the fewest and the most arguments it takes, what it does, and
+    // what --help and the manual page show of it: its form with its arguments (forms that differ
+    // parted by " | ") and a line on what it does. `usage` follows the message of a wrong number
+    // of arguments.
     struct Statement {
         const char* name;
         std::size_t fewest;
         std::size_t most;
         std::string (*run)(BatchRun& batch, Arguments args);
+        const char* synopsis;
+        const char* summary;
         const char* usage = "";
     };
 
-    // Every statement, one row each; a new statement is a new row.
+    // Every statement, one row each; a new statement is a new row, and its entry in the manual
+    // page.
     static std::span<const Statement> statements()
     {
         static constexpr Statement table[] = {
-            {"cd", 1, 1, [](BatchRun& b, Arguments a) { return b.change_folder(a[0]); }},
-            {"add", 1, 1, [](BatchRun& b, Arguments a) { return b.add_file(a[0]); }},
-            {"select", 1, 1, [](BatchRun& b, Arguments a) { return b.select_entry(a[0]); }},
-            {"remove", 0, 0, [](BatchRun& b, Arguments) { return b.remove_entry(); }},
-            {"command", 1, 1, [](BatchRun& b, Arguments a) { return b.run_command_number(a[0]); }},
-            {"key", 1, 1, [](BatchRun& b, Arguments a) { return b.press_key(a[0]); }},
+            {"cd", 1, 1, [](BatchRun& b, Arguments a) { return b.change_folder(a[0]); }, "cd PATH",
+             "make PATH the current folder, as the folder list enters a folder"},
+            {"add", 1, 1, [](BatchRun& b, Arguments a) { return b.add_file(a[0]); }, "add NAME",
+             "add the file list's entry NAME to the selection list"},
+            {"select", 1, 1, [](BatchRun& b, Arguments a) { return b.select_entry(a[0]); },
+             "select NAME | select #K",
+             "make the selection list's entry NAME (or its entry K, from 0) the current series"},
+            {"remove", 0, 0, [](BatchRun& b, Arguments) { return b.remove_entry(); }, "remove",
+             "take the selected entry out of the selection list"},
+            {"command", 1, 1, [](BatchRun& b, Arguments a) { return b.run_command_number(a[0]); },
+             "command N", "run command N as its menu item, key or control does"},
+            {"key", 1, 1, [](BatchRun& b, Arguments a) { return b.press_key(a[0]); }, "key KEY",
+             "press KEY (Ctrl+T, Alt+Y, Left, Tab, ...) on the main window"},
             {"answer", 0, 1, [](BatchRun& b, Arguments a) { return b.queue_answer(a); },
+             "answer [TEXT]", "answer the next prompt with TEXT, or accept its proposed answer",
              " (a text with blanks is written in double quotes)"},
-            {"cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_cancel(); }},
-            {"save-as", 1, 1, [](BatchRun& b, Arguments a) { return b.queue_save_name(a[0]); }},
-            {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); }},
-            {"import", 1, 4, [](BatchRun& b, Arguments a) { return b.import_delimited(a); }},
-            {"model", 1, 10, [](BatchRun& b, Arguments a) { return b.fit_model(a); }, model_usage},
-            {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); }},
-            {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }},
+            {"cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_cancel(); }, "cancel",
+             "cancel the next prompt"},
+            {"save-as", 1, 1, [](BatchRun& b, Arguments a) { return b.queue_save_name(a[0]); },
+             "save-as NAME", "answer the next save dialog with NAME"},
+            {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); },
+             "save-cancel", "cancel the next save dialog"},
+            {"import", 1, 4, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
+             "import FILE [interpolate] [comma|point] [replace]",
+             "import delimited text, the import dialog answered from the words"},
+            {"model", 1, 10, [](BatchRun& b, Arguments a) { return b.fit_model(a); },
+             "model p d q [P D Q s] [mean|nomean] [forecast H]",
+             "fit a seasonal ARIMA and forecast it, the model dialog answered from the words; "
+             "model auto [d D s] [forecast H] chooses its order",
+             model_usage},
+            {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); },
+             "resize W H", "make the main window's client area W x H pixels"},
+            {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }, "wait MS",
+             "let MS milliseconds pass with the event loop running"},
             {"export", 1, 3, [](BatchRun& b, Arguments a) { return b.export_statement(a); },
+             "export FILE [W H]",
+             "write the graph area as .png, .svg or .pdf, or the view drawn again at W x H",
              " (export FILE, or export FILE W H)"},
-            {"screenshot", 1, 1, [](BatchRun& b, Arguments a) { return b.screenshot(a[0]); }},
-            {"print", 1, 1, [](BatchRun& b, Arguments a) { return b.print(a[0]); }},
+            {"screenshot", 1, 1, [](BatchRun& b, Arguments a) { return b.screenshot(a[0]); },
+             "screenshot FILE", "write the whole main window as PNG"},
+            {"print", 1, 1, [](BatchRun& b, Arguments a) { return b.print(a[0]); }, "print WHAT",
+             "write \"key: value\" lines of WHAT to standard output"},
         };
         return table;
     }
 
+    // What `print` can show: the name after the statement, a line on what it writes for --help
+    // and the manual page, and what writes its lines, which answers what went wrong, empty when
+    // nothing did.
+    struct Printout {
+        const char* what;
+        const char* summary;
+        std::string (*print)(BatchRun& batch);
+    };
+
+    // Every printout, one row each; a new one is a new row and its entry in the manual page, and
+    // the message for an unknown name lists the rows.
+    static std::span<const Printout> printouts()
+    {
+        static constexpr Printout table[] = {
+            {"count", "the number of values of the current series",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("count: %i", workspace.series.size()));
+             }},
+            {"values", "the values of the current series",
+             [](BatchRun& b) { return b.print_values("values", workspace.series.values()); }},
+            {"stats", "its summary statistics", [](BatchRun& b) { return b.print_statistics(); }},
+            {"acf", "its autocorrelation",
+             [](BatchRun& b) { return b.print_values("acf", workspace.series.autocorrelation()); }},
+            {"spectrum", "its spectrum",
+             [](BatchRun& b) { return b.print_values("spectrum", workspace.series.spectrum()); }},
+            {"waves", "its wave indices", [](BatchRun& b) { return b.print_waves(); }},
+            {"view", "the view that the graph area shows, as a number",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("view: %i", static_cast<int>(workspace.view_mode)));
+             }},
+            {"cursor", "the cursor's index",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("cursor: %i", workspace.cursor_index));
+             }},
+            {"order", "the difference order",
+             [](BatchRun& b) {
+                 return b.print_line(c_format("order: %i", workspace.series.difference_order()));
+             }},
+            {"selection", "the selection list's entries and its selected index",
+             [](BatchRun& b) { return b.print_selection(); }},
+            {"files", "the file list",
+             [](BatchRun& b) { return b.print_list("files", workspace.file_list); }},
+            {"folders", "the folder list",
+             [](BatchRun& b) { return b.print_list("folders", workspace.folder_list); }},
+            {"labels", "the texts of the path label and the series label",
+             [](BatchRun& b) { return b.print_labels(); }},
+            {"options", "the colours, the switches and the radial period",
+             [](BatchRun& b) { return b.print_options(); }},
+            {"regression", "every number of the last fitted regression's report",
+             [](BatchRun& b) {
+                 return b.print_result(regression_result_word, "no regression has been fitted");
+             }},
+            {"fdh", "the numbers of the last FDH analysis's report",
+             [](BatchRun& b) {
+                 return b.print_result(fdh_result_word, "no FDH analysis has been run");
+             }},
+            {"smoothed_spectrum",
+             "the last smoothed spectrum: its degrees of freedom, bandwidth, Fisher's test and "
+             "points",
+             [](BatchRun& b) {
+                 return b.print_result(smoothed_spectrum_word,
+                                       "no smoothed spectrum has been estimated");
+             }},
+            {"pacf", "the partial autocorrelations of the current series",
+             [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
+            {"correlogram", "the numbers of the last correlogram table",
+             [](BatchRun& b) {
+                 return b.print_result(correlogram_result_word,
+                                       "no correlogram table has been made");
+             }},
+            {"unit_root", "the numbers of the last unit-root tests",
+             [](BatchRun& b) {
+                 return b.print_result(unit_root_result_word, "no unit-root test has been run");
+             }},
+            {"decomposition",
+             "the last seasonal decomposition written: its period, method and components",
+             [](BatchRun& b) {
+                 return b.print_result("decomposition", "no seasonal decomposition has been made");
+             }},
+            {"model", "the last fitted model: its coefficients, criteria, tests and forecasts",
+             [](BatchRun& b) {
+                 return b.print_result(arima_result_word, "no model has been fitted");
+             }},
+        };
+        return table;
+    }
+
+  private:
     std::string dispatch(const std::string& statement, Arguments args)
     {
         for (const Statement& row : statements()) {
@@ -338,9 +457,18 @@ class BatchRun {
         dialogs_.queue_import_choices(choices);
         if (replace)
             dialogs_.replace_answer = true;
+        const std::size_t shown = dialogs_.messages.size();
+        importing_ = true;
         const int first = import_file(args[0]);
+        importing_ = false;
         dialogs_.replace_answer.reset();
-        if (first < 0 && problem_.empty())
+        // Memory that ran short is told by its message, as after any command.
+        const bool out_of_memory =
+            std::any_of(dialogs_.messages.begin() + static_cast<std::ptrdiff_t>(shown),
+                        dialogs_.messages.end(), [](const ScriptedUserDialogs::Message& m) {
+                            return m.kind == MessageKind::out_of_memory;
+                        });
+        if (first < 0 && problem_.empty() && !out_of_memory)
             return "the import of \"" + args[0] + "\" wrote no series file";
         return {};
     }
@@ -429,7 +557,7 @@ class BatchRun {
         return {};
     }
 
-    static std::string unanswered_problem(const QString& what)
+    std::string unanswered_problem(const QString& what) const
     {
         if (what == QStringLiteral("save dialog"))
             return "a save dialog opened with no save-as or save-cancel queued";
@@ -439,8 +567,9 @@ class BatchRun {
             return "the file does not tell its decimal mark: say import FILE comma or import "
                    "FILE point";
         if (what.startsWith(QStringLiteral("replace ")))
-            return "\"" + utf8(what.mid(8)) +
-                   "\" exists and was not replaced: say import FILE replace to replace it";
+            return "\"" + utf8(what.mid(8)) + "\" exists and was not replaced: " +
+                   (importing_ ? "say import FILE replace to replace it"
+                               : "a command's replace question has no answer in batch mode");
         return "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
     }
 
@@ -506,67 +635,6 @@ class BatchRun {
         return {};
     }
 
-    // What `print` can show: the name after the statement and what writes its lines, which
-    // answers what went wrong, empty when nothing did.
-    struct Printout {
-        const char* what;
-        std::string (*print)(BatchRun& batch);
-    };
-
-    // Every printout, one row each; a new one is a new row, and the message for an unknown name
-    // lists the rows.
-    static std::span<const Printout> printouts()
-    {
-        static constexpr Printout table[] = {
-            {"count",
-             [](BatchRun& b) { return b.print_line(c_format("count: %i", series_count())); }},
-            {"values",
-             [](BatchRun& b) {
-                 return b.print_values("values", workspace.series_values, value_count());
-             }},
-            {"stats", [](BatchRun& b) { return b.print_statistics(); }},
-            {"acf",
-             [](BatchRun& b) {
-                 return b.print_values("acf", workspace.autocorrelation, value_count());
-             }},
-            {"spectrum",
-             [](BatchRun& b) {
-                 return b.print_values("spectrum", workspace.spectrum, value_count() / 2);
-             }},
-            {"waves", [](BatchRun& b) { return b.print_waves(); }},
-            {"view",
-             [](BatchRun& b) {
-                 return b.print_line(c_format("view: %i", static_cast<int>(workspace.view_mode)));
-             }},
-            {"cursor",
-             [](BatchRun& b) {
-                 return b.print_line(c_format("cursor: %i", workspace.cursor_index));
-             }},
-            {"order",
-             [](BatchRun& b) {
-                 return b.print_line(c_format("order: %i", workspace.difference_order));
-             }},
-            {"selection", [](BatchRun& b) { return b.print_selection(); }},
-            {"files", [](BatchRun& b) { return b.print_list("files", workspace.file_list); }},
-            {"folders", [](BatchRun& b) { return b.print_list("folders", workspace.folder_list); }},
-            {"labels", [](BatchRun& b) { return b.print_labels(); }},
-            {"options", [](BatchRun& b) { return b.print_options(); }},
-            {"regression",
-             [](BatchRun& b) {
-                 return b.print_result(regression_result_word, "no regression has been fitted");
-             }},
-            {"fdh",
-             [](BatchRun& b) {
-                 return b.print_result(fdh_result_word, "no FDH analysis has been run");
-             }},
-            {"model",
-             [](BatchRun& b) {
-                 return b.print_result(arima_result_word, "no model has been fitted");
-             }},
-        };
-        return table;
-    }
-
     std::string print(const std::string& what)
     {
         for (const Printout& row : printouts())
@@ -583,16 +651,10 @@ class BatchRun {
         return "cannot print \"" + what + "\": " + names;
     }
 
-    static int series_count() { return workspace.series_count; }
-    static std::size_t value_count()
+    // Each of `values`, as "<key>[i]: value".
+    std::string print_values(const char* key, std::span<const double> values)
     {
-        return static_cast<std::size_t>(std::max(workspace.series_count, 0));
-    }
-
-    // The first `count` values of `values` (fewer when it holds fewer), as "<key>[i]: value".
-    std::string print_values(const char* key, const std::vector<double>& values, std::size_t count)
-    {
-        for (std::size_t i = 0; i < std::min(count, values.size()); ++i)
+        for (std::size_t i = 0; i < values.size(); ++i)
             write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
         return {};
     }
@@ -615,9 +677,18 @@ class BatchRun {
         return {};
     }
 
+    // pacf[k] for k = 1 to min(n - 1, 400): the partial autocorrelations view 9 shows.
+    std::string print_partial_autocorrelation()
+    {
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        for (std::size_t k = 1; k < pacf.size(); ++k)
+            write_line(c_format("pacf[%zu]: ", k) + number_text(pacf[k]));
+        return {};
+    }
+
     std::string print_statistics()
     {
-        const SeriesStatistics& s = workspace.statistics;
+        const SeriesStatistics& s = workspace.series.statistics();
         write_line("minimum: " + number_text(s.minimum));
         write_line("maximum: " + number_text(s.maximum));
         write_line("mean: " + number_text(s.mean));
@@ -630,9 +701,9 @@ class BatchRun {
 
     std::string print_waves()
     {
-        const std::size_t count = value_count() / 2;
-        for (std::size_t i = 0; i < std::min(count, workspace.wave_indices.size()); ++i)
-            write_line(c_format("waves[%zu]: %i", i, workspace.wave_indices[i]));
+        const std::span<const std::int32_t> waves = workspace.series.wave_indices();
+        for (std::size_t i = 0; i < waves.size(); ++i)
+            write_line(c_format("waves[%zu]: %i", i, waves[i]));
         return {};
     }
 
@@ -698,9 +769,26 @@ class BatchRun {
     ScriptedUserDialogs dialogs_;
     std::size_t messages_written_ = 0;
     std::string problem_;
+    bool importing_ = false; // a replace question then has its answer in the statement
 };
 
 } // namespace
+
+std::vector<StatementHelp> statement_help()
+{
+    std::vector<StatementHelp> rows;
+    for (const BatchRun::Statement& row : BatchRun::statements())
+        rows.push_back({row.name, row.synopsis, row.summary});
+    return rows;
+}
+
+std::vector<PrintoutHelp> printout_help()
+{
+    std::vector<PrintoutHelp> rows;
+    for (const BatchRun::Printout& row : BatchRun::printouts())
+        rows.push_back({row.what, row.summary});
+    return rows;
+}
 
 int run_batch_script(MainWindow& window, const std::string& script_name,
                      const std::vector<std::string>& lines, std::FILE* out, std::FILE* err)

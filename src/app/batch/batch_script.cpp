@@ -67,14 +67,6 @@ std::optional<std::vector<std::string>> statement_words(std::string_view line)
     return words;
 }
 
-bool reports_failure(std::string_view text)
-{
-    return text == "Impossibile salvare il file" || text == "Save file failed." ||
-           text == "Memoria insufficiente" ||
-           text.starts_with("Impossibile salvare le opzioni nel file ") ||
-           text.starts_with("Impossibile aprire il file ");
-}
-
 std::string escaped(std::string_view text)
 {
     std::string out;

@@ -20,14 +20,6 @@ bool is_comment_or_blank(std::string_view line);
 // Nothing when a double quote is left open.
 std::optional<std::vector<std::string>> statement_words(std::string_view line);
 
-// Whether a message box that a statement brought up says that its command failed: a file it
-// could not write ("Impossibile salvare il file", "Impossibile salvare le opzioni nel file ...",
-// "Save file failed."), a series file it could not open ("Impossibile aprire il file ...") or
-// memory it could not get ("Memoria insufficiente"). The batch run then ends with exit status 1.
-// Warnings after which the command carried on (a series loaded only in part, a missing report
-// shown as "Impossibile aprire il file!") do not count.
-bool reports_failure(std::string_view text);
-
 // `text` with its control characters written as escapes, so that a name cannot add lines to the
 // output: "\n", "\r", "\t", "\\" for a backslash and "\xHH" for the other bytes below 32 and
 // for 127.

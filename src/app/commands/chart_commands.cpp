@@ -14,9 +14,7 @@ namespace {
 
 bool series_present()
 {
-    const int n = workspace.series_count;
-    return n > 0 && workspace.series_values.size() >= static_cast<std::size_t>(n) &&
-           workspace.graph_area != nullptr;
+    return !workspace.series.empty() && workspace.graph_area != nullptr;
 }
 
 void show_pair_chart(ViewMode mode, bool lagged, bool cross)
@@ -33,7 +31,7 @@ void show_histogram()
     if (!series_present())
         return;
     clear_graph_area();
-    draw_workspace_chart(workspace.series_values, 13, true, histogram_title);
+    draw_workspace_chart(workspace.series.values(), 13, true, histogram_title);
     workspace.view_mode = ViewMode::histogram;
 }
 

@@ -32,7 +32,7 @@ bool command_guard_passes(CommandWord word)
     const int code = notification_code(word);
     const Command* command = find_command(number);
     const std::uint16_t needs = command != nullptr ? command->needs : std::uint16_t{0};
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     const int selected = selected_entry(workspace.selection_list);
     if ((needs & needs_series) && n <= 0)
         return false;

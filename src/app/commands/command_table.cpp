@@ -6,15 +6,18 @@
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/cursor_commands.h"
+#include "commands/decomposition_commands.h"
 #include "commands/import_commands.h"
 #include "commands/listing_commands.h"
 #include "commands/model_commands.h"
 #include "commands/options_commands.h"
 #include "commands/regression_commands.h"
 #include "commands/save_commands.h"
+#include "commands/smoothed_spectrum_commands.h"
 #include "commands/spectrum_commands.h"
 #include "commands/text_window_commands.h"
 #include "commands/transform_commands.h"
+#include "commands/unit_root_commands.h"
 #include "view/about_panel.h"
 #include "view/browser.h"
 #include "view/load_series.h"
@@ -121,7 +124,9 @@ constexpr std::uint16_t pair_needs = needs_selected | needs_selected_not_first;
 constexpr std::uint16_t file_selected = needs_file_mode | needs_selected;
 
 // One row per command. To add a command, add its row here (a menu item also goes into menu_bar
-// below); its menu text, key, guards and dispatch all follow from the row. Command 116 has no
+// below); its menu text, key, guards and dispatch all follow from the row, and so do its lines in
+// --help and the manual page's table of commands. A row with no menu item ends with what it is
+// and does, after the handler for a failed guard (nullptr: none). Command 116 has no
 // guards: both of its codes run their own steps (they reset the cursor index before any test).
 // clang-format off
 constexpr Command rows[] = {
@@ -143,8 +148,12 @@ constexpr Command rows[] = {
     {5000, "&Esci ",                     "Alt+Q",  none,      plain, needs_nothing,      keep,    run<close_main_window>},
     {1010, "&Istogramma",                "Ctrl+A", none,      plain, needs_series,       keep,    run<show_histogram>},
     {1012, "&Autocorrelazione",          "Ctrl+S", none,      plain, needs_two_values,   keep,    run<show_autocorrelation_chart>},
+    {8001, "Autocorrelazione &parziale", none,     none,      plain, needs_two_values,   keep,    run<show_partial_autocorrelation_chart>},
+    {8002, "&Tabella dei correlogrammi", none,     none,      plain, needs_two_values,   keep,    run<correlogram_table_command>},
+    {8003, "Test di &radice unitaria",   none,     none,      plain, needs_two_values,   keep,    run<unit_root_command>},
     {6664, "&Correlogramma",             "Ctrl+D", none,      plain, needs_nothing,      keep,    run<show_correlogram>},
     {1013, "&Spettro     ",              "Ctrl+F", none,      plain, needs_two_values,   keep,    run<show_spectrum_chart>},
+    {8030, "Spettro &smussato...",       none,     none,      plain, needs_three_values, keep,    run<show_smoothed_spectrum>},
     {6660, "Grafico ra&diale",           "Ctrl+G", none,      plain, needs_series,       keep,    run<show_radial_chart>},
     {6665, "&GraficoXY",                 "Ctrl+X", none,      plain, needs_nothing,      keep,    run<show_xy_chart>},
     {6662, "&Correlazione incrociata",   "Ctrl+Z", none,      plain, needs_nothing,      keep,    run<show_cross_correlation>},
@@ -176,6 +185,10 @@ constexpr Command rows[] = {
     {1060, "&Accoda",                    none,     none,      plain, pair_needs,         refresh, run<series_operation_command, append>},
     {1028, "&Differenze prime",          "Ctrl+V", none,      plain, needs_three_values, refresh, run<first_differences_command>},
     {4777, "Cu&mulata",                  "Ctrl+H", none,      plain, needs_two_values,   refresh, run<cumulate_command>},
+    {8020, "Media &mobile...",           none,     none,      plain, needs_series,       refresh, run<moving_average_command>},
+    {8021, "Filtro HP: &trend...",       none,     none,      plain, needs_series,       refresh, run<hp_filter_command, HpPart::trend>},
+    {8022, "Filtro HP: &ciclo...",       none,     none,      plain, needs_series,       refresh, run<hp_filter_command, HpPart::cycle>},
+    {8023, "&Scomposizione stagionale...", none,   none,      plain, needs_series,       keep,    run<decomposition_command>},
     {3001, "&Trend",                     none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, trend>},
     {3002, "&Intercetta",                none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, intercept>},
     {6659, "&Periodo grafico radiale",   none,     none,      plain, needs_nothing,      keep,    run<radial_period_command>},
@@ -213,26 +226,26 @@ constexpr Command rows[] = {
     {2999, "&Ruota colori",              none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, rotate_colours>},
     {3000, "Sal&va opzioni",             none,     none,      plain, needs_nothing,      keep,    run<save_settings>},
     {6666, "&Informazioni",              none,     none,      plain, needs_nothing,      keep,    run<show_about_panel>},
-    {9,    none,                         "Tab",    none,      plain, needs_nothing,      keep,    run<cycle_list_focus>},
-    {45,   none,                         "Ins",    none,      plain, needs_nothing,      keep,    run<post_ins_button>},
-    {46,   none,                         "Del",    none,      plain, needs_nothing,      keep,    run<post_del_button>},
-    {7675, none,                         "Right",  none,      plain, cursor_needs,       keep,    run<step_cursor_command, 1>},
-    {7676, none,                         "Left",   none,      plain, cursor_needs,       keep,    run<step_cursor_command, -1>},
-    {7876, none,                         "Space",  none,      plain, needs_nothing,      keep,    run<next_text_colour_command>},
-    {103,  none,                         none,     none,      plain, needs_nothing,      keep,    run<press_ins_button>},
-    {104,  none,                         none,     none,      plain, needs_nothing,      keep,    run<press_del_button>},
-    {110,  none,                         none,     none,      plain, needs_double_click, keep,    run<enter_selected_folder>},
-    {112,  none,                         none,     none,      plain, needs_double_click, keep,    run<add_selected_file>},
-    {116,  none,                         none,     none,      plain, needs_nothing,      keep,    selection_list_notified},
-    {118,  none,                         none,     none,      plain, needs_graph_click,  keep,    run<graph_area_double_click>},
+    {9,    none,                         "Tab",    none,      plain, needs_nothing,      keep,    run<cycle_list_focus>, nullptr, "moves the focus to the next list"},
+    {45,   none,                         "Ins",    none,      plain, needs_nothing,      keep,    run<post_ins_button>, nullptr, "clicks the ins button"},
+    {46,   none,                         "Del",    none,      plain, needs_nothing,      keep,    run<post_del_button>, nullptr, "clicks the del button"},
+    {7675, none,                         "Right",  none,      plain, cursor_needs,       keep,    run<step_cursor_command, 1>, nullptr, "moves the cursor to the next value"},
+    {7676, none,                         "Left",   none,      plain, cursor_needs,       keep,    run<step_cursor_command, -1>, nullptr, "moves the cursor to the value before"},
+    {7876, none,                         "Space",  none,      plain, needs_nothing,      keep,    run<next_text_colour_command>, nullptr, "the text colour becomes the next of the palette"},
+    {103,  none,                         none,     none,      plain, needs_nothing,      keep,    run<press_ins_button>, nullptr, "the ins button: adds the file list's entry (enters the folder list's folder in folder mode)"},
+    {104,  none,                         none,     none,      plain, needs_nothing,      keep,    run<press_del_button>, nullptr, "the del button: removes the selection list's entry (back to file mode in folder mode)"},
+    {110,  none,                         none,     none,      plain, needs_double_click, keep,    run<enter_selected_folder>, nullptr, "the folder list: a double-click enters the folder"},
+    {112,  none,                         none,     none,      plain, needs_double_click, keep,    run<add_selected_file>, nullptr, "the file list: a double-click adds the file to the selection list"},
+    {116,  none,                         none,     none,      plain, needs_nothing,      keep,    selection_list_notified, nullptr, "the selection list: a new selection makes its series current, a double-click removes the entry"},
+    {118,  none,                         none,     none,      plain, needs_graph_click,  keep,    run<graph_area_double_click>, nullptr, "the graph area: a double-click clears it"},
 };
 // clang-format on
 
-// Each number has one row, and each row a handler.
+// Each number has one row, each row a handler, and each row with no menu item says what it does.
 constexpr bool rows_are_sound()
 {
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        if (rows[i].handler == nullptr)
+        if (rows[i].handler == nullptr || (rows[i].label == nullptr) == (rows[i].action == nullptr))
             return false;
         for (std::size_t j = i + 1; j < std::size(rows); ++j)
             if (rows[i].number == rows[j].number)
@@ -240,7 +253,8 @@ constexpr bool rows_are_sound()
     }
     return true;
 }
-static_assert(rows_are_sound(), "a command number with two rows, or a row without a handler");
+static_assert(rows_are_sound(), "a command number with two rows, a row without a handler, or a "
+                                "row with both or neither of a label and an action");
 
 using E = MenuEntry;
 constexpr E menu(const char* text)
@@ -268,7 +282,8 @@ constexpr MenuEntry menu_bar[] = {
     end,
 
     menu("&Analisi"),
-    item(1010), item(1012), item(6664), item(1013), item(6660), separator, item(6665),
+    item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013),
+    item(8030), item(6660), separator, item(6665),
     item(6662), separator, item(2000), item(6663), item(1011), item(6668), separator,
     submenu("&Misura su frontiera FDH"), item(3777), item(3778), end, separator,
     item(8010),
@@ -282,6 +297,7 @@ constexpr MenuEntry menu_bar[] = {
     separator,
     submenu("O&perazioni tra serie"), item(1056), item(1057), item(1058), item(1059),
     item(1060), end,
+    submenu("&Filtri"), item(8020), item(8021), item(8022), item(8023), end,
     separator, item(1028), item(4777),
     end,
 
@@ -335,7 +351,61 @@ const Table& table()
     return made;
 }
 
+// A menu text as the menu shows it: without its "&" marks ("&&" shows one "&") and its closing
+// blanks.
+std::string shown_text(const char* text)
+{
+    std::string shown;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '&' && *++c == '\0')
+            break;
+        shown += *c;
+    }
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    return shown;
+}
+
 } // namespace
+
+std::vector<CommandReference> command_reference()
+{
+    const auto entry_of = [](const Command& row, std::string menu_path) {
+        return CommandReference{row.number, std::move(menu_path),
+                                row.label != nullptr ? shown_text(row.label) : std::string(),
+                                row.key != nullptr ? row.key : "",
+                                row.action != nullptr ? row.action : ""};
+    };
+    std::vector<CommandReference> entries;
+    std::vector<int> placed;
+    std::vector<std::string> open;
+    for (const MenuEntry& entry : menu_bar) {
+        switch (entry.kind) {
+        case MenuEntry::menu:
+        case MenuEntry::submenu:
+            open.push_back(shown_text(entry.text));
+            break;
+        case MenuEntry::end:
+            open.pop_back();
+            break;
+        case MenuEntry::separator:
+            break;
+        case MenuEntry::item:
+            if (const Command* row = find_command(entry.number)) {
+                std::string path;
+                for (const std::string& menu : open)
+                    path.append(path.empty() ? "" : " > ").append(menu);
+                entries.push_back(entry_of(*row, std::move(path)));
+                placed.push_back(entry.number);
+            }
+            break;
+        }
+    }
+    for (const Command& row : rows)
+        if (std::find(placed.begin(), placed.end(), row.number) == placed.end())
+            entries.push_back(entry_of(row, {}));
+    return entries;
+}
 
 std::span<const Command> command_table()
 {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace quilmor {
 
@@ -39,8 +41,9 @@ using CommandHandler = bool (*)(const CommandCall&);
 // the text of its menu item before the key hint (null for keys and control notifications), its
 // accelerator key in the portable text form of a key sequence (null for none), the key hint when
 // the menu shows one that is not its own key, whether the item carries a check mark, its guards,
-// whether it ends in the common refresh, its handler, and what it does when a guard fails (null:
-// nothing).
+// whether it ends in the common refresh, its handler, what it does when a guard fails (null:
+// nothing), and for a command with no menu item what it is and does, as the help and the manual
+// page say it ("the folder list's double-click: enters the folder").
 struct Command {
     int number;
     const char* label;
@@ -51,6 +54,7 @@ struct Command {
     bool refresh;
     CommandHandler handler;
     CommandHandler silenced = nullptr;
+    const char* action = nullptr;
     // Derived from the row by command_table(): the item's whole text, the label followed by
     // "\t" and the hint (or the key) when there is one; null when the label is.
     const char* menu_text = nullptr;
@@ -82,5 +86,21 @@ struct Accelerator {
 };
 
 std::span<const Accelerator> accelerator_table();
+
+// A command as the help and the manual page list it: the menus that lead to its item, from the
+// menu bar down ("Analisi > Misura su frontiera FDH"), and the item's text, both as shown
+// without their "&" marks and closing blanks; its key; and for a command with no menu item what
+// it is and does (the row's `action`).
+struct CommandReference {
+    int number;
+    std::string menu_path;
+    std::string item;
+    std::string key;
+    std::string action;
+};
+
+// Every command: the menu items in the order of the menu bar, then the other rows in the order
+// of the table.
+std::vector<CommandReference> command_reference();
 
 } // namespace quilmor

@@ -20,7 +20,7 @@ namespace {
 
 bool cursor_allowed()
 {
-    return workspace.graph_area != nullptr && workspace.series_count > 0 &&
+    return workspace.graph_area != nullptr && !workspace.series.empty() &&
            workspace.view_mode == ViewMode::line_chart;
 }
 

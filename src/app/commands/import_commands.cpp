@@ -5,6 +5,7 @@
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "files/csv_import.h"
+#include "files/replace_file.h"
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
@@ -16,6 +17,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace quilmor {
@@ -79,14 +82,13 @@ void import_command()
         import_file(*path);
 }
 
-int import_file(const std::string& path, bool make_current)
+namespace {
+
+int import_and_write(const std::string& path, bool make_current)
 {
-    // The series join the selection list, which folder mode hides and empties on its way back.
-    if (workspace.folder_mode != 0)
-        switch_to_file_mode();
-    const CsvImport probe = import_delimited_file(path, {});
+    CsvImport probe = import_delimited_file(path, {});
     if (probe.status == ImportStatus::failed) {
-        show_file_warning(probe.problem);
+        show_file_warning(probe.problem, MessageKind::file_not_read);
         return -1;
     }
     const std::optional<ImportChoices> choices =
@@ -94,28 +96,45 @@ int import_file(const std::string& path, bool make_current)
     if (!choices)
         return -1;
     const ImportOptions options{choices->decimal_mark, choices->missing};
-    const CsvImport import = probe.status == ImportStatus::imported &&
-                                     probe.decimal_mark == options.decimal_mark &&
-                                     options.missing == MissingPolicy::leave_out_rows
-                                 ? probe
-                                 : import_delimited_file(path, options);
+    // The probe is the import itself when the answers are those it was made with; otherwise its
+    // memory is given back before the file is read again.
+    CsvImport import;
+    if (probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
+        options.missing == MissingPolicy::leave_out_rows) {
+        import = std::move(probe);
+    } else {
+        probe = CsvImport{};
+        import = import_delimited_file(path, options);
+    }
     if (import.status != ImportStatus::imported) {
-        show_file_warning(import.problem);
+        show_file_warning(import.problem, MessageKind::file_not_read);
         return -1;
     }
 
+    // Every file's contents are made before the first file is written, so that memory that runs
+    // short leaves every file as it was.
+    std::vector<std::string> texts;
+    texts.reserve(import.columns.size());
+    for (const ImportedColumn& column : import.columns)
+        texts.push_back(
+            series_file_text(column.values.data(), static_cast<int>(column.values.size())));
     std::vector<std::string> written;
-    for (const ImportedColumn& column : import.columns) {
+    written.reserve(import.columns.size());
+    for (std::size_t i = 0; i < import.columns.size(); ++i) {
+        const ImportedColumn& column = import.columns[i];
         if (exists(column.file_name) &&
             !user_dialogs().ask_replace(workspace.main_window, column.file_name))
             continue;
-        if (!write_series_file(column.file_name, column.values.data(),
-                               static_cast<int>(column.values.size()))) {
+        if (!texts[i].empty() && !replace_file(column.file_name, texts[i])) {
             show_cannot_save_message();
             break;
         }
         written.push_back(column.file_name);
     }
+    // The imported values are given back before the first series is loaded from its file.
+    texts = {};
+    const std::string summary = import_summary(import, path, written);
+    import = CsvImport{};
     refresh_file_list();
     int first = -1;
     for (const std::string& name : written) {
@@ -125,8 +144,28 @@ int import_file(const std::string& path, bool make_current)
     }
     if (make_current)
         make_selection_current(first);
-    show_plain_message(import_summary(import, path, written));
+    show_plain_message(summary);
     return first;
+}
+
+} // namespace
+
+int import_file(const std::string& path, bool make_current)
+{
+    // The series join the selection list, which folder mode hides and empties on its way back.
+    if (workspace.folder_mode != 0)
+        switch_to_file_mode();
+    // Everything the import holds is had before the first file is written: memory that runs
+    // short, on this thread or on one that reads the file, ends the import with the program's
+    // message and no file changed. A length beyond what a container may hold is a size taken
+    // from the file: the same case.
+    try {
+        return import_and_write(path, make_current);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    show_out_of_memory_message();
+    return -1;
 }
 
 void open_files(const std::vector<std::string>& paths)
@@ -138,7 +177,7 @@ void open_files(const std::vector<std::string>& paths)
     const std::string folder = resolved(folder_of(paths.front()));
     if (!folder.empty() && folder != resolved({})) {
         clear_list(workspace.selection_list);
-        workspace.series_count = 0;
+        workspace.series.clear();
         enter_folder(folder);
     }
     const std::string here = resolved({});
@@ -150,14 +189,16 @@ void open_files(const std::vector<std::string>& paths)
         } else if (ends_with_no_case(path, ".dat")) {
             if (resolved(folder_of(path)) != here) {
                 show_file_warning(
-                    c_format("Il file %s non è nella cartella corrente", path.c_str()));
+                    c_format("Il file %s non è nella cartella corrente", path.c_str()),
+                    MessageKind::file_not_read);
                 continue;
             }
             const std::size_t slash = path.rfind('/');
             const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
             struct stat info {};
             if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                show_file_warning(c_format(cannot_open_warning, path.c_str()));
+                show_file_warning(c_format(cannot_open_warning, path.c_str()),
+                                  MessageKind::file_not_read);
                 continue;
             }
             row = add_series_to_selection(name);

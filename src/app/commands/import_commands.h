@@ -15,7 +15,8 @@ void import_command();
 // missing values), the replace question before each series file that exists (no keeps the old
 // file, and that column is not written), the files written, the new ones added to the selection
 // list in column order, the first made current when `make_current`, and the closing message.
-// Answers the selection-list row of the first series written, -1 when none was.
+// Memory that runs short for the file ends the import with "Memoria insufficiente", no file
+// written. Answers the selection-list row of the first series written, -1 when none was.
 int import_file(const std::string& path, bool make_current = true);
 
 // Opens files as the command line and a drop name them (bytes; relative to the current folder

@@ -23,28 +23,12 @@ namespace {
 
 constexpr long long max_wave_pairs = 12;
 
-// The arrays of a current series of n values are all there (a dropped series has count 0).
-bool series_arrays_present(int n)
-{
-    const auto count = static_cast<std::size_t>(n);
-    return n > 0 && workspace.series_values.size() >= count &&
-           workspace.wave_indices.size() >= count / 2;
-}
-
-SpectrumLayout workspace_spectrum_layout()
-{
-    SpectrumLayout layout;
-    layout.point_count = workspace.spectrum_points;
-    layout.angular_step = workspace.angular_step;
-    return layout;
-}
-
 } // namespace
 
 void draw_statistics_listing()
 {
-    const int n = workspace.series_count;
-    if (workspace.graph_area == nullptr || !series_arrays_present(n))
+    const CurrentSeries& series = workspace.series;
+    if (workspace.graph_area == nullptr || series.empty())
         return;
     const int selected = selected_entry(workspace.selection_list);
     if (selected < 0)
@@ -57,8 +41,8 @@ void draw_statistics_listing()
                                     next_palette_index(surface, workspace.rotation_index))]
                               : workspace.text_colour;
     for (const ListingText& text :
-         lay_out_statistics_listing(name, workspace.statistics, workspace.wave_indices.data(),
-                                    workspace_spectrum_layout(), n, workspace.line_height))
+         lay_out_statistics_listing(name, series.statistics(), series.wave_indices().data(),
+                                    series.spectrum_layout(), series.size(), workspace.line_height))
         draw_text(surface, text.x, text.y, text.text, colour,
                   text.alignment == TextAlignment::right);
     workspace.graph_area->show_image();
@@ -72,16 +56,16 @@ void statistics_listing_command()
 
 void save_waves_command()
 {
-    const int n = workspace.series_count;
-    if (!series_arrays_present(n))
+    const CurrentSeries& series = workspace.series;
+    if (series.empty())
         return;
     const std::string answer = ask_value("Numero componenti [max 12]", "6");
     const long long pairs = parse_integer_prefix(answer).value_or(0);
     if (pairs < 1 || pairs > max_wave_pairs)
         return;
     const WaveFilesResult written =
-        export_wave_files(std::string(), static_cast<int>(pairs), workspace.wave_indices.data(),
-                          workspace_spectrum_layout(), n);
+        export_wave_files(std::string(), static_cast<int>(pairs), series.wave_indices().data(),
+                          series.spectrum_layout(), series.size());
     if (!written.failed_file.empty())
         show_cannot_save_message();
     refresh_file_list();

@@ -11,6 +11,7 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMainWindow>
 
 #include <cmath>
@@ -38,21 +39,31 @@ std::string model_not_fitted_message(const ArimaOrder& order)
 
 namespace {
 
+// The name of the series in the report: the selection list's current entry, if any.
+std::string current_series_name()
+{
+    const QListWidget* list = workspace.selection_list;
+    if (list == nullptr)
+        return {};
+    const int selected = selected_entry(list);
+    return selected >= 0 ? entry_name(list, selected) : std::string();
+}
+
 void show_model_warning(const std::string& text)
 {
     user_dialogs().show_message(nullptr, QStringLiteral("Quilmor"), QString::fromStdString(text),
-                                MessageIcon::exclamation);
+                                MessageIcon::exclamation, MessageKind::notice);
 }
 
 } // namespace
 
 void run_arima_model()
 {
-    if (workspace.series_count <= 0)
+    if (workspace.series.empty())
         return;
     forget_result_keys(arima_result_word);
-    const std::vector<double> y(workspace.series_values.begin(),
-                                workspace.series_values.begin() + workspace.series_count);
+    const std::vector<double> y(workspace.series.values().begin(),
+                                workspace.series.values().end());
     ModelQuestion question;
     question.proposed_period = workspace.radial_period;
     question.values = y.size();
@@ -67,7 +78,7 @@ void run_arima_model()
         }
     try {
         ArimaResult result;
-        result.series_name = workspace.name_buffer;
+        result.series_name = current_series_name();
         ArimaOrder order = choices->order;
         if (choices->automatic) {
             QApplication::setOverrideCursor(Qt::WaitCursor);

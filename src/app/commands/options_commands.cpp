@@ -106,7 +106,7 @@ void radial_period_command()
     const std::string answer =
         ask_value("Lunghezza periodo", c_format("%i", static_cast<int>(workspace.radial_period)));
     const long long period = parse_integer_prefix(answer).value_or(0);
-    if (period >= 1 && period <= static_cast<long long>(workspace.series_count) - 1)
+    if (period >= 1 && period <= static_cast<long long>(workspace.series.size()) - 1)
         workspace.radial_period = static_cast<std::int32_t>(period);
 }
 
@@ -135,7 +135,8 @@ void save_settings()
     settings.axes = workspace.axes_flag != 0;
     workspace.settings_record = make_settings_record(settings);
     if (workspace.settings_path.empty() || !write_settings_file(workspace.settings_path, settings))
-        show_file_warning(settings_not_saved_message(workspace.settings_path));
+        show_file_warning(settings_not_saved_message(workspace.settings_path),
+                          MessageKind::file_not_written);
 }
 
 } // namespace quilmor

@@ -37,11 +37,12 @@ std::vector<std::string> selection_names()
     return names;
 }
 
-// The analyses' own warnings: caption "Quilmor", the warning icon, no owner window.
+// The analyses' own warnings: caption "Quilmor", the warning icon, no owner window; notices,
+// since the data decided the outcome.
 void show_analysis_warning(const char* text)
 {
     user_dialogs().show_message(nullptr, QStringLiteral("Quilmor"), QString::fromUtf8(text),
-                                MessageIcon::exclamation);
+                                MessageIcon::exclamation, MessageKind::notice);
 }
 
 // The path label, covered by the progress indicator, shows the current folder again.
@@ -62,7 +63,7 @@ template <typename Step> bool within_memory(Step&& step)
     } catch (const std::bad_alloc&) {
         step_progress(-1);
         repaint_path_label();
-        show_plain_message("Memoria insufficiente");
+        show_out_of_memory_message();
         return false;
     }
 }

@@ -10,9 +10,8 @@
 
 #include <QMainWindow>
 
-#include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <span>
 
 namespace quilmor {
 
@@ -20,25 +19,23 @@ namespace {
 
 constexpr int label_read_limit = 255;
 
-// What each command writes: the prompt caption, the array and how many of its values.
+// What each command writes: the prompt caption and the values.
 struct SaveTarget {
     const char* caption;
-    const std::vector<double>* values;
-    int count;
+    std::span<const double> values;
 };
 
 SaveTarget target_of(SavedArray array)
 {
-    const int n = workspace.series_count;
     switch (array) {
     case SavedArray::series:
-        return {"Nome della serie di dati", &workspace.series_values, n};
+        return {"Nome della serie di dati", workspace.series.values()};
     case SavedArray::autocorrelation:
-        return {"Nome Autocorrelazione", &workspace.autocorrelation, n};
+        return {"Nome Autocorrelazione", workspace.series.autocorrelation()};
     case SavedArray::spectrum:
         break;
     }
-    return {"Nome dello spettro", &workspace.spectrum, n / 2};
+    return {"Nome dello spettro", workspace.series.spectrum()};
 }
 
 } // namespace
@@ -74,11 +71,8 @@ void save_series_command(SavedArray array)
         return;
     workspace.output_file_name = name + ".dat";
 
-    // The arrays hold at least the values of the current series; a shorter one is never read.
-    int count = target.count;
-    if (target.values->size() < static_cast<std::size_t>(std::max(count, 0)))
-        count = static_cast<int>(target.values->size());
-    if (!write_series_file(workspace.output_file_name, target.values->data(), count))
+    if (!write_series_file(workspace.output_file_name, target.values.data(),
+                           static_cast<int>(target.values.size())))
         show_cannot_save_message();
     refresh_file_list();
 }

@@ -9,7 +9,7 @@ namespace quilmor {
 
 void show_autocorrelation_chart()
 {
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     if (n < 2)
         return;
     workspace.view_mode = ViewMode::autocorrelation;
@@ -17,9 +17,19 @@ void show_autocorrelation_chart()
     draw_autocorrelation_view();
 }
 
+void show_partial_autocorrelation_chart()
+{
+    const int n = workspace.series.size();
+    if (n < 2)
+        return;
+    workspace.view_mode = ViewMode::partial_autocorrelation;
+    clear_graph_area();
+    draw_partial_autocorrelation_view();
+}
+
 void show_spectrum_chart()
 {
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     if (n < 2)
         return;
     workspace.view_mode = ViewMode::spectrum;

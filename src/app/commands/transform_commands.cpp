@@ -1,5 +1,5 @@
 // The transformation commands on the Workspace: prompts, the kernels of this folder, the
-// refusal and memory messages, the replacement of the series arrays and the common refresh.
+// refusal and memory messages, the replacement of the current series and the common refresh.
 #include "commands/transform_commands.h"
 
 #include "charts/primitives.h"
@@ -11,11 +11,11 @@
 #include "transform/differences.h"
 #include "transform/element_functions.h"
 #include "transform/generators.h"
+#include "transform/moving_average.h"
 #include "transform/series_operations.h"
 #include "transform/series_sort.h"
 #include "view/browser.h"
 #include "view/graph_area.h"
-#include "view/load_series.h"
 #include "view/messages.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -38,10 +37,7 @@ namespace {
 
 std::span<const double> current_values()
 {
-    const int n = workspace.series_count;
-    if (n <= 0 || workspace.series_values.size() < static_cast<std::size_t>(n))
-        return {};
-    return {workspace.series_values.data(), static_cast<std::size_t>(n)};
+    return workspace.series.values();
 }
 
 // The question with the proposed "0"; the answer, empty when cancelled.
@@ -50,54 +46,11 @@ std::string ask_number(const char* caption)
     return ask_value(caption, std::string(proposed_answer));
 }
 
-void show_box(QWidget* owner, const char* caption, const char* text, MessageIcon icon)
+void show_box(QWidget* owner, const char* caption, const char* text, MessageIcon icon,
+              MessageKind kind)
 {
-    user_dialogs().show_message(owner, QString::fromUtf8(caption), QString::fromUtf8(text), icon);
-}
-
-// Makes `values` the current series. The derived arrays are obtained anew only when they are
-// too short for it; everything new is obtained before anything old is given up, so a failure
-// leaves the current series whole. Answers false on that failure.
-bool install_series(std::vector<double>&& values)
-{
-    const std::size_t n = values.size();
-    if (n == 0 || n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        return false;
-    // Derived arrays that are long enough are cut to the new length in place (which needs no
-    // memory and cannot fail), so that a series growing shorter, such as differences taken
-    // again and again, never holds two sets of them.
-    const bool long_enough = workspace.autocorrelation.size() >= n &&
-                             workspace.spectrum.size() >= n / 2 &&
-                             workspace.wave_indices.size() >= n / 2;
-    if (long_enough) {
-        // What the new arrays and the spectrum's work would take must still be there, as when
-        // the arrays are obtained anew: the series is not replaced when it could not be
-        // analysed.
-        try {
-            ::operator delete(::operator new(series_memory_need(static_cast<int>(n))));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        workspace.autocorrelation.resize(n);
-        workspace.spectrum.resize(n / 2);
-        workspace.wave_indices.resize(n / 2);
-    } else {
-        if (!memory_available_for(series_memory_need(static_cast<int>(n))))
-            return false;
-        try {
-            std::vector<double> autocorrelation(n);
-            std::vector<double> spectrum(n / 2);
-            std::vector<std::int32_t> wave_indices(n / 2);
-            workspace.autocorrelation.swap(autocorrelation);
-            workspace.spectrum.swap(spectrum);
-            workspace.wave_indices.swap(wave_indices);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    workspace.series_values = std::move(values);
-    workspace.series_count = static_cast<std::int32_t>(n);
-    return true;
+    user_dialogs().show_message(owner, QString::fromUtf8(caption), QString::fromUtf8(text), icon,
+                                kind);
 }
 
 // The label of the differences or the cumulation in the bottom-left corner of the graph area.
@@ -121,20 +74,23 @@ bool finish(TransformResult&& result, const std::optional<std::string>& label = 
         return false;
     case TransformOutcome::refused:
         show_box(refusal_has_owner_window(result.refusal) ? workspace.main_window : nullptr,
-                 refusal_caption, refusal_message(result.refusal), MessageIcon::exclamation);
+                 refusal_caption, refusal_message(result.refusal), MessageIcon::exclamation,
+                 MessageKind::notice);
         return false;
     case TransformOutcome::out_of_memory:
-        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none);
+        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none,
+                 MessageKind::out_of_memory);
         return false;
     case TransformOutcome::changed:
         break;
     }
-    if (!install_series(std::move(result.values))) {
-        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none);
+    if (!workspace.series.replace(std::move(result.values))) {
+        show_box(nullptr, out_of_memory_caption, out_of_memory_message, MessageIcon::none,
+                 MessageKind::out_of_memory);
         return false;
     }
     if (result.difference_order)
-        workspace.difference_order = static_cast<std::int32_t>(*result.difference_order);
+        workspace.series.set_difference_order(static_cast<int>(*result.difference_order));
     if (label) {
         clear_graph_area();
         draw_transformation_label(*label);
@@ -199,7 +155,7 @@ bool random_values_command()
 
 bool first_differences_command()
 {
-    const auto order = static_cast<std::uint32_t>(workspace.difference_order);
+    const auto order = static_cast<std::uint32_t>(workspace.series.difference_order());
     return finish(take_first_differences(current_values(), order),
                   c_format("Differenza %u°", static_cast<unsigned>(order + 1)));
 }
@@ -212,6 +168,22 @@ bool cumulate_command()
 bool sort_command()
 {
     return finish(sort_series(current_values()));
+}
+
+bool moving_average_command()
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_value("Ampiezza", c_format("%d", workspace.radial_period));
+    return finish(take_moving_average(current_values(), answer));
+}
+
+bool hp_filter_command(HpPart part)
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_value("Lambda", hp_proposed_lambda);
+    return finish(take_hp_filter(current_values(), answer, part));
 }
 
 } // namespace quilmor

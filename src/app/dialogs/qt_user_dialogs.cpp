@@ -50,7 +50,7 @@ QMessageBox::Icon message_box_icon(MessageIcon icon)
 } // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                 MessageIcon icon)
+                                 MessageIcon icon, MessageKind)
 {
     QMessageBox box(message_box_icon(icon), caption, text, QMessageBox::Ok, owner);
     // The texts hold file names, which are shown as they are: "<h1>x.dat" is no heading.

@@ -197,13 +197,14 @@ void TextWindow::showEvent(QShowEvent* event)
     edit_->setFocus();
     if (!loaded_ && !load_failure_reported_) {
         load_failure_reported_ = true;
-        // After the window has appeared, so the message stands over it.
+        // After the window has appeared, so the message stands over it. The window stays open,
+        // empty, to be typed in and saved: a notice, not a failure.
         QMetaObject::invokeMethod(
             this,
             [this] {
                 user_dialogs().show_message(this, QStringLiteral("Quilmor"),
                                             QStringLiteral("Impossibile aprire il file!"),
-                                            MessageIcon::none);
+                                            MessageIcon::none, MessageKind::notice);
             },
             Qt::QueuedConnection);
     }
@@ -231,12 +232,14 @@ bool TextWindow::save_text_as()
     } catch (const std::bad_alloc&) {
         // The file's bytes could not be held: nothing was written.
         user_dialogs().show_message(this, QStringLiteral("Quilmor"),
-                                    QStringLiteral("Memoria insufficiente"), MessageIcon::none);
+                                    QStringLiteral("Memoria insufficiente"), MessageIcon::none,
+                                    MessageKind::out_of_memory);
         return false;
     }
     if (!saved) {
         user_dialogs().show_message(this, QStringLiteral("Error"),
-                                    QStringLiteral("Save file failed."), MessageIcon::exclamation);
+                                    QStringLiteral("Save file failed."), MessageIcon::exclamation,
+                                    MessageKind::file_not_written);
         return false;
     }
     return true;

@@ -124,9 +124,9 @@ void ScriptedUserDialogs::not_answered(const QString& what)
 }
 
 void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                       MessageIcon icon)
+                                       MessageIcon icon, MessageKind kind)
 {
-    messages.push_back({caption, text, icon, owner != nullptr});
+    messages.push_back({caption, text, icon, kind, owner != nullptr});
 }
 
 std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& caption,

@@ -22,6 +22,13 @@ class TextWindow;
 
 enum class MessageIcon { none, information, exclamation, error };
 
+// What a message tells about the command that shows it. A notice leaves the command's work done
+// or carried on (a summary, a warning after which it went on, a refusal that changed nothing
+// the user asked for); the other kinds say that the command could not do its work: an output
+// file it could not write, an input file it could not read, memory it could not get. Batch mode
+// ends a script on those.
+enum class MessageKind { notice, file_not_written, file_not_read, out_of_memory };
+
 // What the save dialog of the text window is given: the proposed name (bytes, as the file system
 // spells it), one filter entry ("(*.dat)" with "*.dat") and the suffix added to a bare name.
 struct SaveRequest {
@@ -69,8 +76,9 @@ class UserDialogs {
     virtual ~UserDialogs() = default;
 
     // A modal message with one OK button; `owner` may be null (a box without owner window).
+    // `kind` is what it means; the box itself shows only the caption, text and icon.
     virtual void show_message(QWidget* owner, const QString& caption, const QString& text,
-                              MessageIcon icon) = 0;
+                              MessageIcon icon, MessageKind kind) = 0;
 
     // The prompt: the question and the proposed answer. Answers the accepted text, or nothing
     // when the user cancelled.
@@ -118,8 +126,8 @@ void install_user_dialogs(UserDialogs* dialogs);
 // The real Qt dialogs.
 class QtUserDialogs final : public UserDialogs {
   public:
-    void show_message(QWidget* owner, const QString& caption, const QString& text,
-                      MessageIcon icon) override;
+    void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
+                      MessageKind kind) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
@@ -145,6 +153,7 @@ class ScriptedUserDialogs final : public UserDialogs {
         QString caption;
         QString text;
         MessageIcon icon;
+        MessageKind kind;
         bool owned; // shown over an owner window
     };
     struct Prompt {
@@ -195,8 +204,8 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::function<void(const std::string& file_name, bool series_text)> on_text_window;
     std::function<void(TextWindow& window)> in_text_window;
 
-    void show_message(QWidget* owner, const QString& caption, const QString& text,
-                      MessageIcon icon) override;
+    void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
+                      MessageKind kind) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;

@@ -392,7 +392,7 @@ void remove_selected_series()
         return;
     }
     blank_series_label();
-    workspace.series_count = 0;
+    workspace.series.clear();
     remove_entry(workspace.selection_list, index);
     focus(workspace.selection_list);
     if (workspace.selection_list->count() == 0)
@@ -409,7 +409,7 @@ void delete_selected_series_file()
     workspace.name_buffer = entry_name(workspace.selection_list, index);
     // A file that cannot be deleted stays on the disk; its entry goes all the same.
     [[maybe_unused]] const int deleted = unlink(workspace.name_buffer.c_str());
-    workspace.series_count = 0;
+    workspace.series.clear();
     workspace.name_buffer.clear();
     blank_series_label();
     remove_entry(workspace.selection_list, index);

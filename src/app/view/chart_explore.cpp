@@ -6,6 +6,7 @@
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
 #include "files/c_format.h"
 #include "view/graph_area.h"
@@ -42,10 +43,9 @@ struct PairMemory {
 
 // What the readout of the series' charts needs that takes a pass over the series: computed once
 // for a series and an area, so that moving the mouse over 10^7 values reads only what is under
-// it. A new series (reset_line_zoom) or another area size, option or chart starts afresh.
+// it. A new revision of the current series or another area size, option or chart starts afresh.
 struct SeriesMemo {
-    const double* data = nullptr;
-    int count = -1;
+    std::uint64_t revision = 0;
     int width = -1;
     int height = -1;
     bool scales = false;
@@ -70,14 +70,12 @@ SeriesMemo& series_memo()
 SeriesMemo& memo_for(const DrawingSurface& area, const ChartSettings& settings)
 {
     SeriesMemo& memo = series_memo();
-    const bool same = memo.data == workspace.series_values.data() &&
-                      memo.count == workspace.series_count && memo.width == area.width() &&
+    const bool same = memo.revision == workspace.series.revision() && memo.width == area.width() &&
                       memo.height == area.height() && memo.scales == settings.scales &&
                       memo.line_height == settings.line_height && memo.mode == workspace.view_mode;
     if (!same) {
         memo = SeriesMemo{};
-        memo.data = workspace.series_values.data();
-        memo.count = workspace.series_count;
+        memo.revision = workspace.series.revision();
         memo.width = area.width();
         memo.height = area.height();
         memo.scales = settings.scales;
@@ -95,31 +93,27 @@ PairMemory& pair_memory()
 
 bool has_series()
 {
-    const int n = workspace.series_count;
-    return n > 0 && workspace.series_values.size() >= static_cast<std::size_t>(n);
+    return !workspace.series.empty();
 }
 
 // The zoomed range, brought within the series; the whole series when not zoomed.
 IndexRange shown_range()
 {
-    const std::int64_t n = workspace.series_count;
-    if (workspace.line_zoom.count <= 0)
+    const std::int64_t n = workspace.series.size();
+    const IndexRange& zoom = workspace.series.line_zoom();
+    if (zoom.count <= 0)
         return whole_range(n);
-    return clamp_range(workspace.line_zoom, n);
+    return clamp_range(zoom, n);
 }
 
 const MinMaxPyramid& series_pyramid()
 {
-    const std::size_t n = static_cast<std::size_t>(std::max(workspace.series_count, 0));
-    if (workspace.line_pyramid.size() != n)
-        workspace.line_pyramid.build(std::span<const double>(workspace.series_values.data(), n));
-    return workspace.line_pyramid;
+    return workspace.series.line_pyramid();
 }
 
 std::span<const double> series_span()
 {
-    return {workspace.series_values.data(),
-            static_cast<std::size_t>(std::max(workspace.series_count, 0))};
+    return workspace.series.values();
 }
 
 // The line chart's plot: its insets and the bounds its values are scaled between.
@@ -143,7 +137,7 @@ LinePlot line_plot(const DrawingSurface& area, const ChartSettings& settings)
     } else {
         SeriesMemo& memo = memo_for(area, settings);
         if (!memo.bounds_known) {
-            plotted_bounds(series_span(), workspace.series_count, memo.lo, memo.hi);
+            plotted_bounds(series_span(), workspace.series.size(), memo.lo, memo.hi);
             memo.bounds_known = true;
         }
         plot.lo = memo.lo;
@@ -151,8 +145,8 @@ LinePlot line_plot(const DrawingSurface& area, const ChartSettings& settings)
         if (settings.scales) {
             if (!memo.insets_known) {
                 memo.insets =
-                    chart_scale_insets(area, settings, series_span(), workspace.series_count,
-                                       statistics_title, workspace.series_count);
+                    chart_scale_insets(area, settings, series_span(), workspace.series.size(),
+                                       statistics_title, workspace.series.size());
                 memo.insets_known = true;
             }
             plot.insets = memo.insets;
@@ -184,47 +178,86 @@ std::optional<std::string> line_readout(const DrawingSurface& area, const ChartS
     const LinePlot plot = line_plot(area, settings);
     const std::int64_t i = index_at(plot.range, plot_fraction(area, plot.insets, x));
     return c_format("Indice %lld: valore %s", static_cast<long long>(i),
-                    number_text(workspace.series_values[static_cast<std::size_t>(i)]).c_str());
+                    number_text(series_span()[static_cast<std::size_t>(i)]).c_str());
 }
 
 std::optional<std::string> autocorrelation_readout(const DrawingSurface& area,
                                                    const ChartSettings& settings, int x)
 {
-    const int n = std::min(workspace.series_count, autocorrelation_lags_shown);
-    if (!has_series() || n < 3 || workspace.autocorrelation.size() < static_cast<std::size_t>(n))
+    const std::span<const double> autocorrelation = workspace.series.autocorrelation();
+    const int n = std::min(workspace.series.size(), autocorrelation_lags_shown);
+    if (!has_series() || n < 3)
         return std::nullopt;
     const PlotInsets insets =
-        settings.scales ? chart_scale_insets(area, settings, workspace.autocorrelation, n,
-                                             autocorrelation_title, workspace.series_count)
+        settings.scales ? chart_scale_insets(area, settings, autocorrelation, n,
+                                             autocorrelation_title, workspace.series.size())
                         : PlotInsets{};
     const int m = n - 1;
     // Lags 1 to m - 1 are drawn.
     const int lag =
         std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * m)), 1, m - 1);
     return c_format("Ritardo %i: valore %s", lag,
-                    number_text(workspace.autocorrelation[static_cast<std::size_t>(lag)]).c_str());
+                    number_text(autocorrelation[static_cast<std::size_t>(lag)]).c_str());
+}
+
+std::optional<std::string> partial_autocorrelation_readout(const DrawingSurface& area,
+                                                           const ChartSettings& settings, int x)
+{
+    if (!has_series())
+        return std::nullopt;
+    const std::vector<double> pacf = workspace_partial_autocorrelation();
+    const int n = static_cast<int>(pacf.size());
+    if (n < 2)
+        return std::nullopt;
+    const PlotInsets insets =
+        settings.scales ? chart_scale_insets(area, settings, pacf, n, partial_autocorrelation_title,
+                                             workspace.series.size())
+                        : PlotInsets{};
+    // Lags 1 to n - 1 are drawn, lag k at k / n of the plot.
+    const int lag =
+        std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * n)), 1, n - 1);
+    return c_format("Ritardo %i: valore %s", lag,
+                    number_text(pacf[static_cast<std::size_t>(lag)]).c_str());
 }
 
 std::optional<std::string> spectrum_readout(const DrawingSurface& area,
                                             const ChartSettings& settings, int x)
 {
-    const int n = workspace.series_count / 2;
-    if (!has_series() || n < 1 || workspace.spectrum.size() < static_cast<std::size_t>(n))
+    const std::span<const double> spectrum = workspace.series.spectrum();
+    const int n = workspace.series.size() / 2;
+    if (!has_series() || n < 1)
         return std::nullopt;
     SeriesMemo& memo = memo_for(area, settings);
     if (settings.scales && !memo.insets_known) {
-        memo.insets = chart_scale_insets(area, settings, workspace.spectrum, n, spectrum_title,
-                                         workspace.series_count);
+        memo.insets = chart_scale_insets(area, settings, spectrum, n, spectrum_title,
+                                         workspace.series.size());
         memo.insets_known = true;
     }
     const PlotInsets insets = settings.scales ? memo.insets : PlotInsets{};
     const int i =
         std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * n)), 0, n - 1);
     // Entry i holds the spectrum at the angular frequency (i + 1) 2 pi / N.
-    const double frequency = (i + 1) * 2 * std::numbers::pi / workspace.series_count;
+    const double frequency = (i + 1) * 2 * std::numbers::pi / workspace.series.size();
     return c_format("Frequenza %s (periodo %s): valore %s", number_text(frequency).c_str(),
                     number_text(2 * std::numbers::pi / frequency).c_str(),
-                    number_text(workspace.spectrum[static_cast<std::size_t>(i)]).c_str());
+                    number_text(spectrum[static_cast<std::size_t>(i)]).c_str());
+}
+
+std::optional<std::string> smoothed_spectrum_readout(const DrawingSurface& area,
+                                                     const ChartSettings& settings, int x)
+{
+    const SmoothedSpectrumChart* shown = current_smoothed_spectrum();
+    if (shown == nullptr)
+        return std::nullopt;
+    const SmoothedSpectrumChart& chart = *shown;
+    const std::size_t i =
+        smoothed_spectrum_point_at(area, smoothed_spectrum_insets(area, settings, chart), chart, x);
+    const SmoothedSpectrum& e = chart.estimate;
+    const double frequency = static_cast<double>(i + 1) / e.count;
+    return c_format("Frequenza %s (periodo %s): densità %s [%s, %s]",
+                    number_text(frequency).c_str(), number_text(1 / frequency).c_str(),
+                    number_text(e.density[i]).c_str(), number_text(e.lower_95[i]).c_str(),
+                    number_text(e.upper_95[i]).c_str());
 }
 
 std::optional<std::string> histogram_readout(const DrawingSurface& area,
@@ -232,7 +265,7 @@ std::optional<std::string> histogram_readout(const DrawingSurface& area,
 {
     if (!has_series())
         return std::nullopt;
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     SeriesMemo& memo = memo_for(area, settings);
     if (settings.scales && !memo.insets_known) {
         memo.insets = chart_scale_insets(area, settings, series_span(), n, histogram_title, n);
@@ -250,7 +283,7 @@ std::optional<std::string> histogram_readout(const DrawingSurface& area,
         return std::nullopt;
     const int k = from_bottom / b;
     // The statistics of the series are those the histogram computes from the same values.
-    const SeriesStatistics& s = workspace.statistics;
+    const SeriesStatistics& s = workspace.series.statistics();
     if (!memo.classes_known) {
         count_classes(series_span(), s.minimum, s.maximum, n, memo.class_counts);
         memo.classes_known = true;
@@ -347,20 +380,9 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
 
 bool line_chart_zoomed()
 {
-    return workspace.line_zoom.count > 0 &&
-           !is_whole(clamp_range(workspace.line_zoom, workspace.series_count),
-                     workspace.series_count);
-}
-
-void reset_line_zoom()
-{
-    workspace.line_zoom = {};
-    workspace.line_pyramid.clear();
-    workspace.spectrum_pyramid.clear();
-    workspace.histogram_summary = HistogramSummary{};
-    workspace.radial_trace.clear();
-    workspace.correlogram_trace.clear();
-    series_memo() = SeriesMemo{};
+    const IndexRange& zoom = workspace.series.line_zoom();
+    const int n = workspace.series.size();
+    return zoom.count > 0 && !is_whole(clamp_range(zoom, n), n);
 }
 
 IndexRange line_chart_range()
@@ -371,22 +393,6 @@ IndexRange line_chart_range()
 const MinMaxPyramid& line_chart_pyramid()
 {
     return series_pyramid();
-}
-
-const HistogramSummary& histogram_chart_summary()
-{
-    const int n = std::max(workspace.series_count, 0);
-    if (workspace.histogram_summary.n != n)
-        workspace.histogram_summary = summarize_histogram(series_span(), n);
-    return workspace.histogram_summary;
-}
-
-const MinMaxPyramid& spectrum_chart_pyramid()
-{
-    const std::size_t n = static_cast<std::size_t>(std::max(workspace.series_count, 0)) / 2;
-    if (workspace.spectrum_pyramid.size() != n && workspace.spectrum.size() >= n)
-        workspace.spectrum_pyramid.build(std::span<const double>(workspace.spectrum.data(), n));
-    return workspace.spectrum_pyramid;
 }
 
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross)
@@ -415,10 +421,14 @@ std::optional<std::string> chart_readout(int x, int y)
         return line_readout(area, settings, x);
     case ViewMode::autocorrelation:
         return autocorrelation_readout(area, settings, x);
+    case ViewMode::partial_autocorrelation:
+        return partial_autocorrelation_readout(area, settings, x);
     case ViewMode::spectrum:
         return spectrum_readout(area, settings, x);
     case ViewMode::histogram:
         return histogram_readout(area, settings, y);
+    case ViewMode::smoothed_spectrum:
+        return smoothed_spectrum_readout(area, settings, x);
     case ViewMode::cross_correlation:
     case ViewMode::correlogram:
     case ViewMode::xy_chart: {
@@ -451,9 +461,8 @@ void show_whole_series_status(const CursorPlace& place, const ChartSettings& set
     DrawingSurface& area = workspace.graph_area->surface();
     fill_window(area, settings.background_colour, 16, settings.background_colour);
     draw_text(area, 2, 2,
-              cursor_status_text(
-                  workspace.cursor_index,
-                  workspace.series_values[static_cast<std::size_t>(workspace.cursor_index)]),
+              cursor_status_text(workspace.cursor_index,
+                                 series_span()[static_cast<std::size_t>(workspace.cursor_index)]),
               settings.text_colour);
 }
 
@@ -474,7 +483,7 @@ CursorPlace cursor_place()
         place.series.statistics.maximum = plot.hi;
         place.series.statistics.range = plot.hi - plot.lo;
     } else {
-        place.series.statistics = workspace.statistics;
+        place.series.statistics = workspace.series.statistics();
     }
     return place;
 }
@@ -514,14 +523,14 @@ namespace {
 
 void zoom_to(const IndexRange& range)
 {
-    workspace.line_zoom = is_whole(range, workspace.series_count) ? IndexRange{} : range;
+    workspace.series.set_line_zoom(is_whole(range, workspace.series.size()) ? IndexRange{} : range);
     redraw_graph_area();
 }
 
 bool zoomable()
 {
     return workspace.graph_area != nullptr && workspace.view_mode == ViewMode::line_chart &&
-           has_series() && workspace.series_count >= min_zoom_count;
+           workspace.series.size() >= min_zoom_count;
 }
 
 PlotInsets current_line_insets()
@@ -538,7 +547,7 @@ void graph_area_wheel(int x, int y, double steps)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
     const double at = plot_fraction(area, current_line_insets(), x);
-    zoom_to(zoom_range(shown_range(), workspace.series_count, at, wheel_zoom_factor(steps)));
+    zoom_to(zoom_range(shown_range(), workspace.series.size(), at, wheel_zoom_factor(steps)));
 }
 
 void graph_area_drag(int dx)
@@ -547,7 +556,7 @@ void graph_area_drag(int dx)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
     const double width = area.width() - current_line_insets().left - 10;
-    zoom_to(pan_range(shown_range(), workspace.series_count, dx, width));
+    zoom_to(pan_range(shown_range(), workspace.series.size(), dx, width));
 }
 
 void graph_area_rubber_band(int x1, int x2)
@@ -556,7 +565,7 @@ void graph_area_rubber_band(int x1, int x2)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
     const PlotInsets insets = current_line_insets();
-    zoom_to(rubber_band_range(shown_range(), workspace.series_count,
+    zoom_to(rubber_band_range(shown_range(), workspace.series.size(),
                               plot_fraction(area, insets, x1), plot_fraction(area, insets, x2)));
 }
 
@@ -564,7 +573,7 @@ bool graph_area_unzoom()
 {
     if (!line_chart_zoomed() || workspace.view_mode != ViewMode::line_chart)
         return false;
-    reset_line_zoom();
+    workspace.series.set_line_zoom({});
     redraw_graph_area();
     return true;
 }

@@ -1,6 +1,6 @@
 // Reading and exploring the charts of the graph area: the value under the mouse, the click that
 // moves the cursor, and the zoom and pan of the line chart. The zoom state is the Workspace's
-// line_zoom; everything is drawn into the graph area's image as the charts are.
+// series' line zoom; everything is drawn into the graph area's image as the charts are.
 #pragma once
 
 #include "analysis/statistics.h"
@@ -19,19 +19,10 @@ namespace quilmor {
 // Whether the line chart shows a zoomed range, not the whole series.
 bool line_chart_zoomed();
 
-// Back to the whole series (a new series, Esc, a double-click); nothing is drawn.
-void reset_line_zoom();
-
 // The range of the series the line chart shows (the whole series when not zoomed), and the
 // pyramid of the series' values it is drawn from.
 IndexRange line_chart_range();
 const MinMaxPyramid& line_chart_pyramid();
-
-// The pyramid of the spectrum's n / 2 points, which its chart is drawn from when it is long.
-const MinMaxPyramid& spectrum_chart_pyramid();
-
-// The histogram's summary of the series values, which its chart is drawn from.
-const HistogramSummary& histogram_chart_summary();
 
 // The pair chart data last drawn, kept for the values under the mouse: taken over (not copied,
 // a sequence may hold 10^7 values), and answered for the chart to be drawn from.

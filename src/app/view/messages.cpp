@@ -1,7 +1,6 @@
 // Message boxes over the main window.
 #include "view/messages.h"
 
-#include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "workspace/workspace.h"
 
@@ -11,44 +10,45 @@ namespace quilmor {
 
 namespace {
 
-void show(const std::string& text, MessageIcon icon)
+void show(const std::string& text, MessageIcon icon, MessageKind kind)
 {
     user_dialogs().show_message(workspace.main_window, QStringLiteral("Quilmor"),
                                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                icon);
+                                icon, kind);
 }
 
 } // namespace
 
-void show_file_warning(const std::string& text)
+void show_file_warning(const std::string& text, MessageKind kind)
 {
-    show(text, MessageIcon::exclamation);
+    show(text, MessageIcon::exclamation, kind);
 }
 
 void show_plain_message(const std::string& text)
 {
-    show(text, MessageIcon::none);
+    show(text, MessageIcon::none, MessageKind::notice);
 }
 
 void show_cannot_save_message()
 {
     user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
-                                QString::fromUtf8(cannot_save_message), MessageIcon::none);
+                                QString::fromUtf8(cannot_save_message), MessageIcon::none,
+                                MessageKind::file_not_written);
 }
 
 void show_out_of_memory_message()
 {
-    show_plain_message("Memoria insufficiente");
+    show("Memoria insufficiente", MessageIcon::none, MessageKind::out_of_memory);
 }
 
 void SeriesWarningBoxes::cannot_open(const std::string& name)
 {
-    show_file_warning(c_format(cannot_open_warning, name.c_str()));
+    show_file_warning(c_format(cannot_open_warning, name.c_str()), MessageKind::file_not_read);
 }
 
 void SeriesWarningBoxes::not_numeric(const std::string& name)
 {
-    show_file_warning(c_format(not_numeric_warning, name.c_str()));
+    show_file_warning(c_format(not_numeric_warning, name.c_str()), MessageKind::notice);
 }
 
 } // namespace quilmor

@@ -32,23 +32,16 @@ std::string label_bytes(int index)
 
 } // namespace
 
-CorrelogramTrace& followed_correlogram_trace()
-{
-    workspace.correlogram_trace.follow(workspace.series_values, workspace.series_count,
-                                       workspace.statistics);
-    return workspace.correlogram_trace;
-}
-
 bool gather_pair_chart_data(bool lagged, PairChartData& data)
 {
     if (workspace.selection_list == nullptr)
         return false;
     const int s = selected_entry(workspace.selection_list);
     if (lagged) {
-        const int n = workspace.series_count;
-        if (n <= 2 || s < 0 || workspace.series_values.size() < static_cast<std::size_t>(n))
+        const int n = workspace.series.size();
+        if (n <= 2 || s < 0)
             return false;
-        return make_correlogram_data(workspace.series_values, n, label_bytes(s), data);
+        return make_correlogram_data(workspace.series.values(), n, label_bytes(s), data);
     }
     if (s <= 0)
         return false;
@@ -85,7 +78,7 @@ void draw_pair_chart_view(bool lagged, bool cross)
     const PairChartData& kept = remember_pair_chart(std::move(data), lagged, cross);
     draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
                     workspace.rotation_index, kept, lagged, cross,
-                    lagged && !cross ? &followed_correlogram_trace() : nullptr);
+                    lagged && !cross ? &workspace.series.correlogram_trace() : nullptr);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }

@@ -14,10 +14,6 @@ namespace quilmor {
 // Answers false when there is nothing to draw.
 bool gather_pair_chart_data(bool lagged, PairChartData& data);
 
-// The Workspace's correlogram trace, made to follow the current series (values, count and
-// statistics); what changes the series in place clears it (reset_line_zoom).
-CorrelogramTrace& followed_correlogram_trace();
-
 // draw_pair_chart on the graph area with the gathered data; the caller has cleared the area.
 void draw_pair_chart_view(bool lagged, bool cross);
 

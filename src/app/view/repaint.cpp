@@ -9,6 +9,8 @@
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
+#include "timeseries/partial_autocorrelation.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
@@ -28,7 +30,7 @@ constexpr int autocorrelation_lags_shown = 40;
 // Whether there is a series (of `count` values) and `array` holds `entries` entries.
 bool series_holds(int count, std::span<const double> array, int entries)
 {
-    return count > 0 && entries >= 0 && array.size() >= static_cast<std::size_t>(entries);
+    return count > 0 && array.size() >= static_cast<std::size_t>(entries);
 }
 
 } // namespace
@@ -63,47 +65,56 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
     if (workspace.graph_area == nullptr)
         return;
     draw_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-               workspace.rotation_index, values, n, two_pass, title, workspace.statistics,
-               workspace.series_count, workspace.class_counts);
+               workspace.rotation_index, values, n, two_pass, title, workspace.series.statistics(),
+               workspace.series.size(), workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
 
+const SmoothedSpectrumChart* current_smoothed_spectrum()
+{
+    const SmoothedSpectrumChart& chart = workspace.smoothed_spectrum;
+    if (workspace.series.empty() || chart.points() == 0 ||
+        workspace.smoothed_spectrum_revision != workspace.series.revision())
+        return nullptr;
+    return &chart;
+}
+
 ViewData workspace_view(ViewMode mode, PairChartData& pair)
 {
+    CurrentSeries& series = workspace.series;
     ViewData view;
     view.mode = mode;
-    view.series_count = workspace.series_count;
-    view.series_values = workspace.series_values;
-    view.autocorrelation = workspace.autocorrelation;
-    view.spectrum = workspace.spectrum;
-    view.statistics = workspace.statistics;
+    view.series_values = series.values();
+    view.autocorrelation = series.autocorrelation();
+    view.spectrum = series.spectrum();
+    view.statistics = series.statistics();
+    if (mode == ViewMode::partial_autocorrelation)
+        view.partial_autocorrelation = workspace_partial_autocorrelation();
     view.radial_period = workspace.radial_period;
     if (mode == ViewMode::radial_chart)
-        view.radial_trace = &workspace.radial_trace;
+        view.radial_trace = &series.radial_trace();
     if (mode == ViewMode::line_chart && line_chart_zoomed()) {
-        view.line_pyramid = &line_chart_pyramid();
+        view.line_pyramid = &series.line_pyramid();
         view.line_range = line_chart_range();
     } else if ((mode == ViewMode::line_chart || mode == ViewMode::histogram) &&
-               workspace.series_count > 0 &&
-               static_cast<std::size_t>(workspace.series_count) >= series_columns_from &&
-               workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count)) {
-        view.series_pyramid = &line_chart_pyramid();
+               static_cast<std::size_t>(series.size()) >= series_columns_from) {
+        view.series_pyramid = &series.line_pyramid();
     }
-    const std::size_t points = static_cast<std::size_t>(std::max(workspace.series_count, 0)) / 2;
-    if (mode == ViewMode::spectrum && points >= series_columns_from &&
-        workspace.spectrum.size() >= points)
-        view.spectrum_pyramid = &spectrum_chart_pyramid();
-    if (mode == ViewMode::histogram && workspace.series_count > 0 &&
-        workspace.series_values.size() >= static_cast<std::size_t>(workspace.series_count))
-        view.histogram = &histogram_chart_summary();
+    const std::size_t points = static_cast<std::size_t>(series.size()) / 2;
+    if (mode == ViewMode::spectrum && points >= series_columns_from)
+        view.spectrum_pyramid = &series.spectrum_pyramid();
+    if (mode == ViewMode::histogram && !series.empty())
+        view.histogram = &series.histogram_summary();
+    if (mode == ViewMode::smoothed_spectrum)
+        view.smoothed_spectrum = current_smoothed_spectrum();
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
             view.pair = &remember_pair_chart(std::move(pair), mode == ViewMode::correlogram,
                                              mode == ViewMode::cross_correlation);
         if (mode == ViewMode::correlogram && view.pair != nullptr)
-            view.correlogram_trace = &followed_correlogram_trace();
+            view.correlogram_trace = &workspace.series.correlogram_trace();
     }
     return view;
 }
@@ -111,13 +122,13 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
 void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rotation_index,
                const ViewData& view, ClassCounts& class_counts)
 {
-    const int n = view.series_count;
+    const int n = static_cast<int>(view.series_values.size());
     const auto chart = [&](std::span<const double> values, int count, bool two_pass,
                            std::string_view title) {
         draw_chart(surface, settings, rotation_index, values, count, two_pass, title,
                    view.statistics, n, class_counts);
     };
-    const bool series = series_holds(n, view.series_values, n);
+    const bool series = n > 0;
     switch (view.mode) {
     case ViewMode::line_chart:
         if (!series)
@@ -143,6 +154,12 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             chart(view.autocorrelation, lags, true, autocorrelation_title);
         break;
     }
+    case ViewMode::partial_autocorrelation:
+        if (n >= 2 && view.partial_autocorrelation.size() >= 2)
+            chart(view.partial_autocorrelation,
+                  static_cast<int>(view.partial_autocorrelation.size()), true,
+                  partial_autocorrelation_title);
+        break;
     case ViewMode::spectrum:
         if (!series_holds(n, view.spectrum, n / 2))
             break;
@@ -195,6 +212,11 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_radial_chart(surface, settings, rotation_index, view.series_values, n,
                               view.radial_period, view.statistics, view.radial_trace);
         break;
+    case ViewMode::smoothed_spectrum:
+        if (view.smoothed_spectrum != nullptr)
+            draw_smoothed_spectrum_chart(surface, settings, rotation_index,
+                                         *view.smoothed_spectrum);
+        break;
     default:
         break;
     }
@@ -221,6 +243,20 @@ void draw_autocorrelation_view()
     draw_workspace_view(ViewMode::autocorrelation);
 }
 
+std::vector<double> workspace_partial_autocorrelation()
+{
+    const CurrentSeries& series = workspace.series;
+    const int lags = partial_autocorrelation_lags(series.size());
+    if (lags < 1)
+        return {};
+    return compute_partial_autocorrelation(series.autocorrelation(), lags);
+}
+
+void draw_partial_autocorrelation_view()
+{
+    draw_workspace_view(ViewMode::partial_autocorrelation);
+}
+
 void draw_spectrum_view()
 {
     draw_workspace_view(ViewMode::spectrum);
@@ -229,6 +265,11 @@ void draw_spectrum_view()
 void draw_radial_view()
 {
     draw_workspace_view(ViewMode::radial_chart);
+}
+
+void draw_smoothed_spectrum_view()
+{
+    draw_workspace_view(ViewMode::smoothed_spectrum);
 }
 
 void redraw_graph_area()
@@ -250,20 +291,15 @@ void redraw_graph_area()
 
 void refresh_series_views()
 {
-    reset_line_zoom();
-    const int n = workspace.series_count;
-    if (n <= 0 || workspace.series_values.size() < static_cast<std::size_t>(n))
+    CurrentSeries& series = workspace.series;
+    series.clear_zoom_and_caches();
+    if (series.empty())
         return;
-    workspace.statistics = compute_statistics(workspace.series_values.data(), n);
     ProgressIndicatorSink progress;
-    const SpectrumLayout layout = compute_autocorrelation_spectrum(
-        workspace.series_values.data(), workspace.statistics, workspace.autocorrelation.data(),
-        workspace.spectrum.data(), workspace.wave_indices.data(), n, &progress);
-    workspace.angular_step = layout.angular_step;
-    workspace.spectrum_points = layout.point_count;
+    series.analyse(&progress);
     restore_path_label();
     workspace.view_mode = ViewMode::line_chart;
-    draw_workspace_chart(workspace.series_values, n, false, statistics_title);
+    draw_workspace_chart(series.values(), series.size(), false, statistics_title);
 }
 
 void clear_graph_command()

@@ -13,16 +13,18 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace quilmor {
 
 // What a view of the graph area is drawn from: which chart, and the data it shows.
 struct ViewData {
     ViewMode mode = ViewMode::none;
-    std::span<const double> series_values; // at least series_count values, else none is drawn
-    int series_count = 0;
-    std::span<const double> autocorrelation;
-    std::span<const double> spectrum;
+    std::span<const double> series_values;   // the current series' values (none: nothing drawn)
+    std::span<const double> autocorrelation; // as many entries as values
+    // View 9: lags 0 to K of the partial autocorrelation (entry 0 is 1), K + 1 entries.
+    std::vector<double> partial_autocorrelation;
+    std::span<const double> spectrum; // half as many
     SeriesStatistics statistics;
     int radial_period = 12;
     const PairChartData* pair = nullptr; // views 5 to 7: the two sequences, null: nothing to draw
@@ -46,6 +48,8 @@ struct ViewData {
     // View 6: the trace that the correlogram keeps for the next drawing at the same size, made
     // to follow the current series (null: none kept).
     CorrelogramTrace* correlogram_trace = nullptr;
+    // View 10: the smoothed spectrum (null: nothing to draw).
+    const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
@@ -71,7 +75,7 @@ void clear_graph_area();
 // steps still advance the rotation). Nothing without a graph area.
 void redraw_graph_area();
 
-// After the series values (and count) changed: statistics, autocorrelation and spectrum with
+// After the current series changed: its analysis (statistics, autocorrelation and spectrum) with
 // the progress indicator, view mode 1 and the line chart drawn over what the area shows.
 void refresh_series_views();
 
@@ -81,13 +85,27 @@ void refresh_series_views();
 void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
                           std::string_view title);
 
-// The charts of the current series that view modes 2, 3 and 8 show, drawn over what the graph
+// The charts of the current series that view modes 2, 3, 8 and 10 show, drawn over what the graph
 // area shows with the Workspace's settings and palette rotation: the autocorrelation (lags 0 to
-// 39 at most), the spectrum (its n / 2 points), the radial chart. Nothing when there is no
-// series or its arrays are shorter than the series count says.
+// 39 at most), the spectrum (its n / 2 points), the radial chart, the last smoothed spectrum
+// while the series is the one it was estimated for. Nothing when there is no current series.
 void draw_autocorrelation_view();
 void draw_spectrum_view();
+
+// The partial autocorrelations of the current series that view mode 9 shows and `print pacf`
+// writes: lags 0 to min(n - 1, 400), entry k for lag k; empty without a series of two values or
+// more.
+std::vector<double> workspace_partial_autocorrelation();
+
+// View mode 9 drawn as draw_autocorrelation_view draws view 2: phi_kk for k = 1 to
+// min(n - 1, 400), with the same +-2/sqrt(n) lines.
+void draw_partial_autocorrelation_view();
 void draw_radial_view();
+void draw_smoothed_spectrum_view();
+
+// The Workspace's last smoothed spectrum while the current series has the revision it was
+// estimated for; null otherwise (no estimate, or the series changed since).
+const SmoothedSpectrumChart* current_smoothed_spectrum();
 
 void clear_graph_command();     // 6667: clear, view mode 0
 void graph_area_double_click(); // 118: clear, view mode kept

@@ -258,7 +258,7 @@ void MainWindow::create_controls()
     workspace.folder_mode = 0;
     workspace.correlation_mode = 0;
     workspace.correlation_matrix_flag = 0;
-    workspace.difference_order = 0;
+    workspace.series.set_difference_order(0);
     workspace.comparison_flag = 0;
     set_menu_check(cmd_comparison, false);
 }
@@ -373,10 +373,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     stop_about_timer();
-    workspace.series_values = {};
-    workspace.autocorrelation = {};
-    workspace.spectrum = {};
-    workspace.wave_indices = {};
+    workspace.series.clear();
     event->accept();
     QCoreApplication::exit(0);
 }

@@ -3,13 +3,9 @@
 // spells them). Application code only: the engine takes what it needs as parameters.
 #pragma once
 
-#include "analysis/statistics.h"
-#include "charts/histogram_chart.h"
-#include "charts/min_max_pyramid.h"
-#include "charts/pair_chart.h"
 #include "charts/palette.h"
-#include "charts/radial_chart.h"
-#include "charts/zoom_range.h"
+#include "charts/smoothed_spectrum_chart.h"
+#include "series/current_series.h"
 #include "settings/settings_file.h"
 
 #include <array>
@@ -42,6 +38,8 @@ enum class ViewMode : std::int32_t {
     correlogram = 6,
     xy_chart = 7,
     radial_chart = 8,
+    partial_autocorrelation = 9,
+    smoothed_spectrum = 10,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -63,35 +61,13 @@ struct ProgressIndicator {
 };
 
 struct Workspace {
-    // Current series and derived data. The four series arrays are replaced together by whoever
-    // makes a new current series; with series_count 0 they may be stale and are not read.
-    std::vector<double> series_values;
-    std::int32_t series_count = 0;          // 0: no current series
-    std::vector<double> autocorrelation;    // n entries, lags 0 to n - 1
-    std::vector<double> spectrum;           // n / 2 entries
-    std::vector<std::int32_t> wave_indices; // n / 2 entries
-    std::int32_t spectrum_points = 0;
-    double angular_step = 0;
-    SeriesStatistics statistics;
-    std::vector<double> scratch; // temporary storage of the transformations
-    std::int32_t difference_order = 0;
+    // The current series, with its analysis and the charts' caches.
+    CurrentSeries series;
     std::int32_t cursor_index = 0; // 0-based
-    // The line chart's zoomed range (count 0: the whole series) and the bounds pyramid of the
-    // series values, built when the chart is first zoomed; both reset when the series changes.
-    IndexRange line_zoom;
-    MinMaxPyramid line_pyramid;
-    // The bounds pyramid of the spectrum's n / 2 points, built when a long spectrum is first
-    // drawn; reset when the series changes.
-    MinMaxPyramid spectrum_pyramid;
-    // The histogram's summary of the series values (n 0: not taken yet), taken when the
-    // histogram is first drawn; reset when the series changes.
-    HistogramSummary histogram_summary;
-    // The pixels of the radial chart's series at the graph area's size, kept for its repaints
-    // (built at the first drawing of a long series); cleared with the pyramid.
-    RadialTrace radial_trace;
-    // The correlogram's statistics and pixels at the graph area's size, kept for its repaints
-    // (built at the first drawing of a long series); cleared with the pyramid.
-    CorrelogramTrace correlogram_trace;
+    // The last smoothed spectrum, which its view is drawn from, and the revision of the current
+    // series it was estimated for: it is shown only while the series has that revision.
+    SmoothedSpectrumChart smoothed_spectrum;
+    std::uint64_t smoothed_spectrum_revision = 0;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

@@ -121,7 +121,7 @@ Geometry line_geometry(const DrawingSurface& area, const ChartSettings& settings
     return g;
 }
 
-enum class LineKind { series, autocorrelation, spectrum, histogram };
+enum class LineKind { series, autocorrelation, partial_autocorrelation, spectrum, histogram };
 
 LineKind kind_of(std::string_view title, bool two_pass)
 {
@@ -129,6 +129,8 @@ LineKind kind_of(std::string_view title, bool two_pass)
         return LineKind::histogram;
     if (title == autocorrelation_title && two_pass)
         return LineKind::autocorrelation;
+    if (title == partial_autocorrelation_title && two_pass)
+        return LineKind::partial_autocorrelation;
     if (title == spectrum_title && two_pass)
         return LineKind::spectrum;
     return LineKind::series;
@@ -147,6 +149,7 @@ std::vector<TickMark> left_ticks(const ChartSettings& settings, LineKind kind,
         return class_bound_ticks(settings, s.minimum, s.maximum, y0, h);
     }
     case LineKind::autocorrelation:
+    case LineKind::partial_autocorrelation:
         return value_scale_ticks(settings, -1, 1, y0, h);
     case LineKind::series:
     case LineKind::spectrum:
@@ -317,6 +320,16 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
             [&](double lag) { return left + to_pixel((lag / m) * plot_width + 5); });
         break;
     }
+    case LineKind::partial_autocorrelation: {
+        // Lags 1 to n - 1 are drawn, lag k at k / n of the plot.
+        const double m = n;
+        if (n < 2)
+            return;
+        marks = index_ticks(settings, 0, m - 1, plot_width, true, [&](double lag) {
+            return left + to_pixel((lag / m) * plot_width + 5);
+        });
+        break;
+    }
     case LineKind::spectrum: {
         // Entry i holds the spectrum at the angular frequency (i + 1) times the step.
         const double step = context.angular_step > 0
@@ -444,6 +457,24 @@ void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings
         const int x = std::clamp(t.position - w / 2, 0, std::max(graph_area.width() - w, 0));
         draw_text(graph_area, x, label_y, t.label, colour);
     }
+}
+
+void draw_value_axis(DrawingSurface& area, const ChartSettings& settings, int axis_x, int top,
+                     int bottom, const std::vector<TickMark>& ticks)
+{
+    draw_left_scale(area, settings, axis_x, top, bottom, ticks);
+}
+
+void draw_index_axis(DrawingSurface& area, const ChartSettings& settings, int axis_y, int left,
+                     int right, const std::vector<TickMark>& ticks)
+{
+    draw_bottom_scale(area, settings, axis_y, left, right, axis_y + tick_length + 1, ticks);
+}
+
+std::vector<TickMark> quantity_ticks(const ChartSettings& settings, double q_lo, double q_hi,
+                                     int length, const std::function<int(double)>& x_of)
+{
+    return index_ticks(settings, q_lo, q_hi, length, false, x_of);
 }
 
 } // namespace quilmor

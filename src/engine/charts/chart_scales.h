@@ -10,6 +10,7 @@
 #include "charts/pair_chart.h"
 #include "charts/plot_viewport.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,5 +91,17 @@ PlotInsets pair_chart_scale_insets(const ChartSettings& settings, const PairChar
 // The bounds of values[0 .. m - 1] that are numbers, as the line chart scales them; lo = hi = 0
 // when none is.
 void plotted_bounds(std::span<const double> values, int m, double& lo, double& hi);
+
+// The parts the scales are drawn from, for a chart that places its own ticks: the value axis on
+// the left (a line at x = axis_x from top to bottom, each tick with its label right-aligned
+// before it), the index axis at the bottom (a line at y = axis_y from left to right, each tick
+// with its label centred under it), and ticks of a quantity from q_lo to q_hi at the pixels x_of
+// gives, as many as their labels leave room for along `length` pixels.
+void draw_value_axis(DrawingSurface& area, const ChartSettings& settings, int axis_x, int top,
+                     int bottom, const std::vector<TickMark>& ticks);
+void draw_index_axis(DrawingSurface& area, const ChartSettings& settings, int axis_y, int left,
+                     int right, const std::vector<TickMark>& ticks);
+std::vector<TickMark> quantity_ticks(const ChartSettings& settings, double q_lo, double q_hi,
+                                     int length, const std::function<int(double)>& x_of);
 
 } // namespace quilmor

@@ -18,8 +18,6 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,8 +117,7 @@ Colour rotated(const DrawingSurface& graph_area, int& rotation_index)
 // a part, at most eight parts, and no more than the machine's cores.
 std::size_t part_count(std::size_t count, std::size_t per_part)
 {
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min<std::size_t>({count / per_part, 8, hardware}));
+    return std::max<std::size_t>(1, std::min(count / per_part, thread_count(8)));
 }
 
 // Values a thread computes the statistics of at least.
@@ -768,12 +765,6 @@ CrossCorrelations cross_correlations(std::span<const double> x, std::span<const 
         r.right[i] /= norm;
     }
     return r;
-}
-
-std::vector<double> cross_correlation_coefficients(std::span<const double> x,
-                                                   std::span<const double> y, int lags)
-{
-    return cross_correlations(x, y, lags).left;
 }
 
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,

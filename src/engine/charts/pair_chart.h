@@ -31,16 +31,12 @@ struct PairChartData {
 bool make_correlogram_data(std::span<const double> values, int series_count, std::string_view name,
                            PairChartData& data);
 
-// The cross-correlation coefficients r[i], i = 0 to lags - 1 (lags cut to n): the sum over j from
-// n - 1 down to i of (x[j] - mean x) (y[j - i] - mean y), divided by sqrt(SSX SSY), SS being the
-// sums of squared deviations from the means. They pair x at time t with y at time t - i; swap
-// the arguments for the other side. Empty when SSX SSY is not positive (a constant sequence has
-// no correlation) or n < 2.
-std::vector<double> cross_correlation_coefficients(std::span<const double> x,
-                                                   std::span<const double> y, int lags);
-
-// Both sides at once, to the bit what cross_correlation_coefficients gives for (x, y) and for
-// (y, x), from one pass over the values and one computation of the statistics of each.
+// The cross-correlation coefficients at lags i = 0 to lags - 1 (lags cut to n), both ways from
+// one pass over the values and one computation of the statistics of each: left[i] is the sum
+// over j from n - 1 down to i of (x[j] - mean x) (y[j - i] - mean y), divided by sqrt(SSX SSY),
+// SS being the sums of squared deviations from the means, so that it pairs x at time t with y at
+// time t - i; right[i] is the same with x and y swapped. Both are empty when SSX SSY is not
+// positive (a constant sequence has no correlation) or n < 2.
 struct CrossCorrelations {
     std::vector<double> left;  // x at time t with y at time t - i
     std::vector<double> right; // y at time t with x at time t - i

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace quilmor {
@@ -492,9 +490,9 @@ void RadialTrace::build(std::span<const double> values, int count, int period,
     // a record and a mask of its own; the trace is the union of the masks. Everything a piece
     // needs is had before any thread starts.
     const int segments = count_ - 1;
-    const unsigned pieces = std::clamp<unsigned>(
-        static_cast<unsigned>(segments / values_per_piece), 1,
-        std::min(most_pieces, std::max(1u, std::thread::hardware_concurrency())));
+    const unsigned pieces =
+        std::clamp<unsigned>(static_cast<unsigned>(segments / values_per_piece), 1,
+                             static_cast<unsigned>(thread_count(most_pieces)));
     std::vector<SegmentRecord> records;
     std::vector<std::vector<std::uint64_t>> masks(pieces - 1);
     for (unsigned p = 0; p < pieces; ++p)

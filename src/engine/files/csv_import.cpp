@@ -7,6 +7,7 @@
 #include "files/c_format.h"
 #include "files/delimited_text.h"
 #include "files/number_text.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -19,8 +20,6 @@
 #include <memory>
 #include <new>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace quilmor {
@@ -125,8 +124,7 @@ std::string as_utf8(std::string_view header)
 constexpr std::size_t max_parts = 8;
 std::size_t part_count(std::size_t n)
 {
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(n >> 16, 1, std::min(max_parts, processors));
+    return std::clamp<std::size_t>(n >> 16, 1, thread_count(max_parts));
 }
 
 // The whole contents of a regular file; false when it cannot be opened or read, or is not a
@@ -187,26 +185,12 @@ std::string column_label(const SkippedColumn& column)
     return c_format("%s (riga %ld)", column.name.c_str(), column.line);
 }
 
-// Runs work(begin, end, part) over 0 .. n in `parts` parts on as many threads, the first part on
-// this one (and any that no thread could be started for); a large file is split, classified and
-// converted in parallel.
+// Runs work(begin, end, part) over 0 .. n in `parts` parts through run_parts, part t being
+// [n * t / parts, n * (t + 1) / parts): a large file is split, classified and converted in
+// parallel. An exception of any part is thrown here once every part has ended.
 template <class Work> void parallel_for(std::size_t n, std::size_t parts, Work work)
 {
-    std::vector<std::thread> threads;
-    std::size_t done_from = parts; // the parts not handed to a thread run here
-    for (std::size_t t = 1; t < parts; ++t) {
-        try {
-            threads.emplace_back(work, n * t / parts, n * (t + 1) / parts, t);
-        } catch (const std::system_error&) {
-            done_from = t;
-            break;
-        }
-    }
-    work(0, n / parts, std::size_t{0});
-    for (std::size_t t = done_from; t < parts; ++t)
-        work(n * t / parts, n * (t + 1) / parts, t);
-    for (std::thread& thread : threads)
-        thread.join();
+    run_parts(parts, [&](std::size_t t) { work(n * t / parts, n * (t + 1) / parts, t); });
 }
 
 // The file split into rows of `width` cells, with the shape of each cell.

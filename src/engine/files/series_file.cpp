@@ -22,8 +22,6 @@
 #include <new>
 #include <string_view>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace quilmor {
@@ -48,9 +46,8 @@ constexpr unsigned most_threads = 8;
 
 unsigned thread_count_for(size_t size)
 {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const size_t by_size = std::max<size_t>(1, size / bytes_per_thread);
-    return static_cast<unsigned>(std::min<size_t>({hardware, by_size, most_threads}));
+    return static_cast<unsigned>(std::min(by_size, thread_count(most_threads)));
 }
 
 // Reads bytes [offset, offset + size) of `fd` into `buffer` with pread: answers how many it
@@ -387,81 +384,41 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
     return contents;
 }
 
-namespace {
-
-// The warnings of one file, kept to be reported later in their order.
-class KeptWarnings final : public SeriesFileWarnings {
-  public:
-    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
-    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
-
-    void report(SeriesFileWarnings& to) const
-    {
-        for (const Warning& w : kept_) {
-            if (w.cannot_open)
-                to.cannot_open(w.name);
-            else
-                to.not_numeric(w.name);
-        }
-    }
-
-  private:
-    struct Warning {
-        bool cannot_open;
-        std::string name;
-    };
-    std::vector<Warning> kept_;
-};
-
-} // namespace
-
 SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
                                      SeriesFileWarnings* warnings)
 {
     SeriesFilePair pair;
     KeptWarnings first_warnings;
     KeptWarnings second_warnings;
-    std::exception_ptr first_failure;
-    std::exception_ptr second_failure;
-    const auto load = [](const std::string& name, KeptWarnings& kept, SeriesFileContents& to,
-                         std::exception_ptr& failure) {
-        try {
-            to = load_series_file(name, &kept);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
     bool together = true;
     try {
-        std::thread other(load, std::cref(second), std::ref(second_warnings), std::ref(pair.second),
-                          std::ref(second_failure));
-        load(first, first_warnings, pair.first, first_failure);
-        other.join();
-    } catch (const std::system_error&) {
-        together = false; // no thread to read it on
-    }
-    if (together && (first_failure || second_failure)) {
-        // Both at once may not fit where one after the other does: they are read so instead.
+        // On two threads, or one after the other on this one when no thread can be started.
+        run_parts(2, [&](std::size_t k) {
+            if (k == 0)
+                pair.first = load_series_file(first, &first_warnings);
+            else
+                pair.second = load_series_file(second, &second_warnings);
+        });
+    } catch (...) {
         together = false;
-        pair = SeriesFilePair{};
     }
     if (!together) {
+        // Both at once may not fit where one after the other does: they are read so instead.
+        pair = SeriesFilePair{};
         pair.first = load_series_file(first, warnings);
         pair.second = load_series_file(second, warnings);
         return pair;
     }
-    if (warnings) {
-        first_warnings.report(*warnings);
-        second_warnings.report(*warnings);
-    }
+    first_warnings.report(warnings);
+    second_warnings.report(warnings);
     return pair;
 }
 
-bool write_series_file(const std::string& name, const double* values, int count)
+std::string series_file_text(const double* values, int count)
 {
-    if (count <= 0)
-        return true;
     std::string text;
+    if (count <= 0)
+        return text;
     text.reserve(static_cast<size_t>(count) * 14);
     // "%f" of the largest double takes 309 digits, a sign, a point and six decimals.
     char buffer[400];
@@ -471,7 +428,14 @@ bool write_series_file(const std::string& name, const double* values, int count)
         text.append(buffer, result.ptr);
         text.append("\r\n", 2);
     }
-    return replace_file(name, text);
+    return text;
+}
+
+bool write_series_file(const std::string& name, const double* values, int count)
+{
+    if (count <= 0)
+        return true;
+    return replace_file(name, series_file_text(values, count));
 }
 
 } // namespace quilmor

@@ -26,6 +26,34 @@ class SeriesFileWarnings {
     virtual void not_numeric(const std::string& name) = 0;
 };
 
+// Warnings kept to be passed on later, in the order they came: a file read on another thread
+// tells its warnings once the files before it have told theirs.
+class KeptWarnings final : public SeriesFileWarnings {
+  public:
+    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
+    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
+
+    // Tells `to` every kept warning, in order; nothing when `to` is null.
+    void report(SeriesFileWarnings* to) const
+    {
+        if (to == nullptr)
+            return;
+        for (const Warning& w : kept_) {
+            if (w.cannot_open)
+                to->cannot_open(w.name);
+            else
+                to->not_numeric(w.name);
+        }
+    }
+
+  private:
+    struct Warning {
+        bool cannot_open;
+        std::string name;
+    };
+    std::vector<Warning> kept_;
+};
+
 // Checks the file `name` and answers how many values it holds (0 to INT_MAX).
 // Lines end with LF, and a CR before the LF is dropped first, so CR LF and LF files read alike.
 // Only lines ending with a line feed count; text after the last one is ignored. A line of any
@@ -75,9 +103,19 @@ struct SeriesFilePair {
 SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
                                      SeriesFileWarnings* warnings);
 
+// The bytes of the series file of values[0 .. count-1]: each with "%f" in the C locale and a
+// CR LF line end (a value that is not finite as "inf", "-inf", "nan" or "-nan"); empty for a
+// count of 0 or less.
+std::string series_file_text(const double* values, int count);
+
 // Writes values[0 .. count-1] as a series file, each with "%f" in the C locale and a CR LF line
 // end, replacing `name` safely. Answers false when the file could not be written (the old file
 // is then left as it was); a count of 0 or less writes nothing and answers true.
 bool write_series_file(const std::string& name, const double* values, int count);
+
+// The contents write_series_file writes for the same values (empty for a count of 0 or less),
+// for a caller that must hold them before it writes any file. Throws std::bad_alloc when they
+// cannot be held.
+std::string series_file_text(const double* values, int count);
 
 } // namespace quilmor

@@ -2,13 +2,10 @@
 #include "regression/regression_input.h"
 
 #include "files/series_file.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace quilmor {
@@ -28,59 +25,21 @@ void step(const RegressionProgress& progress)
         progress->advance(1);
 }
 
-// The warnings of one file, kept to be shown in list order once every file is read.
-class KeptWarnings : public SeriesFileWarnings {
-  public:
-    void cannot_open(const std::string& name) override { kept_.push_back({true, name}); }
-    void not_numeric(const std::string& name) override { kept_.push_back({false, name}); }
-    void replay(SeriesFileWarnings* to) const
-    {
-        for (const auto& [open, name] : kept_)
-            open ? to->cannot_open(name) : to->not_numeric(name);
-    }
-
-  private:
-    std::vector<std::pair<bool, std::string>> kept_;
-};
-
-// load_series_file of every path, up to four files at a time on worker threads; the warnings
+// load_series_file of every path, up to four files at a time through run_parts; the warnings
 // reach `warnings` afterwards, in the order of the paths, as if the files had been read one by
-// one. A failure to allocate in a worker is thrown here, on the calling thread.
+// one. A failure to allocate in any of them is thrown here, once all have stopped.
 std::vector<std::vector<double>> load_all(const std::vector<std::string>& paths,
                                           SeriesFileWarnings* warnings)
 {
     std::vector<std::vector<double>> values(paths.size());
     std::vector<KeptWarnings> kept(paths.size());
     std::atomic<size_t> next{0};
-    std::mutex failure_mutex;
-    std::exception_ptr failure;
-    auto work = [&] {
-        for (size_t i; (i = next++) < paths.size();) {
-            try {
-                values[i] = load_series_file(paths[i], &kept[i]).values;
-            } catch (...) {
-                const std::lock_guard lock(failure_mutex);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-    };
-    const size_t wanted = std::min<size_t>({paths.size(), 4, std::thread::hardware_concurrency()});
-    std::vector<std::thread> helpers;
-    try {
-        for (size_t t = 1; t < wanted; ++t)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers (or none): the calling thread reads what they would have.
-    }
-    work();
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (warnings)
-        for (const KeptWarnings& k : kept)
-            k.replay(warnings);
+    run_parts(std::min(paths.size(), thread_count(4)), [&](std::size_t) {
+        for (size_t i; (i = next++) < paths.size();)
+            values[i] = load_series_file(paths[i], &kept[i]).values;
+    });
+    for (const KeptWarnings& k : kept)
+        k.report(warnings);
     return values;
 }
 

@@ -2,6 +2,7 @@
 // data, falling back to the calling thread when no thread can be started.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace quilmor {
+
+// The threads a pass may share its work among: `limit`, or the machine's processors when they
+// are fewer (at least one).
+inline std::size_t thread_count(std::size_t limit)
+{
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min(limit, processors));
+}
 
 // Calls work(k) for each part k of [0, parts): part 0 on the calling thread, each other on a
 // thread of its own, or on the calling thread after part 0 when no more threads can be started.

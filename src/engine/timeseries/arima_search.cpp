@@ -1,10 +1,13 @@
-// The KPSS level statistic and the exhaustive search of the model's order.
+// The choice of the differences by the KPSS level test and the exhaustive search of the
+// model's order.
 #include "timeseries/arima_search.h"
 
 #include "threads/run_parts.h"
+#include "timeseries/unit_root.h"
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -13,43 +16,17 @@ namespace quilmor {
 
 int kpss_bartlett_lags(std::size_t observations)
 {
-    // The largest l with l^4 <= 256 T / 100, that is 100 l^4 <= 256 T.
-    const long double bound = 256.0L * (long double)observations;
-    int l = 0;
-    while (100.0L * std::pow((long double)(l + 1), 4) <= bound)
-        ++l;
-    return l;
+    return bartlett_lags(static_cast<int>(std::min<std::size_t>(observations, INT_MAX)));
 }
 
 double kpss_level_statistic(const std::vector<double>& x)
 {
-    const std::size_t n = x.size();
-    if (n < 3)
+    if (x.size() < 3)
         return std::numeric_limits<double>::quiet_NaN();
-    long double mean = 0;
-    for (double v : x)
-        mean += v;
-    mean /= n;
-    std::vector<long double> e(n);
-    for (std::size_t t = 0; t < n; ++t)
-        e[t] = x[t] - mean;
-    const int lags = std::min<int>(kpss_bartlett_lags(n), int(n) - 1);
-    long double s2 = 0;
-    for (int j = 0; j <= lags; ++j) {
-        long double c = 0;
-        for (std::size_t t = std::size_t(j); t < n; ++t)
-            c += e[t] * e[t - std::size_t(j)];
-        c /= n;
-        s2 += j == 0 ? c : 2 * (1 - (long double)j / (lags + 1)) * c;
-    }
-    if (!(s2 > 0))
-        return std::numeric_limits<double>::quiet_NaN();
-    long double partial = 0, sum = 0;
-    for (std::size_t t = 0; t < n; ++t) {
-        partial += e[t];
-        sum += partial * partial;
-    }
-    return double(sum / ((long double)n * n * s2));
+    // The level test of the unit-root tests; the others it runs cost a few passes more.
+    const UnitRootTests tests = run_unit_root_tests(x.data(), x.size(), 0);
+    return tests.kpss_level.defined ? tests.kpss_level.statistic
+                                    : std::numeric_limits<double>::quiet_NaN();
 }
 
 int choose_differences(const std::vector<double>& y, int seasonal_d, int period,

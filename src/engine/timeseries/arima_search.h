@@ -12,12 +12,13 @@ namespace quilmor {
 // The 5 % critical value of the KPSS level statistic (Kwiatkowski, Phillips, Schmidt and Shin).
 inline constexpr double kpss_level_critical_5 = 0.463;
 
-// The Bartlett truncation for T observations: floor(4 (T / 100)^(1/4)), exactly.
+// The Bartlett truncation for T observations: floor(4 (T / 100)^(1/4)), exactly (the unit-root
+// tests' bartlett_lags).
 int kpss_bartlett_lags(std::size_t observations);
 
-// The KPSS level statistic of x: sum S_t^2 / (T^2 s^2), S_t the partial sums of x less its mean,
-// s^2 the Bartlett long-run variance to kpss_bartlett_lags(T). NaN for fewer than 3 values or a
-// constant series.
+// The KPSS level statistic of x as the unit-root tests compute it: sum S_t^2 / (T^2 s^2), S_t
+// the partial sums of x less its mean, s^2 the Bartlett long-run variance to
+// kpss_bartlett_lags(T). NaN for fewer than 3 values or a constant series.
 double kpss_level_statistic(const std::vector<double>& x);
 
 // The differences d (0 to 2) that KPSS level tests at 5 % choose for y after D seasonal ones:

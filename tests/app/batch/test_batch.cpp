@@ -1,9 +1,12 @@
 // What a batch script and the window share: a script and the same actions through handle_command
 // give the same PNG byte for byte and the same SVG; the SVG export parses and holds the view's
 // title; "&Grafico..." writes what the export statement writes.
+#include "batch/batch_mode.h"
+#include "batch/batch_run.h"
 #include "charts/line_chart.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
+#include "commands/command_table.h"
 #include "dialogs/user_dialogs.h"
 #include "view/browser.h"
 #include "view/graph_area.h"
@@ -40,6 +43,17 @@ void copy_data_into(const QString& folder)
     const QDir data(QStringLiteral(QUILMOR_TEST_DATA));
     for (const QString& name : data.entryList(QDir::Files))
         QFile::copy(data.filePath(name), folder + u'/' + name);
+}
+
+// The whole of a temporary file written by the batch run.
+QString text_of(std::FILE* file)
+{
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    return QString::fromUtf8(bytes);
 }
 
 // The texts of the <text> elements, or nothing when the document is not well-formed SVG.
@@ -132,7 +146,7 @@ class TestBatch : public QObject, protected WindowFixture {
     {
         act(QStringLiteral("add SERIE.DAT"));
         act(QStringLiteral("select SERIE.DAT"));
-        QCOMPARE(workspace.series_count, 12);
+        QCOMPARE(workspace.series.size(), 12);
     }
 
   private slots:
@@ -356,7 +370,7 @@ class TestBatch : public QObject, protected WindowFixture {
         refresh_file_list();
         act(QStringLiteral("add LUNGA.DAT"));
         act(QStringLiteral("select LUNGA.DAT"));
-        QCOMPARE(workspace.series_count, 100000);
+        QCOMPARE(workspace.series.size(), 100000);
         act(command);
         const RecordingSurface& shown = workspace.graph_area->shown_drawings();
         QVERIFY(shown.complete());
@@ -434,6 +448,93 @@ class TestBatch : public QObject, protected WindowFixture {
         QStringList files = QDir(folder_->path()).entryList(QDir::Files);
         files.sort(Qt::CaseInsensitive);
         QCOMPARE(files, expected_files);
+    }
+
+    // --help names every row of the statement, printout and command tables with what the row
+    // says of itself, in lines of at most 79 characters.
+    void help_lists_every_table_row()
+    {
+        const std::string help = usage_text();
+        std::string flowing; // the help with each run of blanks and line ends as one blank
+        for (const char c : help)
+            if (c != ' ' && c != '\n')
+                flowing += c;
+            else if (!flowing.empty() && flowing.back() != ' ')
+                flowing += ' ';
+        const auto listed = [&](const std::string& entry) {
+            return flowing.find(' ' + entry + ' ') != std::string::npos;
+        };
+        for (const StatementHelp& row : statement_help()) {
+            QVERIFY(std::string_view(row.synopsis).starts_with(std::string(row.name)));
+            QVERIFY2(*row.summary != '\0' && listed(std::string(row.synopsis) + ' ' + row.summary),
+                     row.name);
+        }
+        for (const PrintoutHelp& row : printout_help())
+            QVERIFY2(*row.summary != '\0' && listed(std::string(row.word) + ' ' + row.summary),
+                     row.word);
+        const std::vector<CommandReference> commands = command_reference();
+        QCOMPARE(commands.size(), command_table().size());
+        for (const CommandReference& c : commands) {
+            const std::string number = std::to_string(c.number);
+            const bool found =
+                c.item.empty()
+                    ? listed(number + (c.key.empty() ? "" : ' ' + c.key) + ' ' + c.action)
+                    : listed(number + ' ' + c.item + (c.key.empty() ? "" : " (" + c.key + ')')) ||
+                          listed(number + ' ' + c.item +
+                                 (c.key.empty() ? "," : " (" + c.key + "),"));
+            QVERIFY2(found, qPrintable(QString::number(c.number)));
+        }
+        for (const QString& line : QString::fromStdString(help).split(u'\n'))
+            QVERIFY2(line.size() <= 79, qPrintable(line));
+    }
+
+    // A script ends on a message of a failure's kind whatever it reads, and runs on past a notice
+    // even when it reads like a failure.
+    void failure_is_told_by_its_kind_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a notice that reads as a file not written")
+            << "Impossibile salvare il file" << int(MessageKind::notice);
+        QTest::newRow("a notice that reads as out of memory")
+            << "Memoria insufficiente" << int(MessageKind::notice);
+        QTest::newRow("a notice that reads as a file not read")
+            << "Impossibile aprire il file SERIE.DAT" << int(MessageKind::notice);
+        QTest::newRow("a file not written")
+            << "Il grafico resta dov'era" << int(MessageKind::file_not_written);
+        QTest::newRow("a file not read") << "Dati illeggibili" << int(MessageKind::file_not_read);
+        QTest::newRow("out of memory") << "Troppo poco spazio" << int(MessageKind::out_of_memory);
+    }
+
+    void failure_is_told_by_its_kind()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        const bool fails = MessageKind(kind) != MessageKind::notice;
+        // Shown while the first statement lets the event loop run, through the run's dialogs.
+        QMetaObject::invokeMethod(
+            window_.get(),
+            [text, kind] {
+                user_dialogs().show_message(workspace.main_window, QStringLiteral("Quilmor"), text,
+                                            MessageIcon::exclamation, MessageKind(kind));
+            },
+            Qt::QueuedConnection);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        QVERIFY(out != nullptr && err != nullptr);
+        const int status =
+            run_batch_script(*window_, "kind.qbatch", {"wait 0", "print count"}, out, err);
+        const QString printed = text_of(out);
+        const QString problem = text_of(err);
+        std::fclose(out);
+        std::fclose(err);
+        QVERIFY2(printed.startsWith(QStringLiteral("message: Quilmor: ") + text + u'\n'),
+                 qPrintable(printed));
+        QCOMPARE(status, fails ? 1 : 0);
+        QCOMPARE(problem, fails
+                              ? QStringLiteral("kind.qbatch:1: the command failed: ") + text + u'\n'
+                              : QString());
+        QCOMPARE(printed.contains(QStringLiteral("count: 0")), !fails);
     }
 };
 

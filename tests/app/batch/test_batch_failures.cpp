@@ -1,7 +1,8 @@
 // Batch runs of the built program in which a command fails: a file it cannot write (the run under
 // a file size limit, or a name in a folder that is not there), a series it cannot load. Each ends
-// with exit status 1 and "SCRIPT:LINE:" on standard error; names with control characters are
-// printed escaped, so that they cannot add lines to the output.
+// with exit status 1 and "SCRIPT:LINE:" on standard error, while a notice lets the script run on;
+// names with control characters are printed escaped, so that they cannot add lines to the
+// output.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -110,6 +111,18 @@ class TestBatchFailures : public QObject {
         QTest::newRow("series that cannot be loaded")
             << QStringList{"cd sub", "add PICCOLA.DAT", "cd ..", "select PICCOLA.DAT"} << 0
             << "Impossibile aprire il file PICCOLA.DAT";
+        QTest::newRow("XY chart 6665 of a series that cannot be loaded")
+            << (QStringList{"cd sub", "add PICCOLA.DAT", "cd .."} + loaded +
+                QStringList{"command 6665"})
+            << 0 << "Impossibile aprire il file PICCOLA.DAT";
+        QTest::newRow("sum of series 1056 with one that cannot be loaded")
+            << (QStringList{"cd sub", "add PICCOLA.DAT", "cd .."} + loaded +
+                QStringList{"command 1056"})
+            << 0 << "Impossibile aprire il file PICCOLA.DAT";
+        QTest::newRow("regression 1011 over a series that cannot be loaded")
+            << (QStringList{"cd sub", "add PICCOLA.DAT", "cd .."} + loaded +
+                QStringList{"command 1011"})
+            << 0 << "Impossibile aprire il file PICCOLA.DAT";
     }
 
     void failed_command_ends_the_script()
@@ -154,6 +167,41 @@ class TestBatchFailures : public QObject {
         QVERIFY(run.out.contains(QStringLiteral("count: 12")));
         QVERIFY(QFile::exists(dir.filePath("NUOVA.dat")) &&
                 QFile::exists(dir.filePath("seno2.dat")));
+    }
+
+    // Warnings after which the command carried on, or that changed nothing the user asked for,
+    // let the script run on to its end.
+    void notices_let_the_script_run_on_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a report that is not there")
+            << QStringList{"command 6668"} << "message: Quilmor: Impossibile aprire il file!";
+        QTest::newRow("a series read in part")
+            << QStringList{"add MISTO.DAT", "select MISTO.DAT"}
+            << "message: Quilmor: Il file MISTO.DAT non contiene solo dati numerici: non è "
+               "possibile caricarlo integralmente!";
+        QTest::newRow("a refused transformation")
+            << QStringList{"answer 5", "command 1020", "answer 1", "command 1053", "command 1022"}
+            << "message:  : Nella serie vi sono dei valori nulli! Non è possibile calcolare il "
+               "reciproco!";
+    }
+
+    void notices_let_the_script_run_on()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        copy_data_into(dir.path());
+        QFile mixed(dir.filePath(QStringLiteral("MISTO.DAT")));
+        QVERIFY(mixed.open(QIODevice::WriteOnly));
+        mixed.write("1\n2\nx\n4\n");
+        mixed.close();
+        const Run run = run_program(dir.path(), statements + QStringList{"print count"}, 0);
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY2(run.out.contains(message + u'\n'), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("count: ")));
     }
 
     // Names holding a line end, a carriage return, a tab or a backslash are printed with escapes:

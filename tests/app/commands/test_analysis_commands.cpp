@@ -4,12 +4,18 @@
 // window they open.
 #include "charts/cursor_overlay.h"
 #include "charts/primitives.h"
+#include "charts/smoothed_spectrum_chart.h"
+#include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/cursor_commands.h"
 #include "commands/result_commands.h"
 #include "dialogs/user_dialogs.h"
+#include "files/c_format.h"
 #include "surfaces/qimage_surface.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
 #include "view/status_label.h"
@@ -40,6 +46,20 @@ std::string counting(int first, int count)
     std::string bytes;
     for (int i = 0; i < count; ++i)
         bytes += std::to_string(first + i) + "\n";
+    return bytes;
+}
+
+// A series file of a walk of `count` steps of a fixed pseudo-random sequence.
+std::string walk_file(int count)
+{
+    std::string bytes;
+    unsigned state = 12345;
+    int level = 100;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        level += static_cast<int>((state >> 16) % 11) - 5;
+        bytes += std::to_string(level) + "\n";
+    }
     return bytes;
 }
 
@@ -117,6 +137,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("view");
         QTest::newRow("1012 autocorrelation") << 1012 << 2;
+        QTest::newRow("8001 partial autocorrelation") << 8001 << 9;
         QTest::newRow("1013 spectrum") << 1013 << 3;
         QTest::newRow("6665 XY chart") << 6665 << 7;
         QTest::newRow("6664 correlogram") << 6664 << 6;
@@ -173,7 +194,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const int b = h / 13;
         const QRgb background = rgb(workspace.background_colour);
         const QRgb outline = rgb(workspace.text_colour);
-        const SeriesStatistics& stats = workspace.statistics;
+        const SeriesStatistics& stats = workspace.series.statistics();
         const int mean_row = stats.range > 0
                                  ? int(y0 - (h * (stats.mean - stats.minimum)) / stats.range)
                                  : int(y0 - h / 2.0); // equal values: the middle line
@@ -277,7 +298,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         write_bytes(path("Y.DAT"), "2\n7\n1\n8\n2\n8\n1\n8\n4\n5\n");
         pick({"X.DAT", "Y.DAT"});
         select_series("Y.DAT");
-        const std::vector<double> series = workspace.series_values;
+        const std::vector<double> series = current_series_values();
         const QStringList files = unreadable.split(' ');
         for (const QString& file : files) {
             QVERIFY(QFile::remove(path(file)));
@@ -294,8 +315,8 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x)
                 QCOMPARE(area.pixel(x, y) & 0xFFFFFFu, background);
-        QCOMPARE(workspace.series_values, series);
-        QCOMPARE(workspace.series_count, 10);
+        QCOMPARE(current_series_values(), series);
+        QCOMPARE(workspace.series.size(), 10);
     }
 
     // Two identical files of 100 values: 40 bars on each side (lags 0 to 39; lag 0 lies under
@@ -404,7 +425,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const int y0 = area_height() - 5;
         const int h = y0 - (L + 5);
         const auto centre = [&](int i) {
-            const double v = workspace.series_values[std::size_t(i)];
+            const double v = workspace.series.values()[std::size_t(i)];
             return QPoint(((W - 10) * i) / 10 + 5, int(y0 - (h * (v - 0.0)) / 9.0));
         };
         for (const Point& offset : marker_offsets)
@@ -476,7 +497,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QCOMPARE(workspace.cursor_index, index);
         QVERIFY(workspace.prompt_value.empty());
 
-        const CursorSeries series{workspace.series_values, 10, workspace.statistics};
+        const CursorSeries series{workspace.series.values(), 10, workspace.series.statistics()};
         Point at;
         QVERIFY(marker_centre(workspace.graph_area->surface(), workspace.line_height, series, index,
                               at));
@@ -501,8 +522,8 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         press(cmd_move_cursor);
         QCOMPARE(workspace.cursor_index, 9);
         // A transformation that keeps four values, as first differences of a short series do.
-        workspace.series_count = 4;
-        workspace.series_values.resize(4);
+        QVERIFY(workspace.series.replace(std::vector<double>(
+            workspace.series.values().begin(), workspace.series.values().begin() + 4)));
         refresh_series_views();
         dialogs_.queue_prompt_accept();
         press(cmd_move_cursor);
@@ -767,6 +788,273 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         expected.sort();
         QCOMPARE(left, expected);
         QVERIFY(workspace.progress.bar == nullptr);
+    }
+
+    // 8002 and 8003: the question and its proposed answer, the report written and shown, and
+    // the keys kept for print: the report and keys the engine describes for the same series,
+    // lags and name. The chart shown stays.
+    void report_commands_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed"); // empty: the proposed answer accepted
+        QTest::addColumn<int>("lags");      // 8002: the table's; 8003: the ADF's, -1 automatic
+        QTest::newRow("8002 proposed: floor(10 log10 60)") << 8002 << "" << 17;
+        QTest::newRow("8002 five lags") << 8002 << "5" << 5;
+        QTest::newRow("8002 cut to n - 1") << 8002 << "1000" << 59;
+        QTest::newRow("8003 automatic") << 8003 << "" << -1;
+        QTest::newRow("8003 automatic, lower case") << 8003 << " a" << -1;
+        QTest::newRow("8003 three lags") << 8003 << "3" << 3;
+    }
+
+    void report_commands()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(int, lags);
+        write_bytes(path("S.DAT"), walk_file(60));
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        press(cmd_autocorrelation);
+        const QImage chart = area_image();
+        const std::string word = number == 8002 ? "correlogram" : "unit_root";
+        forget_result_keys(word);
+        if (typed.isEmpty())
+            dialogs_.queue_prompt_accept();
+        else
+            dialogs_.queue_prompt_accept(typed);
+
+        press(number);
+        QCOMPARE(dialogs_.prompts.size(), std::size_t(1));
+        QCOMPARE(dialogs_.prompts[0].caption, number == 8002
+                                                  ? QString("Numero di ritardi")
+                                                  : QString("Ritardi ADF (A = scelta automatica)"));
+        QCOMPARE(dialogs_.prompts[0].proposed, number == 8002 ? QString("17") : QString("A"));
+        const CurrentSeries& series = workspace.series;
+        const int n = series.size();
+        const ResultDescription expected =
+            number == 8002
+                ? describe_correlogram_table(
+                      compute_correlogram_table(series.autocorrelation(), n, lags), "S.DAT")
+                : describe_unit_root_tests(
+                      run_unit_root_tests(series.values().data(), std::size_t(n), lags), "S.DAT");
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, expected.report_name);
+        QCOMPARE(read_bytes(path(QString::fromStdString(expected.report_name))), expected.report);
+        const ResultKeys* kept = kept_result_keys(word);
+        QVERIFY(kept != nullptr);
+        QCOMPARE(kept->size(), expected.keys.size());
+        for (std::size_t i = 0; i < kept->size(); ++i) {
+            QCOMPARE((*kept)[i].key, expected.keys[i].key);
+            const double a = (*kept)[i].value;
+            const double b = expected.keys[i].value;
+            QVERIFY(a == b || (std::isnan(a) && std::isnan(b)));
+        }
+        if (number == 8002)
+            QCOMPARE((*kept)[0].value, double(lags));
+        QVERIFY(dialogs_.messages.empty());
+        QCOMPARE(int(workspace.view_mode), int(ViewMode::autocorrelation));
+        QVERIFY(area_image() == chart);
+    }
+
+    // An answer that is not a lag count, a cancel, or a series too short for the guard: no
+    // report, no text window, no keys.
+    void report_command_refusals_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed"); // "cancel": the prompt cancelled
+        QTest::addColumn<int>("values");
+        QTest::newRow("8002 zero lags") << 8002 << "0" << 30;
+        QTest::newRow("8002 not a number") << 8002 << "dieci" << 30;
+        QTest::newRow("8002 cancelled") << 8002 << "cancel" << 30;
+        QTest::newRow("8003 negative lags") << 8003 << "-2" << 30;
+        QTest::newRow("8003 another letter") << 8003 << "B" << 30;
+        QTest::newRow("8003 cancelled") << 8003 << "cancel" << 30;
+        QTest::newRow("8002 one value") << 8002 << "5" << 1;
+        QTest::newRow("8003 one value") << 8003 << "A" << 1;
+    }
+
+    void report_command_refusals()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(int, values);
+        write_bytes(path("S.DAT"), walk_file(values));
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        const std::string word = number == 8002 ? "correlogram" : "unit_root";
+        forget_result_keys(word);
+        if (typed == "cancel")
+            dialogs_.queue_prompt_cancel();
+        else
+            dialogs_.queue_prompt_accept(typed);
+        press(number);
+        QCOMPARE(dialogs_.prompts.size(), std::size_t(values >= 2 ? 1 : 0));
+        QVERIFY(dialogs_.text_windows.empty());
+        QVERIFY(dialogs_.messages.empty());
+        QVERIFY(kept_result_keys(word) == nullptr);
+        QVERIFY(!QFile::exists(path("QLcorrel.txt")));
+        QVERIFY(!QFile::exists(path("QLradici.txt")));
+    }
+
+    // 8030 on 64 values: its two questions, view 10 drawn as defined (point i of m = 32 at
+    // x = trunc(i / m (W - 10) + 5), y on the logarithmic axis from the band's lowest to its
+    // highest end), the band's top in the colour a third of the way from the background to the
+    // line colour, the bandwidth bar, the report in the text window and the keys kept.
+    void smoothed_spectrum_view_and_report()
+    {
+        std::string bytes;
+        for (int t = 1; t <= 64; ++t)
+            bytes += c_format("%.6f\n", 5 + 2 * std::sin(2 * M_PI * t / 8) + std::sin(1.3 * t) +
+                                            0.5 * std::cos(0.37 * t * t));
+        write_bytes(path("S.DAT"), bytes);
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        dialogs_.queue_prompt_accept();
+        dialogs_.queue_prompt_accept();
+        press(8030);
+        QCOMPARE(dialogs_.prompts.size(), std::size_t(2));
+        QCOMPARE(dialogs_.prompts[0].caption, QString("Ampiezze del nucleo di Daniell"));
+        QCOMPARE(dialogs_.prompts[0].proposed, QString("3 3"));
+        QCOMPARE(dialogs_.prompts[1].caption, QString("Proporzione di rastremazione"));
+        QCOMPARE(dialogs_.prompts[1].proposed, QString("0.1"));
+        QCOMPARE(workspace.view_mode, ViewMode::smoothed_spectrum);
+        QVERIFY(QFile::exists(path("QLspettro.txt")));
+        QTRY_COMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, std::string("QLspettro.txt"));
+        const SmoothedSpectrum& e = workspace.smoothed_spectrum.estimate;
+        QCOMPARE(e.settings.widths, (std::vector<int>{3, 3}));
+        QCOMPARE(e.settings.taper, 0.1);
+        const ResultKeys* keys = kept_result_keys("smoothed_spectrum");
+        QVERIFY(keys != nullptr);
+        QCOMPARE(keys->size(), std::size_t(5 + 5 * 32));
+        QCOMPARE(keys->at(4).key, std::string("fisher_p_value"));
+        QCOMPARE(keys->at(4).value, e.fisher.upper);
+
+        const int W = area_width();
+        const int L = workspace.line_height;
+        const int y0 = area_height() - 5;
+        const int h = y0 - (L + 5);
+        const int m = 32;
+        double lo = INFINITY, hi = -INFINITY;
+        for (int i = 0; i < m; ++i) {
+            lo = std::min(lo, std::log10(e.lower_95[std::size_t(i)]));
+            hi = std::max(hi, std::log10(e.upper_95[std::size_t(i)]));
+        }
+        const auto row = [&](double v) { return int(y0 - (std::log10(v) - lo) * h / (hi - lo)); };
+        const QRgb line = rgb(workspace.line_colour);
+        const QRgb background = rgb(workspace.background_colour);
+        QRgb band = 0;
+        for (int shift : {0, 8, 16})
+            band |= (((line >> shift & 0xFF) + 2 * (background >> shift & 0xFF)) / 3) << shift;
+        int checked = 0;
+        for (int i = 1; i + 1 < m; ++i) {
+            const auto k = std::size_t(i);
+            const int x = int(double(i) / m * (W - 10) + 5);
+            const int y = row(e.density[k]);
+            QVERIFY2(pixel(x, y) == line, qPrintable(QString::number(i)));
+            // The band's top where no steep neighbouring segment can cross the column.
+            const int top = row(e.upper_95[k]);
+            const bool gentle =
+                e.density[k - 1] < 2 * e.density[k] && e.density[k + 1] < 2 * e.density[k];
+            if (gentle && top > L + 20 && x < W - 40) {
+                QVERIFY2(pixel(x, top) == band, qPrintable(QString::number(i)));
+                QVERIFY2(pixel(x, top - 2) == background, qPrintable(QString::number(i)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 3);
+        // The bandwidth bar: bandwidth N (W - 10) / m pixels, ending at the plot's right edge.
+        const int right = W - 5;
+        const int length = std::max(1, int(e.bandwidth * 64 * (W - 10) / m));
+        const int bar = L + 5 + 6;
+        const QRgb text = rgb(workspace.text_colour);
+        QCOMPARE(pixel(right, bar), text);
+        QCOMPARE(pixel(right, bar - 2), text);
+        QCOMPARE(pixel(right - length, bar - 2), text);
+        QCOMPARE(pixel(right - length, bar - 3), background);
+
+        const QImage drawn = area_image();
+        redraw_graph_area();
+        QVERIFY(area_image() == drawn);
+
+        // Exported at another size, the density's points lie where the same rule puts them.
+        QCOMPARE(export_graph_area("spettro.png", QSize(640, 400)), ExportResult::written);
+        const QImage exported(path("spettro.png"));
+        QCOMPARE(exported.size(), QSize(640, 400));
+        for (int i : {1, 8, 16, 30}) {
+            const int x = int(double(i) / m * (640 - 10) + 5);
+            const int y = int(395 - (std::log10(e.density[std::size_t(i)]) - lo) * (395 - (L + 5)) /
+                                        (hi - lo));
+            QCOMPARE(exported.pixel(x, y) & 0xFFFFFFu, line);
+        }
+
+        // The readout names the point nearest the mouse, with and without the scales.
+        for (bool scales : {false, true}) {
+            workspace.axes_flag = scales ? 1 : 0;
+            redraw_graph_area();
+            const PlotInsets insets =
+                smoothed_spectrum_insets(workspace.graph_area->image_surface(),
+                                         workspace_chart_settings(), workspace.smoothed_spectrum);
+            QCOMPARE(insets.left > 0, scales);
+            for (int i : {0, 7, 31}) {
+                const auto k = std::size_t(i);
+                const int x = insets.left + int(double(i) / m * (W - insets.left - 10) + 5);
+                const double f = (i + 1) / 64.0;
+                const std::string expected =
+                    c_format("Frequenza %.10g (periodo %.10g): densit\u00e0 %.10g [%.10g, %.10g]",
+                             f, 1 / f, e.density[k], e.lower_95[k], e.upper_95[k]);
+                QCOMPARE(chart_readout(x, 100), std::optional<std::string>(expected));
+            }
+        }
+        workspace.axes_flag = 0;
+    }
+
+    // Cancel, an answer it cannot read or a kernel wider than the series: nothing happens.
+    void smoothed_spectrum_refusals_data()
+    {
+        QTest::addColumn<QString>("kernels"); // empty: cancelled
+        QTest::addColumn<QString>("taper");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("kernels cancelled") << ""
+                                           << "" << 1;
+        QTest::newRow("even width") << "4"
+                                    << "" << 1;
+        QTest::newRow("taper cancelled") << "3 3"
+                                         << "" << 2;
+        QTest::newRow("taper above one half") << "3 3"
+                                              << "0.6" << 2;
+        QTest::newRow("negative taper") << "3"
+                                        << "-0.1" << 2;
+        QTest::newRow("kernel wider than the series") << "21"
+                                                      << "0" << 2;
+    }
+
+    void smoothed_spectrum_refusals()
+    {
+        QFETCH(QString, kernels);
+        QFETCH(QString, taper);
+        QFETCH(int, questions);
+        write_bytes(path("S.DAT"), counting(1, 20));
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        const QImage before = area_image();
+        if (kernels.isEmpty())
+            dialogs_.queue_prompt_cancel();
+        else
+            dialogs_.queue_prompt_accept(kernels);
+        if (questions == 2) {
+            if (taper.isEmpty())
+                dialogs_.queue_prompt_cancel();
+            else
+                dialogs_.queue_prompt_accept(taper);
+        }
+        press(8030);
+        QCOMPARE(int(dialogs_.prompts.size()), questions);
+        QVERIFY(dialogs_.script_finished());
+        QCOMPARE(workspace.view_mode, ViewMode::line_chart);
+        QVERIFY(!QFile::exists(path("QLspettro.txt")));
+        QVERIFY(dialogs_.text_windows.empty());
+        QVERIFY(area_image() == before);
     }
 };
 

@@ -120,8 +120,8 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(QString::fromStdString(read_bytes(path("QUANTITA.DAT"))), quantita);
         QCOMPARE(selection(), (QStringList{"*PREZZO.DAT", "QUANTITA.DAT"}));
         QCOMPARE(texts(workspace.file_list), (QStringList{"PREZZO.DAT", "QUANTITA.DAT"}));
-        QCOMPARE(workspace.series_count, prezzo.count("\r\n"));
-        QCOMPARE(workspace.series_values.front(), 1.5);
+        QCOMPARE(workspace.series.size(), prezzo.count("\r\n"));
+        QCOMPARE(workspace.series.values().front(), 1.5);
         QCOMPARE(int(workspace.view_mode), 1);
         QCOMPARE(dialogs_.messages.size(), std::size_t(1));
         QCOMPARE(dialogs_.messages[0].caption, QStringLiteral("Quilmor"));
@@ -228,7 +228,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(int(workspace.folder_mode), 0);
         QVERIFY(workspace.selection_list->isVisible());
         QCOMPARE(selection(), QStringList{"*V.DAT"});
-        QCOMPARE(workspace.series_count, 2);
+        QCOMPARE(workspace.series.size(), 2);
     }
 
     void command_line_names_files_data()
@@ -280,7 +280,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(QFileInfo(QString::fromStdString(current_folder())).canonicalFilePath(),
                  QFileInfo(path("altrove")).canonicalFilePath());
         QCOMPARE(selection(), (QStringList{"*SERIE.dat", "b.DaT", "X.DAT", "Y.DAT"}));
-        QCOMPARE(workspace.series_count, 3);
+        QCOMPARE(workspace.series.size(), 3);
         QCOMPARE(read_bytes(path("altrove/X.DAT")), std::string("1.000000\r\n3.000000\r\n"));
         QCOMPARE(dialogs_.messages.size(), std::size_t(2));
         QCOMPARE(dialogs_.messages[0].text, QString::fromStdString("Da " + folder +
@@ -311,7 +311,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(workspace.selection_list->count(), 0); // not during the drop
         settle();
         QCOMPARE(selection(), (QStringList{"*PIOGGIA.DAT", "H.DAT", "W.DAT"}));
-        QCOMPARE(workspace.series_count, 2);
+        QCOMPARE(workspace.series.size(), 2);
         QCOMPARE(read_bytes(path("H.DAT")), std::string("1.500000\r\n"));
 
         QMimeData nothing;

@@ -1,13 +1,17 @@
-// Commands on a long series when memory runs short: each runs in a child process whose address
-// space can grow by only a few megabytes, ends with "Memoria insufficiente" and leaves the
-// program running, the current series and every file as they were.
+// Commands on a long series, and the import of a large file, when memory runs short: each runs in
+// a child process whose address space can grow by only a few megabytes, ends with "Memoria
+// insufficiente" and leaves the program running, the current series and every file as they
+// were.
+#include "batch/batch_run.h"
 #include "commands/command_dispatch.h"
 #include "commands/command_table.h"
+#include "commands/import_commands.h"
 #include "dialogs/user_dialogs.h"
 #include "view/browser.h"
 #include "workspace/workspace.h"
 
 #include "support/file_checks.h"
+#include "support/memory_limit.h"
 #include "support/window_checks.h"
 #include "support/window_fixture.h"
 
@@ -16,6 +20,7 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <algorithm>
 #include <malloc.h>
 
 using namespace quilmor;
@@ -33,6 +38,28 @@ std::string long_series(int offset)
     for (int i = 0; i < long_count; ++i)
         bytes += std::to_string((i * 7 + offset) % 1000 + 1) + "\n";
     return bytes;
+}
+
+// A file of two numeric columns, large enough that reading it goes on several threads.
+std::string large_csv()
+{
+    constexpr int rows = 250000;
+    std::string bytes = "tempo,valore\n";
+    bytes.reserve(rows * 16);
+    for (int i = 0; i < rows; ++i)
+        bytes += std::to_string(i) + "," + std::to_string((i * 37) % 1000) + ".25\n";
+    return bytes;
+}
+
+// What a stream holds from its start.
+std::string stream_text(std::FILE* stream)
+{
+    std::string text;
+    std::rewind(stream);
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        text.append(buffer, n);
+    return text;
 }
 
 // The names in the folder with their contents, to see that nothing changed.
@@ -63,13 +90,14 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
     void commands_end_with_the_message_data()
     {
         QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("answer"); // the answers to its questions, parted by "|"
         QTest::newRow("save series 1005") << int(cmd_save_series) << "SERIE";
         QTest::newRow("save autocorrelation 6777") << int(cmd_save_autocorrelation) << "AUTO";
         QTest::newRow("save spectrum 6888") << int(cmd_save_spectrum) << "SPETTRO";
         QTest::newRow("waves 1006") << int(cmd_save_waves) << "6";
         QTest::newRow("regression 1011") << int(cmd_regression) << "";
         QTest::newRow("FDH 3777") << int(cmd_fdh) << "";
+        QTest::newRow("smoothed spectrum 8030") << 8030 << "3 3|0.1";
         // The transformations: a new series of the most values it may have, the differences.
         QTest::newRow("natural numbers 1020") << 1020 << "100000";
         QTest::newRow("first differences 1028") << 1028 << "";
@@ -87,31 +115,92 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         // Old results of every name the commands write: none may change.
         for (const char* name :
              {"SERIE.dat", "AUTO.dat", "SPETTRO.dat", "cose1.dat", "seno1.dat", "Quilmor.txt",
-              "QLstima.dat", "QLresid.dat", "QLFDHDOF.dat", "QLFDHMSR.txt"})
+              "QLstima.dat", "QLresid.dat", "QLFDHDOF.dat", "QLFDHMSR.txt", "QLspettro.txt"})
             write_bytes(path(name), std::string("old ") + name + "\r\n");
         refresh_file_list();
         add_to_selection({"A.dat", "B.dat"});
         select_series("A.dat");
-        QCOMPARE(workspace.series_count, long_count);
+        QCOMPARE(workspace.series.size(), long_count);
         dialogs_.messages.clear();
-        const std::vector<double> values = workspace.series_values;
+        const std::vector<double> values = current_series_values();
         const auto before = folder_contents(folder_->path());
 
         // The child is a copy of this one thread: Qt's drawing threads are not there, so nothing
         // may be painted in it (the progress indicator would wait for them).
         window_->hide();
         const int status = exit_status_with_memory_margin(margin, [&] {
-            if (!answer.isEmpty())
-                dialogs_.queue_prompt_accept(answer);
+            for (const QString& typed : answer.split('|', Qt::SkipEmptyParts))
+                dialogs_.queue_prompt_accept(typed);
             handle_command(make_command_word(number, code_menu));
             const bool told =
                 dialogs_.messages.size() == 1 &&
                 dialogs_.messages[0].text == QStringLiteral("Memoria insufficiente") &&
-                dialogs_.messages[0].caption == QStringLiteral("Quilmor");
+                dialogs_.messages[0].caption == QStringLiteral("Quilmor") &&
+                dialogs_.messages[0].kind == MessageKind::out_of_memory;
             const bool kept =
-                workspace.series_count == long_count && workspace.series_values == values;
+                workspace.series.size() == long_count &&
+                std::equal(values.begin(), values.end(), workspace.series.values().begin(),
+                           workspace.series.values().end());
             return (told ? 0 : 1) | (kept ? 0 : 2);
         });
+        QCOMPARE(status, 0);
+        QVERIFY(folder_contents(folder_->path()) == before);
+    }
+
+    void import_ends_with_the_message_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("Importa... 1009") << "menu";
+        QTest::newRow("a file dropped on the window") << "drop";
+        QTest::newRow("the batch statement import") << "batch";
+    }
+
+    // The file's 3.4 MB need tens of megabytes to import, on the reading threads as well: the
+    // import ends with the message alone (batch mode with exit status 1), and no series file is
+    // written, the existing one not replaced, no temporary file left.
+    void import_ends_with_the_message()
+    {
+#if defined(QUILMOR_ADDRESS_SANITIZER)
+        QSKIP("AddressSanitizer reserves its shadow memory: an address space limit means nothing");
+#endif
+        QFETCH(QString, route);
+        write_bytes(path("grande.csv"), large_csv());
+        write_bytes(path("VALORE.DAT"), "old VALORE.DAT\r\n");
+        refresh_file_list();
+        dialogs_.messages.clear();
+        const auto before = folder_contents(folder_->path());
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        QVERIFY(out != nullptr && err != nullptr);
+
+        window_->hide();
+        const int status = exit_status_with_memory_margin(4 * margin, [&] {
+            bool told = false;
+            if (route == "batch") {
+                const int exit_code = run_batch_script(*window_, "grande.qbatch",
+                                                       {"import grande.csv replace"}, out, err);
+                told = exit_code == 1 &&
+                       stream_text(out) == "message: Quilmor: Memoria insufficiente\n" &&
+                       stream_text(err) ==
+                           "grande.qbatch:1: the command failed: Memoria insufficiente\n";
+            } else {
+                dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+                dialogs_.replace_answer = true;
+                if (route == "menu") {
+                    dialogs_.queue_import_file_name("grande.csv");
+                    handle_command(make_command_word(cmd_import, code_menu));
+                } else {
+                    open_files({"grande.csv"});
+                }
+                told = dialogs_.messages.size() == 1 &&
+                       dialogs_.messages[0].text == QStringLiteral("Memoria insufficiente") &&
+                       dialogs_.messages[0].caption == QStringLiteral("Quilmor") &&
+                       dialogs_.messages[0].kind == MessageKind::out_of_memory;
+            }
+            return (told ? 0 : 1) | (workspace.selection_list->count() == 0 ? 0 : 2);
+        });
+        std::fclose(out);
+        std::fclose(err);
         QCOMPARE(status, 0);
         QVERIFY(folder_contents(folder_->path()) == before);
     }

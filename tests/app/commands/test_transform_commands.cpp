@@ -43,8 +43,8 @@ std::string series_text(const QList<double>& values)
 
 std::vector<double> current_values()
 {
-    return {workspace.series_values.begin(),
-            workspace.series_values.begin() + std::max(workspace.series_count, 0)};
+    return {workspace.series.values().begin(),
+            workspace.series.values().begin() + std::max(workspace.series.size(), 0)};
 }
 
 bool same_values(const std::vector<double>& got, const QList<double>& want)
@@ -66,9 +66,9 @@ QImage with_line_chart(QImage base, int rotation_before)
     QImageSurface surface(base);
     int rotation = rotation_before;
     ClassCounts counts{};
-    draw_chart(surface, workspace_chart_settings(), rotation, workspace.series_values,
-               workspace.series_count, false, statistics_title, workspace.statistics,
-               workspace.series_count, counts);
+    draw_chart(surface, workspace_chart_settings(), rotation, workspace.series.values(),
+               workspace.series.size(), false, statistics_title, workspace.series.statistics(),
+               workspace.series.size(), counts);
     return base;
 }
 
@@ -98,9 +98,19 @@ struct SeriesState {
 
     static SeriesState take()
     {
-        return {workspace.series_values,    workspace.series_count, workspace.autocorrelation,
-                workspace.spectrum,         workspace.wave_indices, workspace.statistics,
-                workspace.difference_order, workspace.view_mode,    area_image()};
+        const CurrentSeries& s = workspace.series;
+        const auto copy = [](auto span) {
+            return std::vector<typename decltype(span)::value_type>(span.begin(), span.end());
+        };
+        return {copy(s.values()),
+                s.size(),
+                copy(s.autocorrelation()),
+                copy(s.spectrum()),
+                copy(s.wave_indices()),
+                s.statistics(),
+                s.difference_order(),
+                workspace.view_mode,
+                area_image()};
     }
     bool operator==(const SeriesState& o) const
     {
@@ -191,7 +201,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
     {
         make_selection({{name, values}}, name);
         handle_command(make_command_word(cmd_selection_list, code_selection_change));
-        QCOMPARE(workspace.series_count, int(values.size()));
+        QCOMPARE(workspace.series.size(), int(values.size()));
     }
 
   private slots:
@@ -235,32 +245,32 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             QVERIFY(SeriesState::take() == before);
             return;
         }
-        QCOMPARE(workspace.series_count, count);
+        QCOMPARE(workspace.series.size(), count);
         for (int i = 0; i < count; ++i)
-            QCOMPARE(workspace.series_values[std::size_t(i)], double(i + 1));
-        QCOMPARE(workspace.autocorrelation.size(), std::size_t(count));
-        QCOMPARE(workspace.spectrum.size(), std::size_t(count / 2));
-        QCOMPARE(workspace.wave_indices.size(), std::size_t(count / 2));
+            QCOMPARE(workspace.series.values()[std::size_t(i)], double(i + 1));
+        QCOMPARE(workspace.series.autocorrelation().size(), std::size_t(count));
+        QCOMPARE(workspace.series.spectrum().size(), std::size_t(count / 2));
+        QCOMPARE(workspace.series.wave_indices().size(), std::size_t(count / 2));
         QCOMPARE(workspace.view_mode, ViewMode::line_chart);
-        QCOMPARE(workspace.statistics.mean, (count + 1) / 2.0);
-        QCOMPARE(workspace.statistics.range, double(count - 1));
+        QCOMPARE(workspace.series.statistics().mean, (count + 1) / 2.0);
+        QCOMPARE(workspace.series.statistics().range, double(count - 1));
         if (count == 5)
-            QCOMPARE(workspace.statistics.variance, 2.5);
+            QCOMPARE(workspace.series.statistics().variance, 2.5);
         QCOMPARE(workspace.series_label->text(), QString("<serie>")); // no new name
     }
 
     void random_values()
     {
         load({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-        workspace.difference_order = 3;
+        workspace.series.set_difference_order(3);
         command(cmd_random, typed("2"));
         QCOMPARE(dialogs_.prompts.size(), std::size_t(1));
         QCOMPARE(dialogs_.prompts[0].caption, QString("raggio dell'intervallo random?"));
-        QCOMPARE(workspace.series_count, 10);
+        QCOMPARE(workspace.series.size(), 10);
         for (double v : current_values())
             QVERIFY(v >= -2 && v <= 2);
         QVERIFY(!same_values(current_values(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-        QCOMPARE(workspace.difference_order, 0);
+        QCOMPARE(workspace.series.difference_order(), 0);
 
         const SeriesState before = SeriesState::take();
         for (const Answer& answer : {typed("0"), typed("-1"), cancelled})
@@ -347,10 +357,10 @@ class TestTransformCommands : public QObject, protected WindowFixture {
 
         load(values);
         clear_graph_area();
-        const int lags = std::min(workspace.series_count, 40);
-        draw_workspace_chart(workspace.autocorrelation, lags, true, autocorrelation_title);
+        const int lags = std::min(workspace.series.size(), 40);
+        draw_workspace_chart(workspace.series.autocorrelation(), lags, true, autocorrelation_title);
         workspace.view_mode = ViewMode::autocorrelation;
-        workspace.difference_order = 2;
+        workspace.series.set_difference_order(2);
         const int rotation = workspace.rotation_index;
         const SeriesState before = SeriesState::take();
 
@@ -374,9 +384,9 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             QVERIFY(same_values(current_values(), expected));
             const std::vector<double> now = current_values();
             const SeriesStatistics stats = compute_statistics(now.data(), int(now.size()));
-            QVERIFY(std::memcmp(&stats, &workspace.statistics, sizeof stats) == 0);
+            QVERIFY(std::memcmp(&stats, &workspace.series.statistics(), sizeof stats) == 0);
             QCOMPARE(workspace.view_mode, ViewMode::line_chart);
-            QCOMPARE(workspace.difference_order, 2); // none of these touches it
+            QCOMPARE(workspace.series.difference_order(), 2); // none of these touches it
             // The new line chart is drawn over the autocorrelation chart, not on a cleared area.
             QVERIFY(area_image() == with_line_chart(before.image, rotation));
             break;
@@ -434,7 +444,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         if (with_series) {
             handle_command(make_command_word(cmd_selection_list, code_selection_change));
             command(cmd_logarithm); // the current series now differs from every file
-            workspace.difference_order = 4;
+            workspace.series.set_difference_order(4);
         }
         select_quietly(workspace.selection_list, 1); // A.DAT
         const int rotation = workspace.rotation_index;
@@ -455,10 +465,10 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QVERIFY(dialogs_.messages.empty());
         QVERIFY(same_values(current_values(), expected));
         const auto n = std::size_t(expected.size());
-        QCOMPARE(workspace.autocorrelation.size(), n);
-        QCOMPARE(workspace.spectrum.size(), n / 2);
-        QCOMPARE(workspace.wave_indices.size(), n / 2);
-        QCOMPARE(workspace.difference_order, 0);
+        QCOMPARE(workspace.series.autocorrelation().size(), n);
+        QCOMPARE(workspace.series.spectrum().size(), n / 2);
+        QCOMPARE(workspace.series.wave_indices().size(), n / 2);
+        QCOMPARE(workspace.series.difference_order(), 0);
         QCOMPARE(workspace.view_mode, ViewMode::line_chart);
         QVERIFY(area_image() == with_line_chart(before.image, rotation));
     }
@@ -512,7 +522,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             else
                 command(step);
         }
-        QCOMPARE(workspace.difference_order, order);
+        QCOMPARE(workspace.series.difference_order(), order);
         QVERIFY(same_values(current_values(), expected));
         if (steps.size() == 3 && steps[2] == steps[1]) {
             QVERIFY(area_image() == before); // refused by its guard: nothing drawn
@@ -716,7 +726,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QImage expected = cleared_with_label("");
         QImageSurface surface(expected);
         const int h = workspace.line_height;
-        const SeriesStatistics& s = workspace.statistics;
+        const SeriesStatistics& s = workspace.series.statistics();
         const Colour colour = rotate ? palette[std::size_t(next_palette_index(surface, rotation))]
                                      : workspace.text_colour;
         if (selected) {
@@ -737,7 +747,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
                 const double omega = 8 * std::atan(1.0) / count;
                 for (int k = 1; k <= 6; ++k) {
                     y += h;
-                    const int w = workspace.wave_indices[std::size_t(count / 2 - k)];
+                    const int w = workspace.series.wave_indices()[std::size_t(count / 2 - k)];
                     if (count == 24)
                         QCOMPARE(w, k);
                     draw_text(surface, 27, y, c_format("(%i°)", k), colour, true);
@@ -953,7 +963,7 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         const int rotation = workspace.rotation_index;
         select_quietly(workspace.selection_list, 1);
         handle_command(make_command_word(cmd_selection_list, code_selection_change));
-        QCOMPARE(workspace.series_count, 5);
+        QCOMPARE(workspace.series.size(), 5);
         QVERIFY(workspace.rotation_index != rotation); // the second line took the next colours
         QVERIFY(area_image() ==
                 with_line_chart(comparison ? first : cleared_with_label(""), rotation));

@@ -496,6 +496,7 @@ class TestDialogs : public QObject {
                    s.dialogs.messages[0].caption == "Error" &&
                    s.dialogs.messages[0].text == "Save file failed." &&
                    s.dialogs.messages[0].icon == MessageIcon::exclamation &&
+                   s.dialogs.messages[0].kind == MessageKind::file_not_written &&
                    s.dialogs.messages[0].owned;
         };
         if (missing_folder)
@@ -530,6 +531,8 @@ class TestDialogs : public QObject {
         QTRY_COMPARE(s.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(s.dialogs.messages[0].caption, QString("Quilmor"));
         QCOMPARE(s.dialogs.messages[0].text, QString("Impossibile aprire il file!"));
+        QVERIFY(s.dialogs.messages[0].kind ==
+                MessageKind::notice); // the window stays to be typed in
         QVERIFY(s.dialogs.messages[0].owned);
         QVERIFY(window.isVisible());
         QCOMPARE(window.edit_field()->toPlainText(), QString());
@@ -777,7 +780,7 @@ class TestDialogs : public QObject {
             box->button(QMessageBox::Ok)->click();
         });
         QtUserDialogs().show_message(nullptr, " ", QString::fromUtf8("Non è possibile"),
-                                     MessageIcon(icon));
+                                     MessageIcon(icon), MessageKind::notice);
         QCOMPARE(caption, QString(" "));
         QCOMPARE(text, QString::fromUtf8("Non è possibile"));
         QCOMPARE(shown_icon, shown);
@@ -802,7 +805,8 @@ class TestDialogs : public QObject {
                 }
             box->button(QMessageBox::Ok)->click();
         });
-        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::exclamation);
+        QtUserDialogs().show_message(nullptr, "Quilmor", name, MessageIcon::exclamation,
+                                     MessageKind::file_not_read);
         QCOMPARE(format, int(Qt::PlainText));
         QCOMPARE(label_text, name);
         QCOMPARE(label_format, int(Qt::PlainText));

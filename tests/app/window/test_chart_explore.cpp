@@ -37,6 +37,8 @@ using namespace quilmor;
 
 namespace {
 
+constexpr int partial_autocorrelation_command = 8001; // "Autocorrelazione &parziale"
+
 void command(int number)
 {
     handle_command(make_command_word(number, code_menu));
@@ -257,15 +259,15 @@ void TestChartExplore::scale_ticks_lie_where_the_chart_draws_their_values()
     const ChartSettings settings = workspace_chart_settings();
     const DrawingSurface& area = workspace.graph_area->image_surface();
     const PlotInsets insets =
-        chart_scale_insets(area, settings, workspace.series_values, workspace.series_count,
-                           statistics_title, workspace.series_count);
+        chart_scale_insets(area, settings, workspace.series.values(), workspace.series.size(),
+                           statistics_title, workspace.series.size());
     QVERIFY(insets.left > 0 && insets.bottom >= settings.line_height);
     const int y0 = picture.height() - insets.bottom - 5;
     const int h = y0 - (settings.line_height + 5);
-    const double lo = workspace.statistics.minimum;
-    const double range = workspace.statistics.range;
+    const double lo = workspace.series.statistics().minimum;
+    const double range = workspace.series.statistics().range;
     const std::vector<TickMark> ticks =
-        value_scale_ticks(settings, lo, workspace.statistics.maximum, y0, h);
+        value_scale_ticks(settings, lo, workspace.series.statistics().maximum, y0, h);
     QStringList got;
     for (const TickMark& t : ticks) {
         got << QString::fromStdString(t.label);
@@ -278,7 +280,7 @@ void TestChartExplore::scale_ticks_lie_where_the_chart_draws_their_values()
     for (const QString& label : labels.split(' '))
         QVERIFY2(got.contains(label), qPrintable(got.join(' ')));
     // The first value's vertex on the plot moved right by the inset.
-    const double v0 = workspace.series_values[0];
+    const double v0 = workspace.series.values()[0];
     const int vertex_y = static_cast<int>(std::trunc(y0 - ((v0 - lo) * h) / range));
     QCOMPARE(picture.pixel(insets.left + 5, vertex_y) & 0xFFFFFFu, rgb(settings.line_colour));
 }
@@ -290,6 +292,8 @@ void TestChartExplore::readout_follows_the_mouse_data()
     QTest::newRow("line chart") << 0 << false;
     QTest::newRow("line chart with scales") << 0 << true;
     QTest::newRow("autocorrelation") << int(cmd_autocorrelation) << false;
+    QTest::newRow("partial autocorrelation") << partial_autocorrelation_command << false;
+    QTest::newRow("partial autocorrelation with scales") << partial_autocorrelation_command << true;
     QTest::newRow("spectrum with scales") << int(cmd_spectrum) << true;
     QTest::newRow("histogram") << int(cmd_histogram) << false;
     QTest::newRow("XY chart") << int(cmd_xy_chart) << true;
@@ -310,33 +314,45 @@ void TestChartExplore::readout_follows_the_mouse()
         command(view_command);
     const QImage before = area_image();
     const int w = before.width();
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     const ChartSettings settings = workspace_chart_settings();
     const DrawingSurface& area = workspace.graph_area->image_surface();
     std::string expected;
     int x = 0, y = before.height() / 2;
     switch (view_command) {
     case 0: {
-        const PlotInsets insets = scales
-                                      ? chart_scale_insets(area, settings, workspace.series_values,
-                                                           n, statistics_title, n)
-                                      : PlotInsets{};
+        const PlotInsets insets =
+            scales ? chart_scale_insets(area, settings, workspace.series.values(), n,
+                                        statistics_title, n)
+                   : PlotInsets{};
         const int i = 57;
         x = x_of(i, n, w, insets.left);
-        expected = c_format("Indice %d: valore %.10g", i, workspace.series_values[i]);
+        expected = c_format("Indice %d: valore %.10g", i, workspace.series.values()[i]);
         break;
     }
     case cmd_autocorrelation:
         x = x_of(12, 39, w);
-        expected = c_format("Ritardo 12: valore %.10g", workspace.autocorrelation[12]);
+        expected = c_format("Ritardo 12: valore %.10g", workspace.series.autocorrelation()[12]);
         break;
+    case partial_autocorrelation_command: {
+        // Lags 1 to K of K + 1 entries, lag k at k / (K + 1) of the plot.
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        QCOMPARE(int(pacf.size()), std::min(n - 1, 400) + 1);
+        const PlotInsets insets = scales
+                                      ? chart_scale_insets(area, settings, pacf, int(pacf.size()),
+                                                           partial_autocorrelation_title, n)
+                                      : PlotInsets{};
+        x = x_of(12, int(pacf.size()), w, insets.left);
+        expected = c_format("Ritardo 12: valore %.10g", pacf[12]);
+        break;
+    }
     case cmd_spectrum: {
-        const PlotInsets insets =
-            chart_scale_insets(area, settings, workspace.spectrum, n / 2, spectrum_title, n);
+        const PlotInsets insets = chart_scale_insets(area, settings, workspace.series.spectrum(),
+                                                     n / 2, spectrum_title, n);
         x = x_of(9, n / 2, w, insets.left);
         const double f = 10 * 2 * M_PI / n;
         expected = c_format("Frequenza %.10g (periodo %.10g): valore %.10g", f, 2 * M_PI / f,
-                            workspace.spectrum[9]);
+                            workspace.series.spectrum()[9]);
         break;
     }
     case cmd_histogram: {
@@ -345,8 +361,8 @@ void TestChartExplore::readout_follows_the_mouse()
         const int b = (y_bottom - (settings.line_height + 5)) / 13;
         y = y_bottom - 5 - b / 2;
         x = 50;
-        const double lo = workspace.statistics.minimum;
-        const double d = workspace.statistics.range / 13;
+        const double lo = workspace.series.statistics().minimum;
+        const double d = workspace.series.statistics().range / 13;
         expected = c_format("Classe 1: da %.10g a %.10g, %d valori", lo, lo + d,
                             workspace.class_counts[0]);
         break;
@@ -404,7 +420,7 @@ void TestChartExplore::click_moves_the_cursor()
     add_to_selection({"A.DAT"});
     select_series("A.DAT");
     const int w = workspace.graph_area->image().width();
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     QTest::mouseClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(x_of(120, n, w), 100));
     QCOMPARE(workspace.cursor_index, 120);
     // The arrow key moves on from there, as from a cursor set by the keys.
@@ -414,7 +430,7 @@ void TestChartExplore::click_moves_the_cursor()
     command(cmd_axes);
     const PlotInsets insets =
         chart_scale_insets(workspace.graph_area->image_surface(), workspace_chart_settings(),
-                           workspace.series_values, n, statistics_title, n);
+                           workspace.series.values(), n, statistics_title, n);
     QTest::mouseClick(workspace.graph_area, Qt::LeftButton, {},
                       widget_point(x_of(33, n, w, insets.left), 100));
     QCOMPARE(workspace.cursor_index, 33);
@@ -434,14 +450,14 @@ void TestChartExplore::wheel_drag_and_rubber_band_zoom()
     select_series("W.DAT");
     if (scales)
         command(cmd_axes);
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     const int w = workspace.graph_area->image().width();
     const auto left = [&] {
         if (!scales)
             return 0;
         if (!line_chart_zoomed())
             return chart_scale_insets(workspace.graph_area->image_surface(),
-                                      workspace_chart_settings(), workspace.series_values, n,
+                                      workspace_chart_settings(), workspace.series.values(), n,
                                       statistics_title, n)
                 .left;
         return cursor_place().insets.left;
@@ -452,10 +468,10 @@ void TestChartExplore::wheel_drag_and_rubber_band_zoom()
     const int x = w / 4;
     IndexRange expected = zoom_range(whole_range(n), n, fraction(x), wheel_zoom_factor(1));
     send_wheel(x, 100, 1);
-    QCOMPARE(workspace.line_zoom, expected);
+    QCOMPARE(workspace.series.line_zoom(), expected);
     expected = zoom_range(expected, n, fraction(x), wheel_zoom_factor(1));
     send_wheel(x, 100, 1);
-    QCOMPARE(workspace.line_zoom, expected);
+    QCOMPARE(workspace.series.line_zoom(), expected);
     QVERIFY(line_chart_zoomed());
 
     // A drag to the left by 80 pixels, in four moves of 20, shows later values.
@@ -463,18 +479,18 @@ void TestChartExplore::wheel_drag_and_rubber_band_zoom()
     for (int k = 0; k < 4; ++k)
         dragged = pan_range(dragged, n, -20, w - left() - 10);
     drag(200, 120, 100, Qt::LeftButton);
-    QCOMPARE(workspace.line_zoom, dragged);
-    QVERIFY(workspace.line_zoom.first > expected.first);
-    expected = workspace.line_zoom;
+    QCOMPARE(workspace.series.line_zoom(), dragged);
+    QVERIFY(workspace.series.line_zoom().first > expected.first);
+    expected = workspace.series.line_zoom();
 
     // A rubber band with the right button from 100 to 300 shows the indices between.
     const IndexRange band = rubber_band_range(expected, n, fraction(100), fraction(300));
     drag(100, 300, 120, Qt::RightButton);
-    QCOMPARE(workspace.line_zoom, band);
+    QCOMPARE(workspace.series.line_zoom(), band);
     // The same with Shift and the left button, now within the band.
     const IndexRange band2 = rubber_band_range(band, n, fraction(150), fraction(250));
     drag(250, 150, 120, Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(workspace.line_zoom, band2);
+    QCOMPARE(workspace.series.line_zoom(), band2);
 
     // The chart shows that range as the zoomed chart draws it.
     QImage expected_picture(area_image().size(), QImage::Format_RGB32);
@@ -483,12 +499,13 @@ void TestChartExplore::wheel_drag_and_rubber_band_zoom()
         clear_graph_area(surface, workspace.background_colour, workspace.grid_flag != 0);
         int rotation = 0;
         ChartSettings settings = workspace_chart_settings();
-        MinMaxPyramid pyramid(workspace.series_values);
+        MinMaxPyramid pyramid(workspace.series.values());
         if (scales)
-            draw_range_chart_with_scales(surface, settings, rotation, workspace.series_values,
+            draw_range_chart_with_scales(surface, settings, rotation, workspace.series.values(),
                                          pyramid, band2);
         else
-            draw_range_chart(surface, settings, rotation, workspace.series_values, pyramid, band2);
+            draw_range_chart(surface, settings, rotation, workspace.series.values(), pyramid,
+                             band2);
     }
     QCOMPARE(area_image(), expected_picture);
 }
@@ -499,7 +516,7 @@ void TestChartExplore::escape_and_double_click_show_the_whole_series()
     select_series("A.DAT");
     redraw_graph_area();
     const QImage whole = area_image();
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     send_wheel(100, 100, 3);
     QVERIFY(line_chart_zoomed());
     QVERIFY(area_image() != whole);
@@ -511,14 +528,14 @@ void TestChartExplore::escape_and_double_click_show_the_whole_series()
     QVERIFY(line_chart_zoomed());
     QTest::mouseDClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(100, 100));
     QVERIFY(!line_chart_zoomed());
-    QCOMPARE(workspace.line_zoom.count, 0);
+    QCOMPARE(workspace.series.line_zoom().count, 0);
     QCOMPARE(workspace.view_mode, ViewMode::line_chart);
     // Not zoomed, the double-click clears the area as before, the view mode kept.
     QTest::mouseDClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(100, 100));
     QImage cleared(whole.size(), QImage::Format_RGB32);
     cleared.fill(to_qrgb(workspace.background_colour));
     QCOMPARE(area_image(), cleared);
-    QCOMPARE(workspace.series_count, n);
+    QCOMPARE(workspace.series.size(), n);
     // A new series shows its whole length.
     send_wheel(100, 100, 2);
     select_series("A.DAT");
@@ -529,8 +546,8 @@ void TestChartExplore::zoomed_header_and_cursor_keys_stay_in_the_range()
 {
     add_to_selection({"A.DAT"});
     select_series("A.DAT");
-    const int n = workspace.series_count;
-    workspace.line_zoom = {50, 40};
+    const int n = workspace.series.size();
+    workspace.series.set_line_zoom({50, 40});
     redraw_graph_area();
     const QImage picture = area_image();
     QCOMPARE(strip_of(picture), strip_with(picture, range_header({50, 40}, n), true));
@@ -544,7 +561,7 @@ void TestChartExplore::zoomed_header_and_cursor_keys_stay_in_the_range()
     QCOMPARE(workspace.cursor_index, 89);
     // The status line counts in the whole series.
     QCOMPARE(strip_of(area_image()),
-             strip_with(area_image(), cursor_status_text(89, workspace.series_values[89])));
+             strip_with(area_image(), cursor_status_text(89, workspace.series.values()[89])));
     for (int k = 0; k < 60; ++k)
         handle_command(make_command_word(cmd_cursor_left, code_key));
     QCOMPARE(workspace.cursor_index, 50);
@@ -612,18 +629,18 @@ void TestChartExplore::histogram_repaint_has_one_plot()
     redraw_graph_area();
     const QImage picture = area_image();
     const ChartSettings settings = workspace_chart_settings();
-    const int n = workspace.series_count;
+    const int n = workspace.series.size();
     const DrawingSurface& area = workspace.graph_area->image_surface();
     const PlotInsets bars =
-        chart_scale_insets(area, settings, workspace.series_values, 13, histogram_title, n);
+        chart_scale_insets(area, settings, workspace.series.values(), 13, histogram_title, n);
     const PlotInsets line =
-        chart_scale_insets(area, settings, workspace.series_values, n, statistics_title, n);
+        chart_scale_insets(area, settings, workspace.series.values(), n, statistics_title, n);
     QVERIFY2(bars.left != line.left, "the two plots would not tell apart");
     const int y0 = picture.height() - bars.bottom - 5;
     const int h = y0 - (settings.line_height + 5);
-    const double lo = workspace.statistics.minimum;
-    const int vertex_y = static_cast<int>(
-        std::trunc(y0 - ((workspace.series_values[0] - lo) * h) / workspace.statistics.range));
+    const double lo = workspace.series.statistics().minimum;
+    const int vertex_y = static_cast<int>(std::trunc(
+        y0 - ((workspace.series.values()[0] - lo) * h) / workspace.series.statistics().range));
     QCOMPARE(picture.pixel(bars.left + 5, vertex_y) & 0xFFFFFFu, rgb(settings.line_colour));
     // The axis of the bars' scale, and none where the line chart's own would stand.
     const auto axis_pixels = [&](int x) {
@@ -659,11 +676,11 @@ void TestChartExplore::long_series_repaint_paints_what_the_line_chart_paints()
     refresh_file_list();
     add_to_selection({"L.DAT"});
     select_series("L.DAT");
-    QCOMPARE(workspace.series_count, n);
+    QCOMPARE(workspace.series.size(), n);
     if (view_command != 0)
         command(view_command);
     redraw_graph_area();
-    QCOMPARE(workspace.line_pyramid.size(), static_cast<std::size_t>(n)); // drawn from it
+    QVERIFY(workspace.series.holds(SeriesCache::line_pyramid)); // drawn from it
     const QImage picture = area_image();
 
     QImage expected = picture.copy();
@@ -674,10 +691,10 @@ void TestChartExplore::long_series_repaint_paints_what_the_line_chart_paints()
     int rotation = 0;
     ClassCounts counts{};
     if (view_command != 0)
-        draw_chart(surface, settings, rotation, workspace.series_values, histogram_class_count,
-                   true, histogram_title, workspace.statistics, n, counts);
-    draw_chart(surface, settings, rotation, workspace.series_values, n, false, statistics_title,
-               workspace.statistics, n, counts);
+        draw_chart(surface, settings, rotation, workspace.series.values(), histogram_class_count,
+                   true, histogram_title, workspace.series.statistics(), n, counts);
+    draw_chart(surface, settings, rotation, workspace.series.values(), n, false, statistics_title,
+               workspace.series.statistics(), n, counts);
     QVERIFY(picture == expected);
 }
 

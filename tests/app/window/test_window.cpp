@@ -2,6 +2,7 @@
 // key and mouse events, with the scripted dialogs, in a temporary folder of series files.
 #include "charts/line_chart.h"
 #include "commands/command_dispatch.h"
+#include "commands/command_table.h"
 #include "dialogs/user_dialogs.h"
 #include "program/application.h"
 #include "surfaces/qimage_surface.h"
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 
 #include <clocale>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace quilmor;
@@ -49,13 +51,15 @@ bool image_is_uniform(const QImage& image, QRgb colour)
 // A current series of `n` values 1 .. n with its arrays, as a load leaves it.
 void make_series(int n)
 {
-    workspace.series_count = n;
-    workspace.series_values.resize(static_cast<std::size_t>(n));
+    if (n <= 0) {
+        workspace.series.clear();
+        return;
+    }
+    std::vector<double> values(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        workspace.series_values[static_cast<std::size_t>(i)] = i + 1;
-    workspace.autocorrelation.assign(static_cast<std::size_t>(n), 0.5);
-    workspace.spectrum.assign(static_cast<std::size_t>(n / 2), 1.0);
-    workspace.wave_indices.assign(static_cast<std::size_t>(n / 2), 1);
+        values[static_cast<std::size_t>(i)] = i + 1;
+    QVERIFY(workspace.series.replace(std::move(values)));
+    workspace.series.analyse();
 }
 
 // What a silent command must leave as it was.
@@ -75,11 +79,11 @@ struct Snapshot {
 
     static Snapshot take(const ScriptedUserDialogs& dialogs)
     {
-        return {workspace.series_count,
+        return {workspace.series.size(),
                 workspace.view_mode,
                 workspace.cursor_index,
                 workspace.folder_mode,
-                workspace.series_values,
+                current_series_values(),
                 texts(workspace.selection_list),
                 selected_entry(workspace.selection_list),
                 texts(workspace.file_list),
@@ -229,6 +233,62 @@ class TestWindow : public QObject, protected WindowFixture {
         QCOMPARE(qobject_cast<QMenu*>(linea->parent())->title(), QString("C&olori"));
     }
 
+    // What the help and the manual page list of each command is what the menus show: walking
+    // the real menu bar gives the items in the same order, under the same menu path, with the
+    // same text; the commands no menu holds come after them, each saying what it does.
+    void command_reference_follows_the_menus()
+    {
+        const auto shown = [](QString text) {
+            text = text.section(u'\t', 0, 0).trimmed();
+            return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                .remove(u'&')
+                .replace(u'\x01', u'&')
+                .toStdString();
+        };
+        struct Shown {
+            int number;
+            std::string path;
+            std::string item;
+        };
+        std::vector<Shown> walked;
+        std::function<void(const QMenu*, const std::string&)> walk = [&](const QMenu* menu,
+                                                                         const std::string& path) {
+            for (const QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (action->menu() != nullptr) {
+                    walk(action->menu(), path + " > " + shown(action->menu()->title()));
+                    continue;
+                }
+                for (const Command& command : command_table())
+                    if (window_->menu_action(command.number) == action)
+                        walked.push_back({command.number, path, shown(action->text())});
+            }
+        };
+        for (const QAction* top : window_->menuBar()->actions())
+            walk(top->menu(), shown(top->menu()->title()));
+
+        const std::vector<CommandReference> reference = command_reference();
+        QCOMPARE(reference.size(), command_table().size());
+        QVERIFY(walked.size() <= reference.size());
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            const CommandReference& r = reference[i];
+            const Command* row = find_command(r.number);
+            QVERIFY(row != nullptr);
+            QCOMPARE(r.key, std::string(row->key != nullptr ? row->key : ""));
+            if (i < walked.size()) {
+                QCOMPARE(r.number, walked[i].number);
+                QCOMPARE(r.menu_path, walked[i].path);
+                QCOMPARE(r.item, walked[i].item);
+                QVERIFY(r.action.empty());
+            } else {
+                QVERIFY2(window_->menu_action(r.number) == nullptr,
+                         qPrintable(QString::number(r.number)));
+                QVERIFY(r.menu_path.empty() && r.item.empty() && !r.action.empty());
+            }
+        }
+    }
+
     void settings_of_an_existing_file_are_in_force()
     {
         write_bytes(path("Quilmor.ini"), "1\r\n14\r\n15\r\nN\r\nN\r\nS");
@@ -340,7 +400,7 @@ class TestWindow : public QObject, protected WindowFixture {
         make_series(count);
         workspace.view_mode = view;
         workspace.cursor_index = 0;
-        draw_workspace_chart(workspace.series_values, count, false, "stat");
+        draw_workspace_chart(workspace.series.values(), count, false, "stat");
         QCoreApplication::processEvents();
 
         const Snapshot before = Snapshot::take(dialogs_);
@@ -534,7 +594,7 @@ class TestWindow : public QObject, protected WindowFixture {
         QTRY_COMPARE(texts(workspace.selection_list), QStringList{"A.DAT"});
         QVERIFY(QFile::exists(path("B.DAT")));
         QCOMPARE(selected_entry(workspace.selection_list), -1);
-        QCOMPARE(workspace.series_count, 0);
+        QCOMPARE(workspace.series.size(), 0);
     }
 
     void keys_do_not_reach_commands_while_a_modal_window_is_open()
@@ -588,7 +648,7 @@ class TestWindow : public QObject, protected WindowFixture {
         workspace.rotate_colours_flag = 0;
         add_to_selection({"A.DAT"});
         workspace.selection_list->setCurrentRow(0); // the user's selection: loads A.DAT
-        QCOMPARE(workspace.series_count, 5);
+        QCOMPARE(workspace.series.size(), 5);
         window_->resize(700, 450);
         QTRY_COMPARE(workspace.graph_area->width(), 700 - 118);
         // The vertices of the polyline of 1 .. 5 at the new size; the last one is the line's end
@@ -722,11 +782,11 @@ class TestWindow : public QObject, protected WindowFixture {
         workspace.view_mode = ViewMode::autocorrelation;
         workspace.cursor_index = 3;
         handle_command(make_command_word(cmd_selection_list, code_selection_change)); // no entry
-        QCOMPARE(workspace.series_count, 4);
+        QCOMPARE(workspace.series.size(), 4);
 
         select_quietly(workspace.selection_list, 0);
         handle_command(make_command_word(cmd_selection_list, code_selection_change));
-        QCOMPARE(workspace.series_count, count);
+        QCOMPARE(workspace.series.size(), count);
         QCOMPARE(workspace.cursor_index, 0);
         QCOMPARE(workspace.name_buffer, std::string("S.DAT"));
         QCOMPARE(workspace.series_label->text(), QString("S.DAT -> %1 dati").arg(count));
@@ -740,13 +800,13 @@ class TestWindow : public QObject, protected WindowFixture {
             QCOMPARE(dialogs_.messages[0].icon, MessageIcon::exclamation);
         }
         const auto n = static_cast<std::size_t>(count);
-        QCOMPARE(workspace.series_values.size(), n);
+        QCOMPARE(workspace.series.values().size(), n);
         if (count > 0) {
             QCOMPARE(workspace.view_mode, ViewMode::line_chart);
-            QCOMPARE(workspace.autocorrelation.size(), n);
-            QCOMPARE(workspace.spectrum.size(), n / 2);
-            QCOMPARE(workspace.wave_indices.size(), n / 2);
-            QCOMPARE(workspace.spectrum_points, count / 2);
+            QCOMPARE(workspace.series.autocorrelation().size(), n);
+            QCOMPARE(workspace.series.spectrum().size(), n / 2);
+            QCOMPARE(workspace.series.wave_indices().size(), n / 2);
+            QCOMPARE(workspace.series.spectrum_points(), count / 2);
             QVERIFY(workspace.progress.bar == nullptr);
         } else {
             QCOMPARE(workspace.view_mode, ViewMode::autocorrelation); // kept, nothing to draw
@@ -755,7 +815,7 @@ class TestWindow : public QObject, protected WindowFixture {
                                      to_qrgb(workspace.background_colour)));
         }
         if (contents == "1\n2\nx\n4\n")
-            QCOMPARE(workspace.series_values, std::vector<double>({1, 2}));
+            QCOMPARE(current_series_values(), std::vector<double>({1, 2}));
     }
 
     void loading_reads_full_stops_under_an_italian_locale()
@@ -768,8 +828,8 @@ class TestWindow : public QObject, protected WindowFixture {
         add_to_selection({"S.DAT"});
         workspace.selection_list->setCurrentRow(0);
         std::setlocale(LC_ALL, before.c_str());
-        QCOMPARE(workspace.series_values, std::vector<double>({1.5, -2.25, 1000}));
-        QCOMPARE(workspace.statistics.minimum, -2.25);
+        QCOMPARE(current_series_values(), std::vector<double>({1.5, -2.25, 1000}));
+        QCOMPARE(workspace.series.statistics().minimum, -2.25);
     }
 
     void loading_a_million_values_shows_the_progress_indicator()
@@ -806,12 +866,12 @@ class TestWindow : public QObject, protected WindowFixture {
         const qint64 ms = clock.elapsed();
         workspace.path_label->removeEventFilter(&watch);
         qInfo("loading 10^6 values took %lld ms", static_cast<long long>(ms));
-        QCOMPARE(workspace.series_count, 1'000'000);
+        QCOMPARE(workspace.series.size(), 1'000'000);
         QCOMPARE(indicators, 2); // the lags, then the frequencies
         QVERIFY(largest > 0);
         QVERIFY(workspace.path_label->findChildren<QProgressBar*>().isEmpty());
         QCOMPARE(workspace.path_label->text(), QString::fromStdString(workspace.current_directory));
-        QCOMPARE(workspace.statistics.maximum, 976.0);
+        QCOMPARE(workspace.series.statistics().maximum, 976.0);
     }
 
     void about_panel_at_start_up_then_cleared()
@@ -902,11 +962,11 @@ class TestWindow : public QObject, protected WindowFixture {
     {
         add_to_selection({"A.DAT", "B.DAT"});
         workspace.selection_list->setCurrentRow(1);
-        QCOMPARE(workspace.series_count, 4);
+        QCOMPARE(workspace.series.size(), 4);
         const QImage chart = area_image();
         QTest::mouseClick(workspace.del_button, Qt::LeftButton);
         QTRY_COMPARE(texts(workspace.selection_list), QStringList{"A.DAT"});
-        QCOMPARE(workspace.series_count, 0);
+        QCOMPARE(workspace.series.size(), 0);
         QVERIFY(workspace.series_label->is_blank());
         QCOMPARE(workspace.graph_area->image(), chart); // the last chart stays
         QCOMPARE(selected_entry(workspace.selection_list), -1);
@@ -953,7 +1013,7 @@ class TestWindow : public QObject, protected WindowFixture {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(workspace.series_label->text(), QString("A.DAT -> 5 dati"));
-        QCOMPARE(workspace.series_count, 5);
+        QCOMPARE(workspace.series.size(), 5);
     }
 
     void folder_mode_and_back()
@@ -974,7 +1034,7 @@ class TestWindow : public QObject, protected WindowFixture {
         window_->menu_action(cmd_folders)->trigger();
         QCOMPARE(int(workspace.folder_mode), 1);
         QCOMPARE(workspace.view_mode, ViewMode::none);
-        QCOMPARE(workspace.series_count, 5); // the current series stays
+        QCOMPARE(workspace.series.size(), 5); // the current series stays
         QVERIFY(workspace.selection_list->isHidden());
         QVERIFY(!workspace.selection_list->isEnabled());
         QVERIFY(workspace.folder_list->isVisible());
@@ -997,7 +1057,7 @@ class TestWindow : public QObject, protected WindowFixture {
         add_to_selection({"B.DAT"});
         handle_command(make_command_word(cmd_files, code_menu));
         QCOMPARE(workspace.selection_list->count(), 0);
-        QCOMPARE(workspace.series_count, 5);
+        QCOMPARE(workspace.series.size(), 5);
     }
 
     void entering_folders()
@@ -1058,7 +1118,7 @@ class TestWindow : public QObject, protected WindowFixture {
         QVERIFY(!QFile::exists(path("A.DAT")));
         QCOMPARE(texts(workspace.selection_list), QStringList{"B.DAT"});
         QCOMPARE(texts(workspace.file_list), QStringList{"B.DAT"});
-        QCOMPARE(workspace.series_count, 0);
+        QCOMPARE(workspace.series.size(), 0);
         QVERIFY(workspace.name_buffer.empty());
         QVERIFY(workspace.series_label->is_blank());
         QVERIFY(dialogs_.messages.empty());
@@ -1091,11 +1151,11 @@ class TestWindow : public QObject, protected WindowFixture {
     {
         add_to_selection({"A.DAT"});
         workspace.selection_list->setCurrentRow(0);
-        QVERIFY(!workspace.series_values.empty());
+        QVERIFY(!workspace.series.values().empty());
         QTest::keyClick(workspace.file_list, Qt::Key_Q, Qt::AltModifier);
         QVERIFY(!window_->isVisible());
-        QVERIFY(workspace.series_values.empty());
-        QVERIFY(workspace.autocorrelation.empty());
+        QVERIFY(workspace.series.values().empty());
+        QVERIFY(workspace.series.autocorrelation().empty());
     }
 
     // A name in another code page than UTF-8 (0xC8 is E grave in Windows-1252): it shows as
@@ -1112,8 +1172,8 @@ class TestWindow : public QObject, protected WindowFixture {
         add_to_selection({QString::fromUtf8("CAFF\u00C8.DAT")});
         QCOMPARE(entry_name(workspace.selection_list, 0), name);
         select_series(QString::fromUtf8("CAFF\u00C8.DAT"));
-        QCOMPARE(workspace.series_count, 3);
-        QCOMPARE(workspace.series_values[2], 9.0);
+        QCOMPARE(workspace.series.size(), 3);
+        QCOMPARE(workspace.series.values()[2], 9.0);
         QCOMPARE(workspace.series_label->text(), QString::fromUtf8("CAFF\u00C8.DAT -> 3 dati"));
         QCOMPARE(workspace.series_label->bytes(), name + " -> 3 dati");
 
@@ -1150,7 +1210,7 @@ class TestWindow : public QObject, protected WindowFixture {
             workspace.selection_list->viewport(), Qt::LeftButton, {},
             workspace.selection_list->visualItemRect(workspace.selection_list->item(1)).center());
         QCOMPARE(selected_entry(workspace.selection_list), 1);
-        QCOMPARE(workspace.series_count, 4);
+        QCOMPARE(workspace.series.size(), 4);
         const QPoint blank(20, workspace.selection_list->viewport()->height() - 5);
         QVERIFY(workspace.selection_list->itemAt(blank) == nullptr);
         QTest::mouseClick(workspace.selection_list->viewport(), Qt::LeftButton, {}, blank);
@@ -1175,11 +1235,11 @@ class TestWindow : public QObject, protected WindowFixture {
         // the first entry.
         handle_command(make_command_word(cmd_selection_list, code_double_click));
         QCOMPARE(selected_entry(workspace.selection_list), -1);
-        QCOMPARE(workspace.series_count, 0);
+        QCOMPARE(workspace.series.size(), 0);
         workspace.selection_list->setFocus();
         QTest::keyClick(workspace.selection_list, Qt::Key_Down);
         QCOMPARE(selected_entry(workspace.selection_list), 0);
-        QCOMPARE(workspace.series_count, 5);
+        QCOMPARE(workspace.series.size(), 5);
         QCOMPARE(workspace.series_label->text(), QString("A.DAT -> 5 dati"));
         QTest::keyClick(workspace.selection_list, Qt::Key_Down);
         QCOMPARE(selected_entry(workspace.selection_list), 0); // the only entry left
@@ -1248,10 +1308,10 @@ class TestWindow : public QObject, protected WindowFixture {
         refill_lists();
         add_to_selection({"H.DAT"});
         select_series("H.DAT");
-        QVERIFY(workspace.series_count >= 3);
+        QVERIFY(workspace.series.size() >= 3);
         const QImage& area = workspace.graph_area->image();
         QCOMPARE(area.width(), 396);
-        const std::string header = statistics_header(workspace.statistics);
+        const std::string header = statistics_header(workspace.series.statistics());
         const QFontMetrics metrics(QGuiApplication::font(), &area);
         const int right = 1 + metrics.horizontalAdvance(QString::fromStdString(header));
         QVERIFY2(right <= area.width(),

@@ -6,6 +6,7 @@
 #include "analysis/wave_files.h"
 
 #include "support/file_checks.h"
+#include "support/memory_limit.h"
 
 #include <QtTest>
 
@@ -17,8 +18,6 @@
 #include <limits>
 #include <new>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -429,30 +428,16 @@ class TestAnalysis : public QObject {
         const SeriesStatistics stats = compute_statistics(x.data(), n);
         std::vector<double> r(n), s(n / 2);
         std::vector<int> w(n / 2);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            long pages = 0;
-            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(f, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(f);
-            }
-            // Room for a few megabytes, not for the 16 MB buffer and the tables' 64 MB.
-            const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(4) << 20);
-            const rlimit tight{limit, limit};
-            if (setrlimit(RLIMIT_AS, &tight) != 0)
-                _exit(5);
+        // Room for a few megabytes, not for the 16 MB buffer and the tables' 64 MB.
+        const int status = exit_status_with_memory_margin(std::size_t(4) << 20, [&] {
             try {
                 compute_autocorrelation_spectrum(x.data(), stats, r.data(), s.data(), w.data(), n);
-                _exit(3);
+                return 3;
             } catch (const std::bad_alloc&) {
-                _exit(0);
+                return 0;
             }
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        });
+        QCOMPARE(status, 0);
     }
 
     void progress_phases_data()

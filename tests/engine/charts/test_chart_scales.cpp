@@ -8,6 +8,7 @@
 #include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
+#include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
 #include "support/chart_checks.h"
 #include "surfaces/qimage_surface.h"
@@ -71,6 +72,8 @@ class TestChartScales : public QObject {
     void series_chart_from_columns_paints_what_the_line_chart_paints_data();
     void series_chart_from_columns_paints_what_the_line_chart_paints();
     void value_ticks_lie_on_the_chart_rule();
+    void log_ticks_lie_on_the_chart_rule_data();
+    void log_ticks_lie_on_the_chart_rule();
     void class_bounds_at_bar_edges();
 };
 
@@ -538,6 +541,50 @@ void TestChartScales::value_ticks_lie_on_the_chart_rule()
     const PlotInsets insets = scale_insets(settings, marks);
     QVERIFY(insets.left >= 2 * settings.char_width);
     QVERIFY(insets.bottom >= settings.line_height);
+}
+
+// The logarithmic axis of the smoothed spectrum: each tick at trunc(y0 - (log10 v - lo) h /
+// (hi - lo)), ascending within the ends, at most one per two text lines; decades where two fit,
+// else 1, 2 and 5 times them, else round values.
+void TestChartScales::log_ticks_lie_on_the_chart_rule_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<QString>("labels"); // empty: only the rule is checked
+    QTest::newRow("five decades") << -1.3 << 3.2 << "0.1 1 10 100 1000";
+    QTest::newRow("within a decade") << 0.1 << 0.9 << "2 5";
+    QTest::newRow("every sixth decade") << -30.0 << 10.0 << "1e-30 1e-24 1e-18 1e-12 1e-6 1 1e6";
+    QTest::newRow("narrower than 2 to 5") << 0.32 << 0.45 << "";
+    QTest::newRow("large values") << 4.0 << 7.5 << "1e4 1e5 1e6 1e7";
+}
+
+void TestChartScales::log_ticks_lie_on_the_chart_rule()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(QString, labels);
+    ChartSettings settings;
+    settings.line_height = 16;
+    settings.char_width = 6;
+    const int y0 = 253, h = 232;
+    const std::vector<TickMark> marks = log_value_ticks(settings, lo, hi, y0, h);
+    QVERIFY(marks.size() >= 2);
+    QVERIFY(static_cast<int>(marks.size()) <= h / 32 + 1);
+    QStringList shown;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const TickMark& t = marks[k];
+        shown << QString::fromStdString(t.label);
+        QVERIFY(std::log10(t.value) >= lo - 1e-12 && std::log10(t.value) <= hi + 1e-12);
+        if (k > 0)
+            QVERIFY(t.value > marks[k - 1].value);
+        QCOMPARE(t.position,
+                 static_cast<int>(std::trunc(y0 - ((std::log10(t.value) - lo) * h) / (hi - lo))));
+    }
+    if (!labels.isEmpty())
+        QCOMPARE(shown.join(' '), labels);
+    const std::vector<TickMark> flat = log_value_ticks(settings, 2, 2, y0, h);
+    QCOMPARE(flat.size(), std::size_t{1});
+    QCOMPARE(flat[0].position, static_cast<int>(std::trunc(y0 - h * 0.5)));
 }
 
 void TestChartScales::class_bounds_at_bar_edges()

@@ -213,6 +213,8 @@ class TestCharts : public QObject {
     void non_numbers_are_left_out();
     void correlation_reference_lines();
     void correlation_too_short_draws_header_only();
+    void correlation_charts_place_their_lags_data();
+    void correlation_charts_place_their_lags();
     void spectrum_two_entries();
     void rotated_colours_take_two_steps();
 
@@ -229,7 +231,7 @@ class TestCharts : public QObject {
     void square_plot_in_tall_area();
     void xy_chart_without_scale_data();
     void xy_chart_without_scale();
-    void cross_correlation_coefficients_by_hand();
+    void cross_correlations_by_hand();
     void cross_correlation_chart();
 
     void radial_spokes_and_title();
@@ -1042,6 +1044,60 @@ void TestCharts::correlation_reference_lines()
     QCOMPARE(a.count_rows(black, L + 5, p.y_of(0.06, -1, 2)), 0);
 }
 
+void TestCharts::correlation_charts_place_their_lags_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("plotted"); // m: lag k at k / m of the plot
+    QTest::addColumn<bool>("last_drawn");
+    QTest::newRow("autocorrelation: n - 1, the last entry left out")
+        << "Funzione di Autocorrelazione" << 5 << false;
+    QTest::newRow("partial autocorrelation: n, every lag from 1 drawn")
+        << "Funzione di Autocorrelazione Parziale" << 6 << true;
+}
+
+// Six entries, lags 0 to 5: both charts leave lag 0 out, on the same reference lines; the
+// partial autocorrelation draws lag 5 too, at 5 / 6 of the plot.
+void TestCharts::correlation_charts_place_their_lags()
+{
+    QFETCH(QString, title);
+    QFETCH(int, plotted);
+    QFETCH(bool, last_drawn);
+    const std::vector<double> r = {1, 0.3, 0.3, 0.3, 0.3, 0.6};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const Plot p(a.surface, s.line_height);
+    int rotation = 0;
+    ClassCounts counts{};
+    SeriesStatistics st;
+    draw_chart(a.surface, s, rotation, r, int(r.size()), true, title.toStdString(), st, 100,
+               counts);
+    // Each lag drawn has its black stem in its own column, from the zero line towards its value;
+    // the polyline's navy runs through its value.
+    const int zero = int(std::trunc(p.y0 + (p.h * -1.0) / 2));
+    const auto stem_in = [&](int x, double v) {
+        const int top = std::min(p.y_of(v, -1, 2), zero);
+        const int bottom = std::max(p.y_of(v, -1, 2), zero);
+        for (int y = top + 1; y < bottom; ++y)
+            if (a.at(x, y) == black)
+                return true;
+        return false;
+    };
+    // (The second pass draws the quarter lines over the stems of their columns.)
+    const auto quarter = [](int x) {
+        for (int q = 0; q <= 40; q += 10)
+            if (x == int(std::trunc((q / 40.0) * 390 + 5)))
+                return true;
+        return false;
+    };
+    for (int k = 1; k < plotted; ++k)
+        if (!quarter(p.x_of(k, plotted)))
+            QVERIFY2(stem_in(p.x_of(k, plotted), r[std::size_t(k)]),
+                     qPrintable(QString::number(k)));
+    QCOMPARE(a.at(p.x_of(1, plotted), p.y_of(0.3, -1, 2)), navy);
+    // Lag 5 at 5 / 6 of the plot, its stem the highest.
+    QCOMPARE(stem_in(p.x_of(5, 6), 0.6), last_drawn);
+}
+
 void TestCharts::correlation_too_short_draws_header_only()
 {
     // N = 2: n = 2, m = 1, only the header.
@@ -1374,16 +1430,21 @@ void TestCharts::xy_chart_without_scale()
     QVERIFY(a.count_rows(black, 2, 2 + s.line_height) > 0);
 }
 
-void TestCharts::cross_correlation_coefficients_by_hand()
+void TestCharts::cross_correlations_by_hand()
 {
     // x deviations -1 0 1, y deviations 0 -1 1, SSX = SSY = 2.
     const std::vector<double> x = {1, 2, 3}, y = {2, 1, 3};
-    const std::vector<double> xy = cross_correlation_coefficients(x, y, 40);
-    const std::vector<double> yx = cross_correlation_coefficients(y, x, 40);
-    QCOMPARE(xy, (std::vector<double>{0.5, -0.5, 0}));
-    QCOMPARE(yx, (std::vector<double>{0.5, 0.5, -0.5}));
-    QVERIFY(cross_correlation_coefficients(x, std::vector<double>{4, 4, 4}, 40).empty());
-    QCOMPARE(cross_correlation_coefficients(x, y, 2).size(), std::size_t(2));
+    const CrossCorrelations r = cross_correlations(x, y, 40);
+    QCOMPARE(r.left, (std::vector<double>{0.5, -0.5, 0}));
+    QCOMPARE(r.right, (std::vector<double>{0.5, 0.5, -0.5}));
+    const CrossCorrelations swapped = cross_correlations(y, x, 40);
+    QCOMPARE(swapped.left, r.right);
+    QCOMPARE(swapped.right, r.left);
+    const CrossCorrelations constant = cross_correlations(x, std::vector<double>{4, 4, 4}, 40);
+    QVERIFY(constant.left.empty() && constant.right.empty());
+    const CrossCorrelations two = cross_correlations(x, y, 2);
+    QCOMPARE(two.left.size(), std::size_t(2));
+    QCOMPARE(two.right.size(), std::size_t(2));
 }
 
 void TestCharts::cross_correlation_chart()
@@ -1394,7 +1455,7 @@ void TestCharts::cross_correlation_chart()
     for (int i = 0; i < 100; ++i)
         v.push_back(std::sin(i * 0.3) + 0.01 * i);
     PairChartData d{v, v, "A", "B"};
-    const std::vector<double> r = cross_correlation_coefficients(v, v, 40);
+    const std::vector<double> r = cross_correlations(v, v, 40).left;
     QCOMPARE(r.size(), std::size_t(40));
     QVERIFY(std::fabs(r[0] - 1) < 1e-12);
 

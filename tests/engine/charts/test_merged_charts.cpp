@@ -460,8 +460,6 @@ void TestMergedCharts::cross_correlations_are_the_sums()
     const CrossCorrelations r = cross_correlations(x, y, lags);
     QCOMPARE(r.left, sums(x, sx.mean, y, sy.mean));
     QCOMPARE(r.right, sums(y, sy.mean, x, sx.mean));
-    QCOMPARE(cross_correlation_coefficients(x, y, lags), r.left);
-    QCOMPARE(cross_correlation_coefficients(y, x, lags), r.right);
 }
 
 QTEST_MAIN(TestMergedCharts)

@@ -5,6 +5,8 @@
 #include "files/series_file.h"
 
 #include "support/file_checks.h"
+#include "support/memory_limit.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
@@ -16,27 +18,12 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace quilmor;
 
 namespace {
-
-// Records the warnings count_series_file reports.
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QString::fromStdString(name);
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QString::fromStdString(name);
-    }
-};
 
 using Values = std::vector<double>;
 
@@ -461,31 +448,16 @@ class TestFiles : public QObject {
             text += "1\n";
         write_bytes(path, text);
         text = {};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // What the process already uses and room for the file, not for its values as well.
-            const rlimit limit{rlim_t(40) << 20, rlim_t(40) << 20};
-            long pages = 0;
-            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(f, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(f);
-            }
-            const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-            const rlimit tight{used + limit.rlim_cur, used + limit.rlim_cur};
-            if (setrlimit(RLIMIT_AS, &tight) != 0)
-                _exit(5);
+        // What the process already uses and room for the file, not for its values as well.
+        const int status = exit_status_with_memory_margin(std::size_t(40) << 20, [&] {
             try {
                 const SeriesFileContents c = load_series_file(path, nullptr);
-                _exit(c.values.size() == lines ? 3 : 4);
+                return c.values.size() == lines ? 3 : 4;
             } catch (const std::bad_alloc&) {
-                _exit(0);
+                return 0;
             }
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        });
+        QCOMPARE(status, 0);
     }
 
     void unopenable_files_warn_and_count_zero_data()

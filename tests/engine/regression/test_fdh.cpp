@@ -6,6 +6,7 @@
 #include "regression/fdh.h"
 
 #include "support/file_checks.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
@@ -131,18 +132,6 @@ Columns random_columns(unsigned seed, int n, int width, int kind)
 
 const char* const result_files[] = {fdh_strong_file, fdh_weak_file, fdh_input_file, fdh_output_file,
                                     fdh_report_file};
-
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QString::fromStdString(name);
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QString::fromStdString(name);
-    }
-};
 
 } // namespace
 

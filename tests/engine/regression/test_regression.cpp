@@ -1,22 +1,20 @@
-// Tests of the matrix routines, the regression and correlation runs, their report and files.
+// Tests of the regression and correlation runs, their report and files.
 #include "files/c_format.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
-#include "regression/matrix.h"
 #include "regression/regression.h"
 #include "regression/regression_input.h"
 #include "regression/regression_report.h"
 
 #include "support/file_checks.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
 #include <clocale>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 
 using namespace quilmor;
@@ -41,18 +39,6 @@ std::vector<double> read_values(const std::string& path)
         v.push_back(std::stod(line));
     return v;
 }
-
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "open " + QFileInfo(QString::fromStdString(name)).fileName();
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "numeric " + QFileInfo(QString::fromStdString(name)).fileName();
-    }
-};
 
 void put_series(const QTemporaryDir& dir, const char* name, const std::vector<double>& values)
 {
@@ -180,93 +166,6 @@ class TestRegression : public QObject {
     Q_OBJECT
 
   private slots:
-    void invert_matrix_cases_data()
-    {
-        QTest::addColumn<int>("order");
-        QTest::addColumn<std::vector<double>>("matrix");
-        QTest::addColumn<std::vector<double>>("inverse"); // empty: the inversion must fail
-        const std::vector<double> fails;
-        const double nan = std::nan("");
-        QTest::newRow("second pivot zero after interchange")
-            << 2 << std::vector<double>{1, 2, 2, 4} << fails;
-        QTest::newRow("own inverse, rows interchanged")
-            << 2 << std::vector<double>{0, 1, 1, 0} << std::vector<double>{0, 1, 1, 0};
-        QTest::newRow("tie keeps the upper row")
-            << 2 << std::vector<double>{1, 5, -1, 7}
-            << std::vector<double>{7.0 / 12, -5.0 / 12, 1.0 / 12, 1.0 / 12};
-        QTest::newRow("1x1") << 1 << std::vector<double>{4} << std::vector<double>{0.25};
-        QTest::newRow("1x1 zero") << 1 << std::vector<double>{0} << fails;
-        QTest::newRow("3x3 zero") << 3 << std::vector<double>(9, 0.0) << fails;
-        QTest::newRow("order 0") << 0 << std::vector<double>{} << fails;
-        QTest::newRow("difference below rounding")
-            << 2 << std::vector<double>{1, 1, 1, 1 + 1e-17} << fails;
-        // Rows 2, 0, 1 of the identity scaled: two interchanges and their column permutation.
-        QTest::newRow("scaled permutation")
-            << 3 << std::vector<double>{0, 0, 4, 2, 0, 0, 0, -8, 0}
-            << std::vector<double>{0, 0.5, 0, 0, 0, -0.125, 0.25, 0, 0};
-        QTest::newRow("not a number") << 2 << std::vector<double>{nan, 1, 1, 1} << fails;
-        QTest::newRow("pivot below tolerance")
-            << 2 << std::vector<double>{1e20, 1, 1, 1e-3} << fails;
-    }
-
-    void invert_matrix_cases()
-    {
-        QFETCH(int, order);
-        QFETCH(std::vector<double>, matrix);
-        QFETCH(std::vector<double>, inverse);
-        std::vector<double> a = matrix;
-        const int result = invert_matrix(order, a.data());
-        if (inverse.empty()) {
-            QCOMPARE(result, 0);
-            // Bit for bit (a NaN stays a NaN); an empty matrix has no data to compare.
-            QVERIFY(a.empty() ||
-                    std::memcmp(a.data(), matrix.data(), a.size() * sizeof(double)) == 0);
-            return;
-        }
-        QCOMPARE(result, order);
-        for (size_t i = 0; i < a.size(); ++i)
-            QVERIFY2(std::fabs(a[i] - inverse[i]) <= 1e-15, qPrintable(QString::number(i)));
-    }
-
-    void invert_matrix_random_gives_identity()
-    {
-        std::mt19937_64 gen(7);
-        std::uniform_real_distribution<double> u(-1.0, 1.0);
-        const int n = 5;
-        std::vector<double> a(n * n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                a[i * n + j] = u(gen) + (i == j ? 4.0 : 0.0);
-        std::vector<double> inv = a;
-        QCOMPARE(invert_matrix(n, inv.data()), n);
-        std::vector<double> product(n * n);
-        for (auto [x, y] : {std::pair{&a, &inv}, std::pair{&inv, &a}}) {
-            multiply_matrices(x->data(), y->data(), product.data(), n, n, n);
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    QVERIFY(std::fabs(product[i * n + j] - (i == j ? 1.0 : 0.0)) <= 1e-14);
-        }
-    }
-
-    void matrix_products_and_scaling()
-    {
-        const std::vector<double> a{1, 2, 3, 4, 5, 6}; // 2 x 3
-        std::vector<double> at(6);
-        transpose_matrix(a.data(), at.data(), 2, 3);
-        QCOMPARE(at, (std::vector<double>{1, 4, 2, 5, 3, 6}));
-        std::vector<double> c(4);
-        multiply_matrices(a.data(), at.data(), c.data(), 2, 3, 2); // stale contents of c reset
-        QCOMPARE(c, (std::vector<double>{14, 32, 32, 77}));
-        std::vector<double> v(9, 99.0);
-        multiply_matrices(at.data(), a.data(), v.data(), 3, 2, 3);
-        QCOMPARE(v, (std::vector<double>{17, 22, 27, 22, 29, 36, 27, 36, 45}));
-        std::vector<double> s(6);
-        scale_and_add(a.data(), at.data(), s.data(), 2, 3, -2.0);
-        QCOMPARE(s, (std::vector<double>{-1, 0, -4, -3, -7, -6}));
-        scale_matrix(a.data(), s.data(), 3, 2, 0.5);
-        QCOMPARE(s, (std::vector<double>{0.5, 1, 1.5, 2, 2.5, 3}));
-    }
-
     void golden_reports_data()
     {
         QTest::addColumn<QString>("folder");
@@ -324,7 +223,7 @@ class TestRegression : public QObject {
         std::vector<std::string> list;
         for (const QString& e : entries)
             list.push_back(e.toStdString());
-        RecordedWarnings warnings;
+        RecordedWarnings warnings(dir.path());
         const char* saved = std::setlocale(LC_ALL, nullptr);
         const std::string saved_locale = saved ? saved : "C";
         std::setlocale(LC_ALL, "it_IT.UTF-8");
@@ -605,7 +504,7 @@ class TestRegression : public QObject {
         QTemporaryDir dir;
         put_series(dir, "a.dat", {1, 2, 3, 4});
         QVERIFY(replace_file(dir.filePath("Quilmor.txt").toStdString(), "old\r\n"));
-        RecordedWarnings warnings;
+        RecordedWarnings warnings(dir.path());
         RegressionResult r = compute_regression_from_files(dir.path().toStdString(), "missing.dat",
                                                            {"a.dat", "missing.dat", "gone.dat"},
                                                            {false, false, false}, &warnings);

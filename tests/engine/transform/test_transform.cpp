@@ -10,6 +10,7 @@
 #include "transform/series_sort.h"
 
 #include "support/file_checks.h"
+#include "support/recorded_warnings.h"
 
 #include <QtTest>
 
@@ -100,18 +101,6 @@ void bubble_sort(Values& v)
             break;
     }
 }
-
-struct RecordedWarnings : SeriesFileWarnings {
-    QStringList shown;
-    void cannot_open(const std::string& name) override
-    {
-        shown << "cannot open " + QFileInfo(QString::fromStdString(name)).fileName();
-    }
-    void not_numeric(const std::string& name) override
-    {
-        shown << "not numeric " + QFileInfo(QString::fromStdString(name)).fileName();
-    }
-};
 
 } // namespace
 
@@ -464,17 +453,16 @@ class TestTransform : public QObject {
                                 << Expect::changed << Values{10, 20, 1, 2, 3} << QStringList{};
         QTest::newRow("non-numeric line ends the file")
             << S::append << std::string("text.dat") << std::string("2.dat") << Expect::changed
-            << Values{4, 10, 20} << QStringList{"not numeric text.dat"};
+            << Values{4, 10, 20} << QStringList{"numeric text.dat"};
         QTest::newRow("missing first entry")
             << S::product << std::string("3.dat") << std::string("missing.dat") << Expect::unchanged
-            << Values{} << QStringList{"cannot open missing.dat"};
+            << Values{} << QStringList{"open missing.dat"};
         QTest::newRow("missing selected file, both counted")
             << S::sum << std::string("missing.dat") << std::string("nothing.dat")
-            << Expect::unchanged << Values{}
-            << QStringList{"cannot open missing.dat", "cannot open nothing.dat"};
+            << Expect::unchanged << Values{} << QStringList{"open missing.dat", "open nothing.dat"};
         QTest::newRow("append, missing selected file stops first")
             << S::append << std::string("missing.dat") << std::string("nothing.dat")
-            << Expect::unchanged << Values{} << QStringList{"cannot open missing.dat"};
+            << Expect::unchanged << Values{} << QStringList{"open missing.dat"};
     }
 
     void series_operations_on_files()
@@ -494,7 +482,7 @@ class TestTransform : public QObject {
         const auto path = [&](const std::string& name) {
             return dir.filePath(QString::fromStdString(name)).toStdString();
         };
-        RecordedWarnings recorded;
+        RecordedWarnings recorded(dir.path());
         const TransformResult result =
             combine_series_files(path(selected), path(first), operation, &recorded);
         verify_result(result, expect, output);
@@ -512,16 +500,16 @@ class TestTransform : public QObject {
         using S = SeriesOperation;
         QTest::newRow("sum, first entry")
             << S::sum << std::string("3.dat") << std::string("folder.dat")
-            << QStringList{"cannot open folder.dat"};
+            << QStringList{"open folder.dat"};
         QTest::newRow("quotient, selected entry")
             << S::quotient << std::string("folder.dat") << std::string("3.dat")
-            << QStringList{"cannot open folder.dat"};
+            << QStringList{"open folder.dat"};
         QTest::newRow("append, first entry")
             << S::append << std::string("3.dat") << std::string("folder.dat")
-            << QStringList{"cannot open folder.dat"};
+            << QStringList{"open folder.dat"};
         QTest::newRow("append, selected entry")
             << S::append << std::string("folder.dat") << std::string("3.dat")
-            << QStringList{"cannot open folder.dat"};
+            << QStringList{"open folder.dat"};
     }
 
     void series_operations_on_unreadable_files()
@@ -536,7 +524,7 @@ class TestTransform : public QObject {
         const auto path = [&](const std::string& name) {
             return dir.filePath(QString::fromStdString(name)).toStdString();
         };
-        RecordedWarnings recorded;
+        RecordedWarnings recorded(dir.path());
         const TransformResult result =
             combine_series_files(path(selected), path(first), operation, &recorded);
         verify_result(result, Expect::unchanged, {});

@@ -1,5 +1,5 @@
 // Transposition, products, scaling and Gauss-Jordan inversion of dense row-major matrices.
-#include "regression/matrix.h"
+#include "support/matrix.h"
 
 #include "analysis/statistics.h"
 

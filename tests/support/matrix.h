@@ -1,4 +1,6 @@
-// Dense matrix routines over row-major arrays of doubles, used by the multiple regression.
+// Dense matrix routines over row-major arrays of doubles: the Gauss-Jordan inversion and the
+// products the regression once did its algebra with, kept as an independent check of small
+// linear systems for the tests.
 #pragma once
 
 namespace quilmor {
