@@ -62,8 +62,7 @@ void run_arima_model()
     if (workspace.series.empty())
         return;
     forget_result_keys(arima_result_word);
-    const std::vector<double> y(workspace.series.values().begin(),
-                                workspace.series.values().end());
+    const std::vector<double> y(workspace.series.values().begin(), workspace.series.values().end());
     ModelQuestion question;
     question.proposed_period = workspace.radial_period;
     question.values = y.size();
