@@ -8,6 +8,7 @@
 #include "timeseries/arima_search.h"
 #include "view/browser.h"
 #include "view/messages.h"
+#include "view/repaint.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -111,6 +112,11 @@ void run_arima_model()
         }
         result.forecast =
             forecast_arima(y, result.fit, static_cast<std::size_t>(std::max(choices->horizon, 1)));
+        workspace.forecast = make_forecast_chart("Previsione " + arima_order_text(result.fit.order),
+                                                 y, result.forecast.point, result.forecast.lower_80,
+                                                 result.forecast.upper_80, result.forecast.lower_95,
+                                                 result.forecast.upper_95);
+        workspace.forecast_revision = workspace.series.revision();
         const ResultDescription description = describe_arima(result);
         keep_result_keys(description.word, description.keys);
         if (!write_arima_files(result, std::string()).empty()) {
@@ -118,10 +124,20 @@ void run_arima_model()
             show_cannot_save_message();
             return;
         }
+        show_forecast_view();
         show_result_report(description);
     } catch (const std::bad_alloc&) {
         show_out_of_memory_message();
     }
+}
+
+void show_forecast_view()
+{
+    if (current_forecast() == nullptr)
+        return;
+    workspace.view_mode = ViewMode::forecast;
+    clear_graph_area();
+    draw_forecast_view();
 }
 
 } // namespace quilmor

@@ -15,9 +15,14 @@ extern const char* const model_none_fitted_message;
 // 8010: asks the model dialog (the period proposed from the radial chart's), fits the model to
 // the current series, or chooses its order automatically, forecasts it, writes "QLprev.dat",
 // "QLprev95inf.dat", "QLprev95sup.dat" and "QLresarima.dat" (all or none) and shows the report
-// "QLarima.txt". A series with non-finite values, too few observations for the model or a model
-// the search cannot fit end with a warning that says so, and nothing is written. The keys of a
-// fitted model are kept under "model"; a run that fits none forgets those of the run before.
+// "QLarima.txt" after drawing the forecast view (8011). A series with non-finite values, too few
+// observations for the model or a model the search cannot fit end with a warning that says so, and
+// nothing is written. The keys of a fitted model are kept under "model"; a run that fits none
+// forgets those of the run before.
 void run_arima_model();
+
+// 8011: the forecast view of the last fitted model (view mode 11), while the current series is
+// the one it was fitted to; otherwise nothing happens.
+void show_forecast_view();
 
 } // namespace quilmor

@@ -233,6 +233,26 @@ class TestModelCommands : public QObject, protected WindowFixture {
         QCOMPARE(r.keys.count("forecast[3]"), std::size_t(1));
     }
 
+    void forecast_view_lasts_until_the_series_changes()
+    {
+        const ScriptRun r = run({"add AIRPASS.DAT", "select AIRPASS.DAT", "command 1024",
+                                 "model 0 1 1 0 1 1 12 forecast 12", "print view", "command 1010",
+                                 "print view", "command 8011", "print view", "command 1024",
+                                 "command 1010", "command 8011", "print view"});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        std::vector<std::string> views;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("view: "))
+                views.push_back(line.substr(6));
+        QCOMPARE(views.size(), std::size_t(4));
+        QCOMPARE(views[0], std::string("11"));
+        QVERIFY(views[1] != "11");
+        QCOMPARE(views[2], std::string("11"));
+        // Another series (the logarithm taken again): no forecasts of it to show.
+        QCOMPARE(views[3], views[1]);
+    }
+
     void dialog_proposes_from_the_period()
     {
         ModelQuestion question;
