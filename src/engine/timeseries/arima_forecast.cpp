@@ -102,11 +102,16 @@ ArimaForecast forecast_arima(const std::vector<double>& y, const ArimaFit& fit, 
     const boost::math::normal normal;
     const double z80 = boost::math::quantile(normal, 0.9);
     const double z95 = boost::math::quantile(normal, 0.975);
+    // The rows end at lag q (or earlier): only the last widest + 1 terms of each inner sum are
+    // not 0, which keeps a long horizon's variances to h^2 q steps.
+    std::size_t widest = 0;
+    for (const std::vector<double>& r : rows.theta)
+        widest = std::max(widest, r.size());
     for (std::size_t h = 1; h <= horizon; ++h) {
         long double variance = 0;
         for (std::size_t j = 0; j < h; ++j) {
             long double s = 0;
-            for (std::size_t r = 0; r <= j; ++r)
+            for (std::size_t r = j > widest ? j - widest : 0; r <= j; ++r)
                 s += chi[r] * row_theta(n + h - r - 1, j - r);
             variance += s * s * rows.v[h - j - 1];
         }
