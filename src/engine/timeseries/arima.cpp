@@ -585,6 +585,22 @@ ArimaFit fit_arima(const std::vector<double>& y, const ArimaOrder& order_in)
                 best = std::move(again);
         }
     }
+    // Towards the edge the likelihood flattens in u, and the search may stop short of an optimum
+    // on the edge itself (a moving average with a unit root): a partial autocorrelation beyond
+    // 0.999 is tried on the edge, and kept there when that raises the likelihood.
+    for (std::size_t i = 0; i < bounds.size() && best.converged; ++i) {
+        if (std::fabs(best.x[i]) < 4 || std::fabs(best.x[i]) >= edge_u)
+            continue;
+        std::vector<double> on_edge = best.x;
+        on_edge[i] = std::copysign(edge_u, best.x[i]);
+        if (!(objective(on_edge) < best.value))
+            continue;
+        MinimiseResult again = minimise_bfgs(objective, on_edge, bounds, 1e-8, 400);
+        if (!again.converged && std::isfinite(again.value))
+            again = polish_newton(objective, std::move(again), bounds, 1e-8, 20);
+        if (again.converged && again.value < best.value)
+            best = std::move(again);
+    }
     if (!std::isfinite(best.value) || !best.converged) {
         fit.outcome = ArimaOutcome::not_fitted;
         fit.iterations = best.iterations;

@@ -112,6 +112,7 @@ class TestArima : public QObject {
     void likelihood_is_the_gaussian_density();
     void airline_model_reaches_the_exact_maximum();
     void optimum_is_not_improved_by_any_parameter();
+    void optimum_on_the_edge_is_named();
     void forecasts_follow_their_closed_forms();
     void guards_refuse_what_cannot_be_fitted();
     void report_and_keys_read_the_same_fit();
@@ -294,6 +295,35 @@ void TestArima::optimum_is_not_improved_by_any_parameter()
                                          .arg(l - top)));
             }
     }
+}
+
+void TestArima::optimum_on_the_edge_is_named()
+{
+    // White noise differenced once: w is MA(1) with theta = -1, and in this sample the exact
+    // likelihood rises all the way to that edge (the estimate "piles up" at -1).
+    std::mt19937_64 engine(3);
+    std::normal_distribution<double> shock(0, 1);
+    std::vector<double> y(60);
+    for (double& v : y)
+        v = shock(engine);
+    ArimaOrder o;
+    o.d = 1;
+    o.q = 1;
+    const ArimaFit fit = fit_arima(y, o);
+    QVERIFY(fit.outcome == ArimaOutcome::fitted);
+    QVERIFY(fit.on_boundary);
+    QCOMPARE(fit.boundary_parts, std::vector<std::string>{"ma"});
+    QVERIFY(std::fabs(fit.coefficients.ma[0] + 1) < 2e-6);
+    // Every invertible theta below the edge is lower.
+    for (double theta : {-0.9, -0.99, -0.999, -0.9999, -0.99999}) {
+        ArimaCoefficients c;
+        c.ma = {theta};
+        QVERIFY(arima_log_likelihood(fit.w, o, c) < fit.log_likelihood);
+    }
+    ArimaResult r;
+    r.fit = fit;
+    QVERIFY(format_arima_report(r).find("sul bordo di stazionarita' o invertibilita' (ma)") !=
+            std::string::npos);
 }
 
 void TestArima::forecasts_follow_their_closed_forms()
