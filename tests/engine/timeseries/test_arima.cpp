@@ -262,10 +262,19 @@ void TestArima::optimum_is_not_improved_by_any_parameter()
     seasonal_ar.seasonal_p = 1;
     seasonal_ar.seasonal_d = 1;
     seasonal_ar.period = 12;
+    ArimaOrder arma22;
+    arma22.p = arma22.q = 2;
+    arma22.mean = true;
+    ArimaOrder seasonal_arma;
+    seasonal_arma.p = seasonal_arma.q = 1;
+    seasonal_arma.seasonal_p = seasonal_arma.seasonal_q = seasonal_arma.seasonal_d = 1;
+    seasonal_arma.period = 12;
     const Case cases[] = {
         {"airline", log_air_passengers(), airline()},
         {"arma11 with mean", simulate({0.6}, {0.3}, 5.0, 200, 11), arma11},
+        {"arma22 with mean", simulate({0.5, -0.3}, {0.4, 0.2}, -2.0, 150, 13), arma22},
         {"seasonal ar", log_air_passengers(), seasonal_ar},
+        {"seasonal arma", log_air_passengers(), seasonal_arma},
     };
     for (const Case& c : cases) {
         const ArimaFit fit = fit_arima(c.y, c.order);
