@@ -178,9 +178,10 @@ class BatchRun {
              "save-as NAME", "answer the next save dialog with NAME"},
             {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); },
              "save-cancel", "cancel the next save dialog"},
-            {"import", 1, 4, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
-             "import FILE [interpolate] [comma|point] [replace]",
-             "import delimited text, the import dialog answered from the words"},
+            {"import", 1, 6, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
+             "import FILE [WORD...]",
+             "import delimited text, the import dialog answered from the words interpolate, "
+             "comma or point, thousands, header or noheader, replace"},
             {"model", 1, 10, [](BatchRun& b, Arguments a) { return b.fit_model(a); },
              "model p d q [P D Q s] [mean|nomean] [forecast H]",
              "fit a seasonal ARIMA and forecast it, the model dialog answered from the words; "
@@ -435,9 +436,10 @@ class BatchRun {
         return {};
     }
 
-    // import FILE [interpolate] [comma | point] [replace]: the import with its dialog answered
-    // from the words; without replace, an existing series file is not replaced and the
-    // statement fails.
+    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [replace]: the
+    // import with its
+    // dialog answered from the words; without replace, an existing series file is not replaced
+    // and the statement fails with nothing written.
     std::string import_delimited(Arguments args)
     {
         ImportChoices choices;
@@ -448,11 +450,16 @@ class BatchRun {
                 choices.missing = MissingPolicy::interpolate;
             else if (word == "comma" || word == "point")
                 choices.decimal_mark = word == "comma" ? ',' : '.';
+            else if (word == "thousands")
+                choices.thousands = true;
+            else if (word == "header" || word == "noheader")
+                choices.header = word == "header" ? HeaderRow::names : HeaderRow::data;
             else if (word == "replace")
                 replace = true;
             else
-                return "import takes FILE [interpolate] [comma or point] [replace], not \"" + word +
-                       "\"";
+                return "import takes FILE [interpolate] [comma or point] [thousands] [header or "
+                       "noheader] [replace], not \"" +
+                       word + "\"";
         }
         dialogs_.queue_import_choices(choices);
         if (replace)
@@ -563,6 +570,13 @@ class BatchRun {
             return "a save dialog opened with no save-as or save-cancel queued";
         if (what == QStringLiteral("import file dialog"))
             return "the import's file dialog opened: the statement import FILE names the file";
+        if (what == QStringLiteral("import dialog: the header"))
+            return "the file does not tell whether its first row names the columns: say import "
+                   "FILE header or import FILE noheader";
+        if (what.startsWith(QStringLiteral("import dialog: the grouping of ")))
+            return "the file does not tell whether the comma in \"" + utf8(what.mid(31)) +
+                   "\" separates decimals or thousands: say import FILE comma, or import FILE "
+                   "thousands";
         if (what.startsWith(QStringLiteral("import dialog")))
             return "the file does not tell its decimal mark: say import FILE comma or import "
                    "FILE point";

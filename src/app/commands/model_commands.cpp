@@ -2,6 +2,7 @@
 // the report.
 #include "commands/model_commands.h"
 
+#include "commands/options_commands.h"
 #include "commands/result_commands.h"
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
@@ -119,7 +120,7 @@ void run_arima_model()
         workspace.forecast_revision = workspace.series.revision();
         const ResultDescription description = describe_arima(result);
         keep_result_keys(description.word, description.keys);
-        if (!write_arima_files(result, std::string()).empty()) {
+        if (!write_arima_files(result, std::string(), series_number_form()).empty()) {
             refresh_file_list();
             show_cannot_save_message();
             return;

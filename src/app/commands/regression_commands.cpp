@@ -2,6 +2,7 @@
 // warnings and the refresh after the files were written; the work is regression_input's and
 // fdh's.
 #include "commands/regression_commands.h"
+#include "commands/options_commands.h"
 
 #include "commands/result_commands.h"
 #include "commands/text_window_commands.h"
@@ -111,7 +112,8 @@ void run_regression()
             // A run that fitted nothing has no keys: the last run's stay forgotten.
             if (!description.keys.empty())
                 keep_result_keys(description.word, description.keys);
-            written = write_regression_files(result, description, std::string());
+            written =
+                write_regression_files(result, description, std::string(), series_number_form());
         }))
         return;
     repaint_path_label();

@@ -1,5 +1,6 @@
 // Saving the series values, the autocorrelation or the spectrum as a series file.
 #include "commands/save_commands.h"
+#include "commands/options_commands.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "files/series_file.h"
@@ -72,7 +73,7 @@ void save_series_command(SavedArray array)
     workspace.output_file_name = name + ".dat";
 
     if (!write_series_file(workspace.output_file_name, target.values.data(),
-                           static_cast<int>(target.values.size())))
+                           static_cast<int>(target.values.size()), series_number_form()))
         show_cannot_save_message();
     refresh_file_list();
 }

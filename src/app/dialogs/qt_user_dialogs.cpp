@@ -7,11 +7,20 @@
 #include "dialogs/user_dialogs.h"
 #include "dialogs/windows_1252_text.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -47,11 +56,55 @@ QMessageBox::Icon message_box_icon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Whether a message is too long for a message box on the screen (the box grows with its text,
+// its button going off the screen): an import of thousands of columns names them all.
+bool needs_scrolling(const QString& text)
+{
+    return text.size() > 1500 || text.count(QLatin1Char('\n')) > 20;
+}
+
+// A long message in a box of at most half the screen, its text in a list that scrolls.
+void show_scrolling_message(QWidget* owner, const QString& caption, const QString& text,
+                            MessageIcon icon)
+{
+    QDialog box(owner);
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    if (const QMessageBox::Icon shown = message_box_icon(icon); shown != QMessageBox::NoIcon) {
+        auto* picture = new QLabel(&box);
+        const QStyle::StandardPixmap which =
+            shown == QMessageBox::Information ? QStyle::SP_MessageBoxInformation
+            : shown == QMessageBox::Warning   ? QStyle::SP_MessageBoxWarning
+                                              : QStyle::SP_MessageBoxCritical;
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        picture->setPixmap(box.style()->standardIcon(which).pixmap(size, size));
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+    }
+    auto* list = new QPlainTextEdit(text, &box);
+    list->setReadOnly(true);
+    list->setObjectName(QStringLiteral("message_text"));
+    row->addWidget(list);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    const QRect screen =
+        (owner != nullptr && owner->screen() != nullptr ? owner->screen()
+                                                        : QGuiApplication::primaryScreen())
+            ->availableGeometry();
+    box.resize(std::min(640, screen.width() / 2), std::min(480, screen.height() / 2));
+    box.exec();
+}
+
 } // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
                                  MessageIcon icon, MessageKind)
 {
+    if (needs_scrolling(text))
+        return show_scrolling_message(owner, caption, text, icon);
     QMessageBox box(message_box_icon(icon), caption, text, QMessageBox::Ok, owner);
     // The texts hold file names, which are shown as they are: "<h1>x.dat" is no heading.
     box.setTextFormat(Qt::PlainText);

@@ -209,12 +209,23 @@ std::optional<ImportChoices> ScriptedUserDialogs::ask_import_choices(QWidget*,
     }
     std::optional<ImportChoices> answer = import_answers_.front();
     import_answers_.pop_front();
+    if (answer && question.header_ambiguous && answer->header == HeaderRow::find) {
+        not_answered(QStringLiteral("import dialog: the header"));
+        return std::nullopt;
+    }
     if (answer && answer->decimal_mark == 0) {
-        if (question.decimal_ambiguous) {
+        // With thousands grouped, "1,234" tells its mark: the comma groups.
+        if (question.grouping_ambiguous && !answer->thousands) {
+            not_answered(QStringLiteral("import dialog: the grouping of ") +
+                         question.ambiguous_cell);
+            return std::nullopt;
+        }
+        if (question.decimal_ambiguous && !question.grouping_ambiguous) {
             not_answered(QStringLiteral("import dialog: the decimal mark"));
             return std::nullopt;
         }
-        answer->decimal_mark = question.detected_mark;
+        if (!question.decimal_ambiguous)
+            answer->decimal_mark = question.detected_mark;
     }
     return answer;
 }

@@ -46,12 +46,29 @@ struct ImportQuestion {
     long missing = 0;               // missing values found in the numeric columns
     QStringList series;             // the series files it will write, when known
     QStringList skipped;            // the columns left out, when known
+    // The mark is undecided because every comma number may group thousands: the cell that
+    // shows it ("1,234"), and the choice between a decimal comma and a point with thousands.
+    bool grouping_ambiguous = false;
+    QString ambiguous_cell;
+    // Numbers that may have grouped digits are in the file: the grouping is offered.
+    bool grouping_seen = false;
+    // Whether the first row names the columns: found (header) or to be chosen.
+    bool header_ambiguous = false;
+    bool header = false;
+    // The folder the series files go to, and the first rows as they will be read: by column
+    // the series file (kept) or the header's text (left out), then the cells.
+    QString folder;
+    QList<bool> kept;
+    QStringList headings;
+    QList<QStringList> first_rows;
 };
 
 // What the user chose in it.
 struct ImportChoices {
     char decimal_mark = '.';
     MissingPolicy missing = MissingPolicy::leave_out_rows;
+    bool thousands = false; // the other mark (or blanks, apostrophes) groups the thousands
+    HeaderRow header = HeaderRow::find; // what the first row is, when the user said it
 };
 
 // What the model dialog proposes: the period of a season (the radial chart's) and the number of

@@ -3,6 +3,7 @@
 
 #include "batch/batch_mode.h"
 #include "commands/import_commands.h"
+#include "files/replace_file.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
 
@@ -83,6 +84,8 @@ int run_application(int argc, char** argv)
     // A write past the file size limit then fails with an error, which the command reports like
     // any other failed write, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C or a hang-up during a save or an import leaves no temporary file behind.
+    remove_pending_files_on_signals();
     const CommandLine command_line = parse_command_line(argc, argv);
     switch (command_line.mode) {
     case StartMode::help:

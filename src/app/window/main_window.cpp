@@ -288,6 +288,8 @@ void MainWindow::load_settings()
     set_menu_check(cmd_intercept, settings.intercept);
     workspace.axes_flag = settings.axes ? 1 : 0;
     set_menu_check(cmd_axes, settings.axes);
+    workspace.full_precision_flag = settings.full_precision ? 1 : 0;
+    set_menu_check(cmd_full_precision, settings.full_precision);
 }
 
 QAction* MainWindow::menu_action(int number) const

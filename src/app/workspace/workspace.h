@@ -91,6 +91,8 @@ struct Workspace {
     // values off it), 0 once it is cleared, for the statistics listing or the about panel too.
     std::uint8_t chart_shown = 0;
     std::uint8_t axes_flag = 0; // the charts' scales, "&Assi"; the settings file's seventh line
+    // Series files in their exact form, "&Precisione completa"; the settings file's eighth line.
+    std::uint8_t full_precision_flag = 0;
     SettingsRecord settings_record{};
 
     // Browser, files and dialogs.

@@ -215,10 +215,15 @@ ResultDescription describe_regression(const RegressionResult& r)
             regression_keys(r)};
 }
 
-std::string format_regression_series(const std::vector<double>& values)
+std::string format_regression_series(const std::vector<double>& values, SeriesNumberForm form)
 {
     std::string out;
     out.reserve(values.size() * 14);
+    if (form == SeriesNumberForm::exact) {
+        for (const double v : values)
+            append_series_line(out, v, form);
+        return out;
+    }
     // std::to_chars gives the bytes of "%f" (both round exactly) without the C library's format
     // parsing; a finite double has at most 309 digits before the point.
     char text[330];
@@ -244,7 +249,7 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r, const s
 
 RegressionFilesWritten write_regression_files(const RegressionResult& r,
                                               const ResultDescription& description,
-                                              const std::string& folder)
+                                              const std::string& folder, SeriesNumberForm form)
 {
     RegressionFilesWritten written;
     if (r.outcome == RegressionOutcome::too_few_observations)
@@ -255,8 +260,8 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r,
     std::vector<std::string> series;
     if (r.outcome == RegressionOutcome::fitted) {
         names.insert(names.end(), {regression_estimates_name, regression_residuals_name});
-        series.push_back(format_regression_series(r.fitted));
-        series.push_back(format_regression_series(r.residuals));
+        series.push_back(format_regression_series(r.fitted, form));
+        series.push_back(format_regression_series(r.residuals, form));
         texts.insert(texts.end(), series.begin(), series.end());
     }
     std::vector<FileContents> files;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/result_report.h"
+#include "files/series_file.h"
 #include "regression/regression.h"
 
 #include <string>
@@ -37,8 +38,9 @@ extern const char* const regression_result_word;
 // its keys (regression_keys), formatted once.
 ResultDescription describe_regression(const RegressionResult& result);
 
-// A series file of `values`: each with "%f" and CR LF, in order.
-std::string format_regression_series(const std::vector<double>& values);
+// A series file of `values`: each with "%f" (or in `form`) and CR LF, in order.
+std::string format_regression_series(const std::vector<double>& values,
+                                     SeriesNumberForm form = SeriesNumberForm::fixed);
 
 struct RegressionFilesWritten {
     bool ok = true;
@@ -53,9 +55,10 @@ RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const std::string& folder);
 
 // The same, with the report's bytes taken from `description`, the result's own
-// (describe_regression).
+// (describe_regression), and the series files in `form`.
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const ResultDescription& description,
-                                              const std::string& folder);
+                                              const std::string& folder,
+                                              SeriesNumberForm form = SeriesNumberForm::fixed);
 
 } // namespace quilmor

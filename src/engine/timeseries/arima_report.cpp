@@ -199,13 +199,14 @@ ResultDescription describe_arima(const ArimaResult& r)
     return {arima_result_word, arima_report_name, format_arima_report(r), arima_keys(r)};
 }
 
-std::string write_arima_files(const ArimaResult& r, const std::string& folder)
+std::string write_arima_files(const ArimaResult& r, const std::string& folder,
+                              SeriesNumberForm form)
 {
     const std::string texts[] = {
-        format_regression_series(r.forecast.point),
-        format_regression_series(r.forecast.lower_95),
-        format_regression_series(r.forecast.upper_95),
-        format_regression_series(r.fit.residuals),
+        format_regression_series(r.forecast.point, form),
+        format_regression_series(r.forecast.lower_95, form),
+        format_regression_series(r.forecast.upper_95, form),
+        format_regression_series(r.fit.residuals, form),
     };
     const char* const names[] = {arima_forecast_name, arima_forecast_lower_name,
                                  arima_forecast_upper_name, arima_residuals_name};

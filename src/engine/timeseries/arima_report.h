@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/result_report.h"
+#include "files/series_file.h"
 #include "timeseries/arima.h"
 #include "timeseries/arima_forecast.h"
 
@@ -54,8 +55,10 @@ ResultKeys arima_keys(const ArimaResult& result);
 
 ResultDescription describe_arima(const ArimaResult& result);
 
-// Writes the four series files into `folder` (empty: the current folder), all replaced together
-// or none; answers the name of the first that could not be written, empty when all are in place.
-std::string write_arima_files(const ArimaResult& result, const std::string& folder);
+// Writes the four series files into `folder` (empty: the current folder), each value with "%f"
+// (or in `form`), all replaced together or none; answers the name of the first that could not
+// be written, empty when all are in place.
+std::string write_arima_files(const ArimaResult& result, const std::string& folder,
+                              SeriesNumberForm form = SeriesNumberForm::fixed);
 
 } // namespace quilmor

@@ -21,6 +21,8 @@
 
 #include <QtTest>
 
+#include <charconv>
+
 #include <QListWidget>
 
 #include <cmath>
@@ -621,6 +623,56 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             QCOMPARE(written, content.replace('|', "\r\n").toStdString() + "\r\n");
         }
         QVERIFY(texts(workspace.file_list).contains(file)); // the list was refreshed
+    }
+
+    // "&Precisione completa": every series file in the exact form while it is checked, each line
+    // reading back to the value saved bit for bit; unchecked, "%f" as before. It is saved on an
+    // eighth line of the settings file, after a seventh line for the scales.
+    void full_precision_writes_exact_series()
+    {
+        QAction* option = window_->menu_action(cmd_full_precision);
+        QVERIFY(option != nullptr);
+        QCOMPARE(option->text(), QStringLiteral("&Precisione completa"));
+        QVERIFY(option->isCheckable() && !option->isChecked());
+        load({1, 2, 4, 0.5, 0.5000001, 1e-9}, "PIOGGIA.DAT");
+        command(cmd_first_differences);
+        const std::vector<double> values(workspace.series.values().begin(),
+                                         workspace.series.values().end());
+        command(cmd_save_series, typed("fisso"));
+        QCOMPARE(read_bytes(path("fisso.dat")),
+                 std::string("1.000000\r\n2.000000\r\n-3.500000\r\n0.000000\r\n-0.500000\r\n"));
+
+        command(cmd_full_precision);
+        QVERIFY(option->isChecked());
+        command(cmd_save_series, typed("esatto"));
+        const std::string exact = read_bytes(path("esatto.dat"));
+        std::vector<double> read;
+        for (std::size_t at = 0; at < exact.size();) {
+            const std::size_t end = exact.find("\r\n", at);
+            QVERIFY(end != std::string::npos);
+            double value = 0;
+            std::from_chars(exact.data() + at, exact.data() + end, value);
+            read.push_back(value);
+            at = end + 2;
+        }
+        QCOMPARE(read.size(), std::size_t(5));
+        for (std::size_t i = 0; i < read.size(); ++i)
+            QCOMPARE(read[i], values[i]);
+        QVERIFY(exact.find("e-08\r\n") != std::string::npos);
+
+        const std::string record = [this] {
+            command(cmd_full_precision);
+            command(cmd_save_options);
+            return read_bytes(path("Quilmor.ini"));
+        }();
+        QCOMPARE(record.size(), settings_record_size);
+        command(cmd_full_precision);
+        command(cmd_save_options);
+        QCOMPARE(read_bytes(path("Quilmor.ini")), record + "\r\nN\r\nS");
+        open_main_window();
+        QCOMPARE(workspace.full_precision_flag, 1);
+        QVERIFY(window_->menu_action(cmd_full_precision)->isChecked());
+        QCOMPARE(workspace.axes_flag, 0);
     }
 
     void save_failure_is_reported()

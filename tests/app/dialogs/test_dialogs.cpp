@@ -10,6 +10,9 @@
 
 #include "support/file_checks.h"
 
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <QAction>
@@ -810,6 +813,37 @@ class TestDialogs : public QObject {
         QCOMPARE(format, int(Qt::PlainText));
         QCOMPARE(label_text, name);
         QCOMPARE(label_format, int(Qt::PlainText));
+    }
+
+    // A message too long for a message box (the closing message of an import of thousands of
+    // columns) is shown whole in a box that fits the screen, its text scrolling, with its OK.
+    void long_message_fits_the_screen()
+    {
+        QStringList names;
+        for (int i = 1; i <= 3000; ++i)
+            names << QStringLiteral("COL%1.DAT").arg(i);
+        const QString text = "Da dati.csv: " + names.join(", ") + " (1 valore ciascuno).";
+        QString shown;
+        QRect frame;
+        bool has_ok = false;
+        when_modal([&](QWidget* modal) {
+            QVERIFY(!qobject_cast<QMessageBox*>(modal));
+            const auto* list = modal->findChild<QPlainTextEdit*>("message_text");
+            QVERIFY(list);
+            shown = list->toPlainText();
+            frame = modal->frameGeometry();
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            has_ok = buttons->button(QDialogButtonBox::Ok) != nullptr;
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        QtUserDialogs().show_message(nullptr, "Quilmor", text, MessageIcon::none,
+                                     MessageKind::notice);
+        QCOMPARE(shown, text);
+        QVERIFY(has_ok);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(frame.height() <= screen.height());
+        QVERIFY(frame.width() <= screen.width());
     }
 
     void windows_1252_data()

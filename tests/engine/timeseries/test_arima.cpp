@@ -522,6 +522,16 @@ void TestArima::series_files_are_written_all_or_none()
     QCOMPARE(k, std::size_t(24));
     QCOMPARE(read_whole(dir.filePath("QLresarima.dat")).size() > 131 * 8, true);
 
+    // In the exact form every value reads back to the same double.
+    QTemporaryDir exact;
+    QCOMPARE(write_arima_files(r, exact.path().toStdString(), SeriesNumberForm::exact),
+             std::string());
+    std::istringstream bounds(read_whole(exact.filePath("QLprev95sup.dat")));
+    k = 0;
+    for (std::string line; std::getline(bounds, line); ++k)
+        QCOMPARE(std::stod(line), r.forecast.upper_95[k]);
+    QCOMPARE(k, std::size_t(24));
+
     // A folder in place of one file: none of the four is replaced.
     QTemporaryDir other;
     const std::string old_text = "1.000000\r\n";
