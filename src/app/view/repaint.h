@@ -50,6 +50,8 @@ struct ViewData {
     CorrelogramTrace* correlogram_trace = nullptr;
     // View 10: the smoothed spectrum (null: nothing to draw).
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
+    // View 11: the forecasts of the last fitted model (null: nothing to draw).
+    const ForecastChart* forecast = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
@@ -106,10 +108,15 @@ std::vector<double> workspace_partial_autocorrelation();
 void draw_partial_autocorrelation_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
+void draw_forecast_view();
 
 // The Workspace's last smoothed spectrum while the current series has the revision it was
 // estimated for; null otherwise (no estimate, or the series changed since).
 const SmoothedSpectrumChart* current_smoothed_spectrum();
+
+// The Workspace's last forecasts while the current series has the revision the model was fitted
+// to; null otherwise (no model, or the series changed since).
+const ForecastChart* current_forecast();
 
 void clear_graph_command();     // 6667: clear, view mode 0
 void graph_area_double_click(); // 118: clear, view mode kept
