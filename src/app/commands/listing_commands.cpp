@@ -1,5 +1,6 @@
 // The statistics listing and the wave export as commands on the Workspace.
 #include "commands/listing_commands.h"
+#include "commands/options_commands.h"
 
 #include "analysis/statistics_listing.h"
 #include "analysis/wave_files.h"
@@ -65,9 +66,9 @@ void save_waves_command()
         return;
     const WaveFilesResult written =
         export_wave_files(std::string(), static_cast<int>(pairs), series.wave_indices().data(),
-                          series.spectrum_layout(), series.size());
+                          series.spectrum_layout(), series.size(), series_number_form());
     if (!written.failed_file.empty())
-        show_cannot_save_message();
+        show_cannot_save_message(written.failed_file);
     refresh_file_list();
 }
 

@@ -148,8 +148,10 @@ void draw_pair_chart_view(bool lagged, bool cross)
     if (data == nullptr)
         return;
     const bool correlogram = lagged && !cross;
-    draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                    workspace.rotation_index, *data, lagged, cross,
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_pair_chart(workspace.graph_area->surface(), settings, workspace.rotation_index, *data,
+                    lagged, cross,
                     correlogram ? &workspace.series.correlogram_trace() : &remembered_pair_trace(),
                     cross ? &remembered_cross_correlations() : nullptr);
     workspace.chart_shown = 1;

@@ -11,7 +11,7 @@
 namespace quilmor {
 
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
-                                  const SpectrumLayout& layout, int count)
+                                  const SpectrumLayout& layout, int count, SeriesNumberForm form)
 {
     WaveFilesResult result;
     if (pairs <= 0 || count <= 0)
@@ -28,12 +28,12 @@ WaveFilesResult export_wave_files(const std::string& folder, int pairs, const in
             sine[t - 1] = std::sin(angle);
         }
         const std::string cose_name = c_format("cose%i.dat", k);
-        if (!write_series_file(prefix + cose_name, cosine.data(), count)) {
+        if (!write_series_file(prefix + cose_name, cosine.data(), count, form)) {
             result.failed_file = cose_name;
             return result;
         }
         const std::string seno_name = c_format("seno%i.dat", k);
-        if (!write_series_file(prefix + seno_name, sine.data(), count)) {
+        if (!write_series_file(prefix + seno_name, sine.data(), count, form)) {
             result.failed_file = seno_name;
             return result;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/spectrum.h"
+#include "files/series_file.h"
 
 #include <string>
 
@@ -16,11 +17,12 @@ struct WaveFilesResult {
 
 // Writes, for k = 1 .. min(pairs, point_count), the series files "cose<k>.dat" and "seno<k>.dat"
 // of `count` lines: line t (1 .. count) is cos((t omega) w_k), resp. sin((t omega) w_k), with
-// "%f" and a CR LF line end (write_series_file), where w_k = wave_indices[point_count - k] is the
+// `form` and a CR LF line end (write_series_file), where w_k = wave_indices[point_count - k] is the
 // k-th strongest wave and omega the angular step. Files go into `folder` (empty: the current
 // folder) and replace files of the same name safely. At the first file that cannot be written the
 // export stops and names it; the files written before stay. pairs <= 0 or count <= 0 write nothing.
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
-                                  const SpectrumLayout& layout, int count);
+                                  const SpectrumLayout& layout, int count,
+                                  SeriesNumberForm form = SeriesNumberForm::fixed);
 
 } // namespace quilmor
