@@ -13,7 +13,6 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMainWindow>
 
 #include <cmath>
@@ -40,16 +39,6 @@ std::string model_not_fitted_message(const ArimaOrder& order)
 }
 
 namespace {
-
-// The name of the series in the report: the selection list's current entry, if any.
-std::string current_series_name()
-{
-    const QListWidget* list = workspace.selection_list;
-    if (list == nullptr)
-        return {};
-    const int selected = selected_entry(list);
-    return selected >= 0 ? entry_name(list, selected) : std::string();
-}
 
 void show_model_warning(const std::string& text)
 {
@@ -79,7 +68,7 @@ void run_arima_model()
         }
     try {
         ArimaResult result;
-        result.series_name = current_series_name();
+        result.series_name = selected_entry_name(workspace.selection_list);
         ArimaOrder order = choices->order;
         if (choices->automatic) {
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -19,17 +19,6 @@ const char* const arima_result_word = "model";
 
 namespace {
 
-// "%<width>.<precision>f", with a fixed spelling of infinities and non-numbers.
-void append_fixed(std::string& out, int width, int precision, double value)
-{
-    if (std::isfinite(value))
-        c_append(out, "%*.*f", width, precision, value);
-    else if (std::isnan(value))
-        c_append(out, "%*s", width, "nan");
-    else
-        c_append(out, "%*s", width, value > 0 ? "inf" : "-inf");
-}
-
 void append_labelled(std::string& out, const char* label, double value)
 {
     out += label;
