@@ -58,7 +58,8 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
 // neighbours only when the left value is strictly greater. So equal values keep the lower index
 // in front, and a non-number never moves and no entry passes it; the entries between two
 // non-numbers are sorted among themselves. Long runs are radix-sorted on the values' bits (with
-// -0 equal to +0), in O(p) time and about 20 bytes a point of working storage.
+// -0 equal to +0), with 16 bytes a point of working storage, in O(p) time but for values too
+// close for the high bits of their keys that the sort keeps, put in order among themselves after.
 void rank_waves(const double* spectrum, int* wave_indices, int point_count);
 
 } // namespace quilmor

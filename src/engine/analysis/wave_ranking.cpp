@@ -33,33 +33,34 @@ template <class Body> void in_tasks(int tasks, const Body& body)
               [&](std::size_t t) { body(static_cast<int>(t)); });
 }
 
-// A spectrum value's key and its wave index; ordered by key, then index.
-struct RankEntry {
-    std::uint64_t key;
-    int index;
-};
-
-bool operator<(const RankEntry& a, const RankEntry& b)
+// A run's entry while it is sorted: the high bits of its spectrum value's key (relative to the
+// run's least key, moved up over the bits all the run's keys share) above its offset
+// in the run, in as few bits as the run's length needs (runs hold fewer than 2^30 points, as
+// p = n / 2 < 2^30). Entries are distinct and their order is that of (key, offset) wherever the
+// high bits of the keys differ; entries whose keys share their high bits are put in full order
+// after the sort.
+int offset_bits_for(std::size_t count)
 {
-    return a.key < b.key || (a.key == b.key && a.index < b.index);
+    return std::max(1, static_cast<int>(std::bit_width(count - 1)));
 }
 
-// Sorts entries[0 .. count-1], which are in ascending index order, by key: least-significant-
-// digit radix sort in bytes, which is stable, so equal keys keep their index order. A byte
-// that all keys share costs no pass. `spare` holds count entries of working storage.
-void radix_sort(RankEntry* entries, RankEntry* spare, std::size_t count)
+// Sorts entries[0 .. count-1] ascending, given that they ascend in their bytes below
+// `first_digit` already: least-significant-digit radix sort in bytes from that one, which is
+// stable, so those bytes need no pass. A byte that all entries share costs no pass either.
+// `spare` holds count entries of working storage.
+void radix_sort(std::uint64_t* entries, std::uint64_t* spare, std::size_t count, int first_digit)
 {
     constexpr int digits = 8;
     std::array<std::array<std::size_t, 256>, digits> histograms{};
     for (std::size_t i = 0; i < count; ++i)
-        for (int d = 0; d < digits; ++d)
-            ++histograms[static_cast<std::size_t>(d)][(entries[i].key >> (8 * d)) & 0xFF];
-    RankEntry* from = entries;
-    RankEntry* to = spare;
-    for (int d = 0; d < digits; ++d) {
+        for (int d = first_digit; d < digits; ++d)
+            ++histograms[static_cast<std::size_t>(d)][(entries[i] >> (8 * d)) & 0xFF];
+    std::uint64_t* from = entries;
+    std::uint64_t* to = spare;
+    for (int d = first_digit; d < digits; ++d) {
         auto& h = histograms[static_cast<std::size_t>(d)];
         const int shift = 8 * d;
-        if (count == 0 || h[(from[0].key >> shift) & 0xFF] == count)
+        if (count == 0 || h[(from[0] >> shift) & 0xFF] == count)
             continue;
         std::size_t offset = 0;
         for (std::size_t& c : h) {
@@ -68,29 +69,54 @@ void radix_sort(RankEntry* entries, RankEntry* spare, std::size_t count)
             offset += here;
         }
         for (std::size_t i = 0; i < count; ++i)
-            to[h[(from[i].key >> shift) & 0xFF]++] = from[i];
+            to[h[(from[i] >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != entries)
         std::copy(from, from + count, entries);
 }
 
-// Sorts the run indices[0 .. count-1] (ascending wave indices) by the keys of their spectrum
-// values with ties in index order: pieces radix-sorted on several threads, then merged in
-// pairs. Since (key, index) orders every entry apart, the result is the run's stable sort.
+// Sorts the run indices[0 .. count-1] (the ascending wave indices first + 1 .. first + count)
+// by the keys of their spectrum values with ties in index order: entries radix-sorted in pieces
+// on several threads and merged in pairs, then each group of entries whose keys share their
+// high bits sorted by (key, index). That orders every entry apart, so the result is the run's
+// stable sort. Takes 16 bytes a point of working storage.
 void sort_run(const double* spectrum, int* indices, std::size_t count)
 {
     // Fresh storage, on huge pages, left unset: its pages are first touched by the threads that
     // fill and sort the pieces.
-    std::vector<RankEntry, UninitialisedAllocator<RankEntry>> entries;
-    std::vector<RankEntry, UninitialisedAllocator<RankEntry>> spare;
+    std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> entries;
+    std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> spare;
     reserve_on_huge_pages(entries, count);
     reserve_on_huge_pages(spare, count);
     entries.resize(count);
     spare.resize(count);
+    const int first = indices[0] - 1;
+    const int offset_bits = offset_bits_for(count);
+    const std::uint64_t offset_mask = (std::uint64_t(1) << offset_bits) - 1;
+    // The keys less the least, moved up over the bits they all share, so that the high bits
+    // kept tell as many keys apart as they can.
+    const double* values = spectrum + first;
+    const unsigned key_pieces = thread_count_for(count);
+    std::vector<std::uint64_t> least(key_pieces, ~std::uint64_t(0));
+    std::vector<std::uint64_t> most(key_pieces, 0);
+    run_pieces(count, key_pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        std::uint64_t low = ~std::uint64_t(0);
+        std::uint64_t high = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint64_t key = order_key(values[i]);
+            low = std::min(low, key);
+            high = std::max(high, key);
+        }
+        least[piece] = low;
+        most[piece] = high;
+    });
+    const std::uint64_t base = *std::min_element(least.begin(), least.end());
+    const int shift =
+        std::min(63, std::countl_zero(*std::max_element(most.begin(), most.end()) - base));
     in_parallel(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            entries[i] = {order_key(spectrum[indices[i] - 1]), indices[i]};
+            entries[i] = (((order_key(values[i]) - base) << shift) & ~offset_mask) | i;
     });
     const int pieces = static_cast<int>(thread_count_for(count));
     std::vector<std::size_t> bounds(static_cast<std::size_t>(pieces) + 1);
@@ -101,25 +127,48 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
     in_tasks(pieces, [&](int t) {
         const std::size_t begin = bounds[static_cast<std::size_t>(t)];
         const std::size_t end = bounds[static_cast<std::size_t>(t) + 1];
-        radix_sort(entries.data() + begin, spare.data() + begin, end - begin);
+        // A piece's entries are made in offset order: the bytes of the offsets alone need no pass.
+        radix_sort(entries.data() + begin, spare.data() + begin, end - begin, offset_bits / 8);
     });
-    RankEntry* from = entries.data();
-    RankEntry* to = spare.data();
+    std::uint64_t* from = entries.data();
+    std::uint64_t* to = spare.data();
     for (std::size_t width = 1; width < static_cast<std::size_t>(pieces); width *= 2) {
         const int merges =
             static_cast<int>((static_cast<std::size_t>(pieces) + 2 * width - 1) / (2 * width));
         in_tasks(merges, [&](int m) {
-            const std::size_t first = 2 * width * static_cast<std::size_t>(m);
-            const std::size_t middle = std::min<std::size_t>(first + width, pieces);
-            const std::size_t last = std::min<std::size_t>(first + 2 * width, pieces);
-            std::merge(from + bounds[first], from + bounds[middle], from + bounds[middle],
-                       from + bounds[last], to + bounds[first]);
+            const std::size_t first_piece = 2 * width * static_cast<std::size_t>(m);
+            const std::size_t middle = std::min<std::size_t>(first_piece + width, pieces);
+            const std::size_t last = std::min<std::size_t>(first_piece + 2 * width, pieces);
+            std::merge(from + bounds[first_piece], from + bounds[middle], from + bounds[middle],
+                       from + bounds[last], to + bounds[first_piece]);
         });
         std::swap(from, to);
     }
+    // Each group of entries with the same high bits, taken whole by the piece its first entry
+    // is in, is in index order; sorted by (key, index), it takes its place in the run's order.
+    const auto high = [from, offset_bits](std::size_t i) { return from[i] >> offset_bits; };
+    const auto index_of = [from, offset_mask, first](std::size_t i) {
+        return first + 1 + static_cast<int>(from[i] & offset_mask);
+    };
     in_parallel(count, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            indices[i] = from[i].index;
+        std::size_t i = begin;
+        while (i > 0 && i < end && high(i) == high(i - 1))
+            ++i;
+        while (i < end) {
+            indices[i] = index_of(i);
+            std::size_t group_end = i + 1;
+            while (group_end < count && high(group_end) == high(i)) {
+                indices[group_end] = index_of(group_end);
+                ++group_end;
+            }
+            if (group_end - i > 1)
+                std::sort(indices + i, indices + group_end, [spectrum](int a, int b) {
+                    const std::uint64_t ka = order_key(spectrum[a - 1]);
+                    const std::uint64_t kb = order_key(spectrum[b - 1]);
+                    return ka < kb || (ka == kb && a < b);
+                });
+            i = group_end;
+        }
     });
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <new>
 #include <random>
@@ -780,30 +781,47 @@ class TestAnalysis : public QObject {
 
     // Long spectra go through the radix sort on several threads: ties among signed zeros,
     // infinities and repeated values, with non-numbers cutting them into runs, rank as the
-    // stable sort of each run.
+    // stable sort of each run; so do values only a few units in the last place apart (keys
+    // equal in all their high bits, long groups of them crossing the threads' pieces), positive
+    // and negative, amid others or alone.
     void ranking_of_long_spectra()
     {
         std::mt19937 gen(4242);
         std::uniform_int_distribution<int> level(0, 40);
         std::uniform_real_distribution<double> uniform(-1e6, 1e6);
+        std::uniform_int_distribution<int> ulps(0, 5000);
         const double specials[] = {0.0,
                                    -0.0,
                                    std::numeric_limits<double>::infinity(),
                                    -std::numeric_limits<double>::infinity(),
                                    1e-310,
                                    -1e-310};
-        for (int p : {300000, 1 << 17}) {
-            std::vector<double> s(p);
-            for (int i = 0; i < p; ++i) {
-                const int l = level(gen);
-                s[i] = l < 6 ? specials[l] : l < 20 ? l * 0.5 : uniform(gen);
-                if (i % 70001 == 7)
-                    s[i] = nan_value;
+        const auto mixed = [&](int) {
+            const int l = level(gen);
+            return l < 6 ? specials[l] : l < 20 ? l * 0.5 : uniform(gen);
+        };
+        const auto close = [&](int i) {
+            const double base = i % 3 == 0 ? 1.0 : i % 3 == 1 ? -3e-300 : 7.5;
+            const auto bits = std::bit_cast<std::uint64_t>(base) + std::uint64_t(ulps(gen));
+            return std::bit_cast<double>(bits);
+        };
+        const auto tight = [&](int) {
+            return std::bit_cast<double>(std::bit_cast<std::uint64_t>(1.0) +
+                                         std::uint64_t(ulps(gen)));
+        };
+        const std::function<double(int)> makers[] = {mixed, close, tight};
+        for (const auto& make : makers)
+            for (int p : {300000, 1 << 17}) {
+                std::vector<double> s(p);
+                for (int i = 0; i < p; ++i) {
+                    s[i] = make(i);
+                    if (i % 70001 == 7)
+                        s[i] = nan_value;
+                }
+                std::vector<int> w(p, -1);
+                rank_waves(s.data(), w.data(), p);
+                QCOMPARE(w, stable_ranking(s));
             }
-            std::vector<int> w(p, -1);
-            rank_waves(s.data(), w.data(), p);
-            QCOMPARE(w, stable_ranking(s));
-        }
     }
 
     void statistics_listing_texts()
