@@ -8,6 +8,7 @@
 #include "analysis/fourier_plan.h"
 #include "analysis/parallel_pieces.h"
 #include "analysis/unit_roots.h"
+#include "files/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,8 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
 // same buffer, and keeps its kernel in r and s, which are written after it. Everything is done on
 // deviations scaled by a power of two (r and S do not depend on the scale). Throws std::bad_alloc
 // when working storage cannot be had; answers false when FFTW made no plan.
-bool sum_by_fourier_transform(const double* values, double mean, double* r, double* s, int n)
+bool sum_by_fourier_transform(const double* values, double mean, double* r, double* s, int n,
+                              std::size_t room)
 {
     const bool shared = largest_prime_factor(n) <= fast_prime_limit;
     const std::ptrdiff_t half = shared ? n : small_factor_length(n);
@@ -137,8 +139,12 @@ bool sum_by_fourier_transform(const double* values, double mean, double* r, doub
     std::ptrdiff_t points = half;
     if (!shared && n % 2 != 0 && split == 1)
         points = std::max(points, real_chirp_length(n));
-    FourierBuffer buffer = allocate_buffer(2 * static_cast<std::size_t>(points));
-    double* z = buffer.get();
+    // The lags' transform alone runs in the autocorrelation's storage when it has room: each
+    // r_k comes from z_k, the same place.
+    const bool in_place = shared && room >= 2 * static_cast<std::size_t>(points);
+    FourierBuffer buffer =
+        in_place ? nullptr : allocate_buffer(2 * static_cast<std::size_t>(points));
+    double* z = in_place ? r : buffer.get();
     const auto spare_beyond = [&](std::ptrdiff_t length) {
         return LentSpan{z + 2 * length, 2 * static_cast<std::size_t>(points - length)};
     };
@@ -241,7 +247,8 @@ bool sum_by_fourier_transform(const double* values, double mean, double* r, doub
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
-                                                ProgressSink* progress, SpectrumMethod method)
+                                                ProgressSink* progress, SpectrumMethod method,
+                                                std::size_t autocorrelation_room)
 {
     SpectrumLayout layout;
     if (count < 1)
@@ -264,7 +271,8 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                      progress);
         computed = true;
     } else {
-        computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n);
+        computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n,
+                                            autocorrelation_room);
         report_phase(progress, n);
         report_phase(progress, p);
         layout.complete = computed;
@@ -273,8 +281,18 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
         std::fill(autocorrelation, autocorrelation + n, not_a_number);
         std::fill(spectrum, spectrum + p, not_a_number);
     }
+    if (autocorrelation_room > static_cast<std::size_t>(n))
+        give_back_pages(autocorrelation + n, (autocorrelation_room - n) * sizeof(double));
     rank_waves(spectrum, wave_indices, p);
     return layout;
+}
+
+std::size_t transform_room(int count)
+{
+    const auto n = static_cast<std::size_t>(count > 0 ? count : 0);
+    if (count <= direct_sums_limit || largest_prime_factor(count) > fast_prime_limit)
+        return n;
+    return 2 * n;
 }
 
 } // namespace quilmor

@@ -5,6 +5,8 @@
 #include "analysis/progress_sink.h"
 #include "analysis/statistics.h"
 
+#include <cstddef>
+
 namespace quilmor {
 
 // Series up to this length are summed directly; longer ones go through the Fourier transform.
@@ -47,11 +49,21 @@ struct SpectrumLayout {
 // working storage or room for FFTW's tables cannot be had: about 2n doubles besides the output
 // arrays (which the chirp-z path uses as scratch before it writes them), 4.5n for odd lengths with
 // no odd factor up to 13 (such as primes).
+// When `autocorrelation_room` (the doubles that `autocorrelation` holds, 64-byte aligned as the
+// transforms' buffers are) is at least transform_room(count), the lags' transform runs there in
+// place of working storage of its own (2n doubles), and the pages beyond the first n doubles are
+// given back to the system before the waves are ranked.
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
                                                 ProgressSink* progress = nullptr,
-                                                SpectrumMethod method = SpectrumMethod::automatic);
+                                                SpectrumMethod method = SpectrumMethod::automatic,
+                                                std::size_t autocorrelation_room = 0);
+
+// The doubles that the autocorrelation of `count` values may hold so that the lags' transform
+// of the automatic method runs in it: 2 count for lengths whose transform it is, count where
+// the transform needs other storage or there is none.
+std::size_t transform_room(int count);
 
 // Orders wave_indices[0 .. point_count-1] (which it fills with 1 .. point_count first) so that
 // the spectrum values spectrum[index - 1] ascend: the result of a bubble sort that swaps two

@@ -26,6 +26,30 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T> {
     }
 };
 
+// The same, with storage aligned to 64 bytes, as the Fourier transforms' buffers are, so that a
+// transform may run in it.
+template <typename T> struct AlignedUninitialisedAllocator : UninitialisedAllocator<T> {
+    using value_type = T;
+    AlignedUninitialisedAllocator() noexcept = default;
+    template <typename U>
+    AlignedUninitialisedAllocator(const AlignedUninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U> struct rebind {
+        using other = AlignedUninitialisedAllocator<U>;
+    };
+    T* allocate(std::size_t count)
+    {
+        return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{64}));
+    }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete (p, std::align_val_t{64}); }
+    bool operator==(const AlignedUninitialisedAllocator&) const noexcept { return true; }
+};
+
+// Gives the whole pages inside [block, block + bytes) back to the system: they read as zeros
+// afterwards and take no memory until written again.
+void give_back_pages(void* block, std::size_t bytes);
+
 // Asks the system to back the whole 2 MB pages inside [block, block + bytes) with huge pages
 // when they are first touched. Only a block that nothing has written yet gains from it; a block
 // smaller than a few huge pages, or a system without them, is left as it is. Changes no byte.

@@ -33,11 +33,13 @@ namespace {
 // Values a thread zeroes at least.
 constexpr std::size_t zeros_per_thread = std::size_t{1} << 20;
 
-// `count` zeros in the empty `array`: fresh storage, on huge pages when it is large, whose
-// pages are first touched by the threads that zero them, a piece each.
-template <typename Array> void zeros_on_threads(Array& array, std::size_t count)
+// `count` zeros in the empty `array`: fresh storage for `room` entries (at least count), on
+// huge pages when it is large, whose pages are first touched by the threads that zero them, a
+// piece each; those beyond count are left untouched.
+template <typename Array>
+void zeros_on_threads(Array& array, std::size_t count, std::size_t room = 0)
 {
-    reserve_on_huge_pages(array, count);
+    reserve_on_huge_pages(array, std::max(count, room));
     array.resize(count);
     const std::size_t parts =
         std::max<std::size_t>(1, std::min(count / zeros_per_thread, thread_count(8)));
@@ -72,10 +74,10 @@ bool CurrentSeries::replace(std::vector<double>&& values)
         if (!memory_available_for(series_memory_need(static_cast<int>(n))))
             return false;
         try {
-            DerivedArray<double> autocorrelation;
+            AutocorrelationArray autocorrelation;
             DerivedArray<double> spectrum;
             DerivedArray<std::int32_t> wave_indices;
-            zeros_on_threads(autocorrelation, n);
+            zeros_on_threads(autocorrelation, n, transform_room(static_cast<int>(n)));
             zeros_on_threads(spectrum, n / 2);
             zeros_on_threads(wave_indices, n / 2);
             autocorrelation_.swap(autocorrelation);
@@ -106,9 +108,9 @@ void CurrentSeries::analyse(ProgressSink* progress)
     const int n = size();
     ++revision_;
     statistics_ = compute_statistics(values_.data(), n);
-    const SpectrumLayout layout =
-        compute_autocorrelation_spectrum(values_.data(), statistics_, autocorrelation_.data(),
-                                         spectrum_.data(), wave_indices_.data(), n, progress);
+    const SpectrumLayout layout = compute_autocorrelation_spectrum(
+        values_.data(), statistics_, autocorrelation_.data(), spectrum_.data(),
+        wave_indices_.data(), n, progress, SpectrumMethod::automatic, autocorrelation_.capacity());
     angular_step_ = layout.angular_step;
     spectrum_points_ = layout.point_count;
     // The revision changes again once the arrays hold their new entries, so that no cache

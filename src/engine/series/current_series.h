@@ -113,9 +113,12 @@ class CurrentSeries {
 
     // The derived arrays are zeroed in pieces on threads, each page first touched there.
     template <typename T> using DerivedArray = std::vector<T, UninitialisedAllocator<T>>;
+    // The autocorrelation's storage, aligned as the transforms' buffers are, holds room for the
+    // lags' transform (transform_room) beyond its entries, given back once it is done.
+    using AutocorrelationArray = std::vector<double, AlignedUninitialisedAllocator<double>>;
 
     std::vector<double> values_;
-    DerivedArray<double> autocorrelation_;
+    AutocorrelationArray autocorrelation_;
     DerivedArray<double> spectrum_;
     DerivedArray<std::int32_t> wave_indices_;
     SeriesStatistics statistics_;

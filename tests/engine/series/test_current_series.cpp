@@ -219,36 +219,39 @@ class TestCurrentSeries : public QObject {
     }
 
     // A series long enough for the Fourier path gives, bit for bit, what the analysis functions
-    // give on their own, and a second analysis of the same values the same again.
+    // give on their own, and a second analysis of the same values the same again: on lengths
+    // whose lags' transform runs in the autocorrelation's storage (fresh, or cut from a longer
+    // series' arrays; one transformed in four steps on threads) and on lengths where it does not.
     void analyse_gives_what_the_analysis_functions_give()
     {
-        Series x(direct_sums_limit + 1001);
-        std::uint64_t state = 12345;
-        for (double& v : x) {
-            state = state * 6364136223846793005u + 1442695040888963407u;
-            v = static_cast<double>(state >> 40) / 1024.0 - 8000.0;
-        }
-        const int n = static_cast<int>(x.size());
-        const SeriesStatistics stats = compute_statistics(x.data(), n);
-        std::vector<double> r(x.size());
-        std::vector<double> s(x.size() / 2);
-        std::vector<int> waves(x.size() / 2);
-        const SpectrumLayout layout =
-            compute_autocorrelation_spectrum(x.data(), stats, r.data(), s.data(), waves.data(), n);
-
         CurrentSeries series;
-        QVERIFY(series.replace(Series(x)));
-        for (int pass = 0; pass < 2; ++pass) {
-            series.analyse();
-            QVERIFY(std::memcmp(&series.statistics(), &stats, sizeof stats) == 0);
-            QVERIFY(std::memcmp(series.autocorrelation().data(), r.data(),
-                                r.size() * sizeof(double)) == 0);
-            QVERIFY(std::memcmp(series.spectrum().data(), s.data(), s.size() * sizeof(double)) ==
-                    0);
-            QVERIFY(std::equal(waves.begin(), waves.end(), series.wave_indices().begin(),
-                               series.wave_indices().end()));
-            QCOMPARE(series.spectrum_points(), layout.point_count);
-            QCOMPARE(series.angular_step(), layout.angular_step);
+        std::uint64_t state = 12345;
+        for (const int n : {6000, direct_sums_limit + 1001, 3000, 1 << 17, 1 << 16}) {
+            Series x(static_cast<std::size_t>(n));
+            for (double& v : x) {
+                state = state * 6364136223846793005u + 1442695040888963407u;
+                v = static_cast<double>(state >> 40) / 1024.0 - 8000.0;
+            }
+            const SeriesStatistics stats = compute_statistics(x.data(), n);
+            std::vector<double> r(x.size());
+            std::vector<double> s(x.size() / 2);
+            std::vector<int> waves(x.size() / 2);
+            const SpectrumLayout layout = compute_autocorrelation_spectrum(
+                x.data(), stats, r.data(), s.data(), waves.data(), n);
+
+            QVERIFY(series.replace(Series(x)));
+            for (int pass = 0; pass < 2; ++pass) {
+                series.analyse();
+                QVERIFY(std::memcmp(&series.statistics(), &stats, sizeof stats) == 0);
+                QVERIFY(std::memcmp(series.autocorrelation().data(), r.data(),
+                                    r.size() * sizeof(double)) == 0);
+                QVERIFY(std::memcmp(series.spectrum().data(), s.data(),
+                                    s.size() * sizeof(double)) == 0);
+                QVERIFY(std::equal(waves.begin(), waves.end(), series.wave_indices().begin(),
+                                   series.wave_indices().end()));
+                QCOMPARE(series.spectrum_points(), layout.point_count);
+                QCOMPARE(series.angular_step(), layout.angular_step);
+            }
         }
     }
 
