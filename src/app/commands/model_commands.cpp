@@ -9,6 +9,7 @@
 #include "timeseries/arima_search.h"
 #include "view/browser.h"
 #include "view/messages.h"
+#include "view/progress.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
 
@@ -82,9 +83,23 @@ void run_arima_model()
         result.series_name = current_series_name();
         ArimaOrder order = choices->order;
         if (choices->automatic) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const ArimaSearch search = search_arima_order(y, order, choices->automatic_d);
-            QApplication::restoreOverrideCursor();
+            // The indicator and the wait cursor go however the search ends, out of memory too.
+            struct Waiting {
+                Waiting() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                ~Waiting()
+                {
+                    step_progress(-1);
+                    QApplication::restoreOverrideCursor();
+                }
+                Waiting(const Waiting&) = delete;
+                Waiting& operator=(const Waiting&) = delete;
+            };
+            ArimaSearch search;
+            {
+                const Waiting waiting;
+                ProgressIndicatorSink progress;
+                search = search_arima_order(y, order, choices->automatic_d, &progress);
+            }
             if (!search.found) {
                 show_model_warning(model_none_fitted_message);
                 return;
