@@ -8,6 +8,7 @@
 #include "files/replace_file.h"
 #include "files/series_file.h"
 #include "view/browser.h"
+#include "view/load_series.h"
 #include "view/messages.h"
 #include "view/progress.h"
 #include "workspace/workspace.h"
@@ -179,9 +180,13 @@ int import_and_write(const std::string& path, bool make_current)
     written.reserve(import.columns.size());
     for (const ImportedColumn& column : import.columns)
         written.push_back(column.file_name);
-    // The imported values are given back before the first series is loaded from its file.
+    // The first series is made current from the values just written, which its file holds
+    // exactly, rather than read back; the others are given back first.
     series = {};
     const std::string summary = import_summary(import, path, written);
+    std::vector<double> first_values;
+    if (make_current)
+        first_values = std::move(import.columns.front().values);
     import = CsvImport{};
     refresh_file_list();
     int first = -1;
@@ -190,8 +195,11 @@ int import_and_write(const std::string& path, bool make_current)
         if (first < 0)
             first = row;
     }
-    if (make_current)
+    if (make_current) {
+        hand_series_to_next_load(written.front(), std::move(first_values));
         make_selection_current(first);
+        forget_handed_series();
+    }
     show_plain_message(summary);
     return first;
 }

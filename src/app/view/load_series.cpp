@@ -21,6 +21,31 @@
 
 namespace quilmor {
 
+namespace {
+
+struct HandedSeries {
+    std::string name;
+    std::vector<double> values;
+};
+
+HandedSeries& handed_series()
+{
+    static HandedSeries handed;
+    return handed;
+}
+
+} // namespace
+
+void hand_series_to_next_load(std::string name, std::vector<double>&& values)
+{
+    handed_series() = {std::move(name), std::move(values)};
+}
+
+void forget_handed_series()
+{
+    handed_series() = {};
+}
+
 void load_current_series()
 {
     workspace.cursor_index = 0;
@@ -36,10 +61,18 @@ void load_current_series()
     SeriesWarningBoxes warnings;
     SeriesFileContents contents;
     bool out_of_memory = false;
-    try {
-        contents = load_series_file(workspace.name_buffer, &warnings);
-    } catch (const std::bad_alloc&) {
-        out_of_memory = true;
+    HandedSeries handed = std::move(handed_series());
+    handed_series() = {};
+    if (!handed.values.empty() && handed.name == workspace.name_buffer) {
+        contents.status = SeriesFileStatus::loaded;
+        contents.values = std::move(handed.values);
+    } else {
+        handed = {};
+        try {
+            contents = load_series_file(workspace.name_buffer, &warnings);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
     }
     const std::size_t count = contents.values.size();
     if (workspace.comparison_flag == 0)

@@ -349,18 +349,32 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         table.starts = std::move(pieces[0].starts);
         table.lines = std::move(pieces[0].lines);
     } else {
-        table.shapes.reserve(cells);
-        table.starts.reserve(rows);
-        table.lines.reserve(rows);
-        first_line = 0;
-        for (Piece& piece : pieces) {
-            table.shapes.insert(table.shapes.end(), piece.shapes.begin(), piece.shapes.end());
-            table.starts.insert(table.starts.end(), piece.starts.begin(), piece.starts.end());
-            for (const std::uint32_t line : piece.lines)
-                table.lines.push_back(static_cast<std::uint32_t>(first_line + line));
-            first_line += piece.line_ends;
-            piece = Piece{};
+        // Each piece is copied to its place on a thread of its own, and given back there.
+        table.shapes.resize(cells);
+        table.starts.resize(rows);
+        table.lines.resize(rows);
+        std::vector<std::size_t> first_cell(parts), first_row(parts);
+        std::vector<long> line_before(parts);
+        for (std::size_t k = 1; k < parts; ++k) {
+            first_cell[k] = first_cell[k - 1] + pieces[k - 1].shapes.size();
+            first_row[k] = first_row[k - 1] + pieces[k - 1].lines.size();
+            line_before[k] = line_before[k - 1] + pieces[k - 1].line_ends;
         }
+        parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
+            for (std::size_t k = from; k < to; ++k) {
+                Piece& piece = pieces[k];
+                std::copy(piece.shapes.begin(), piece.shapes.end(),
+                          table.shapes.begin() + static_cast<std::ptrdiff_t>(first_cell[k]));
+                std::copy(piece.starts.begin(), piece.starts.end(),
+                          table.starts.begin() + static_cast<std::ptrdiff_t>(first_row[k]));
+                std::transform(piece.lines.begin(), piece.lines.end(),
+                               table.lines.begin() + static_cast<std::ptrdiff_t>(first_row[k]),
+                               [&](std::uint32_t line) {
+                                   return static_cast<std::uint32_t>(line_before[k] + line);
+                               });
+                piece = Piece{};
+            }
+        });
     }
     return {};
 }
