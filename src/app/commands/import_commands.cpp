@@ -131,12 +131,15 @@ int import_and_write(const std::string& path, bool make_current)
                                 choices->header};
     const bool same_header =
         options.header == HeaderRow::find || (options.header == HeaderRow::names) == probe.header;
-    // The probe is the import itself when the answers are those it was made with; otherwise its
-    // memory is given back before the file is read again.
+    // The probe is the import itself when the answers are those it was made with (the policy
+    // for missing values too, unless nothing is missing, when both policies keep every row as
+    // it is); otherwise its memory is given back before the file is read again.
     CsvImport import;
     if (probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
-        !options.thousands && same_header && options.missing == MissingPolicy::interpolate) {
+        !options.thousands && same_header &&
+        (options.missing == MissingPolicy::interpolate || probe.missing == 0)) {
         import = std::move(probe);
+        import.policy = options.missing;
     } else {
         probe = CsvImport{};
         import = import_delimited_file(path, options);

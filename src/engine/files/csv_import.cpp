@@ -6,6 +6,7 @@
 
 #include "files/c_format.h"
 #include "files/delimited_text.h"
+#include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "threads/run_parts.h"
 
@@ -123,8 +124,8 @@ std::string as_utf8(std::string_view header)
 }
 
 // The number of parts a pass over n cells or rows is split into: one for every 2^16, at most
-// eight and at most the processors there are.
-constexpr std::size_t max_parts = 8;
+// sixteen and at most the processors there are.
+constexpr std::size_t max_parts = 16;
 std::size_t part_count(std::size_t n)
 {
     return std::clamp<std::size_t>(n >> 16, 1, thread_count(max_parts));
@@ -137,6 +138,26 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
+// Reads bytes [offset, offset + size) of `fd` into `buffer`: answers how many it read before the
+// end of the file, or failed_read.
+constexpr std::size_t failed_read = static_cast<std::size_t>(-1);
+std::size_t read_at(int fd, char* buffer, std::size_t size, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed_read;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 bool read_whole_file(const std::string& path, FileBytes& bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -145,10 +166,34 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
-    std::size_t capacity = ok ? static_cast<std::size_t>(st.st_size) + 1 : 0;
+    const std::size_t expected = ok ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t capacity = expected + 1;
     if (ok)
         bytes.data.reset(new (std::nothrow) char[capacity]);
     ok = ok && bytes.data;
+    if (ok) {
+        // A large file is read in parts on several threads, each touching its own pages.
+        advise_huge_pages(bytes.data.get(), capacity);
+        const std::size_t parts =
+            std::clamp<std::size_t>(expected >> 23, 1, thread_count(max_parts));
+        std::vector<std::size_t> got(parts);
+        run_parts(parts, [&](std::size_t k) {
+            const std::size_t first = expected / parts * k;
+            const std::size_t last = k + 1 == parts ? expected : expected / parts * (k + 1);
+            got[k] = read_at(fd, bytes.data.get() + first, last - first, first);
+        });
+        // The bytes run on up to the first part the file ended in (it became shorter).
+        for (std::size_t k = 0; k < parts && ok; ++k) {
+            const std::size_t first = expected / parts * k;
+            const std::size_t last = k + 1 == parts ? expected : expected / parts * (k + 1);
+            if (got[k] == failed_read)
+                ok = false;
+            else
+                bytes.size += got[k];
+            if (got[k] < last - first)
+                break;
+        }
+    }
     while (ok) {
         if (bytes.size == capacity) {
             std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
@@ -160,14 +205,13 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
             bytes.data = std::move(grown);
             capacity *= 2;
         }
-        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
+        const std::size_t n =
+            read_at(fd, bytes.data.get() + bytes.size, capacity - bytes.size, bytes.size);
+        if (n == failed_read || n == 0) {
             ok = n == 0;
             break;
         }
-        bytes.size += static_cast<std::size_t>(n);
+        bytes.size += n;
     }
     ::close(fd);
     return ok;
@@ -615,6 +659,7 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
         ImportedColumn& column = columns.emplace_back();
         column.position = static_cast<int>(c + 1);
         column.name = headers[c];
+        reserve_on_huge_pages(column.values, rows - first_row);
         column.values.resize(rows - first_row);
         numeric.push_back(c);
     }
