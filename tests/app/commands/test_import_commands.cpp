@@ -3,6 +3,7 @@
 // Qt's Italian translation.
 #include "commands/import_commands.h"
 #include "dialogs/import_dialog.h"
+#include "files/series_file.h"
 #include "program/application.h"
 
 #include "support/file_checks.h"
@@ -23,6 +24,9 @@
 #include <QUrl>
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace quilmor;
 
@@ -178,6 +182,61 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(workspace.series.size(), std::size_t(values.size()));
         for (qsizetype i = 0; i < values.size(); ++i)
             QCOMPARE(workspace.series.values()[std::size_t(i)], values[i]);
+    }
+
+    // The series made current by the import is its file read back, bit for bit (signed zeros,
+    // the smallest and largest doubles, seventeen digits), whichever policy was chosen and
+    // whatever the length, and the same analysis follows; a later selection reads the file.
+    void current_series_is_its_file_read_back_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<int>("random_rows");
+        QTest::newRow("edge values, rows left out") << int(MissingPolicy::leave_out_rows) << 0;
+        QTest::newRow("edge values, interpolated") << int(MissingPolicy::interpolate) << 0;
+        QTest::newRow("300000 random rows") << int(MissingPolicy::leave_out_rows) << 300'000;
+    }
+
+    void current_series_is_its_file_read_back()
+    {
+        QFETCH(int, policy);
+        QFETCH(int, random_rows);
+        // The row of 0.1 misses its b, which one policy fills and the other leaves out.
+        std::string text = "a;b\n-0;1\n4.9e-324;2\n1.7976931348623157e308;3\n0.1;\n"
+                           "-2.2250738585072014e-308;5\n0.30000000000000004;6\n";
+        std::mt19937_64 random(27);
+        std::uniform_real_distribution<double> uniform(-1e6, 1e6);
+        char cell[64];
+        for (int i = 0; i < random_rows; ++i) {
+            const double v = uniform(random) * std::pow(10.0, double(i % 41) - 20);
+            text.append(cell, std::to_chars(cell, cell + sizeof cell, v).ptr);
+            text += ";" + std::to_string(i) + "\n";
+        }
+        write_bytes(path("valori.csv"), text);
+        dialogs_.queue_import_choices({0, MissingPolicy(policy)});
+        QCOMPARE(import_file("valori.csv"), 0);
+
+        const SeriesFileContents file = load_series_file("A.DAT", nullptr);
+        QCOMPARE(file.status, SeriesFileStatus::loaded);
+        const std::span<const double> current = workspace.series.values();
+        QCOMPARE(current.size(), file.values.size());
+        const bool left_out = MissingPolicy(policy) == MissingPolicy::leave_out_rows;
+        QCOMPARE(current.size(), std::size_t(6 + random_rows - (left_out ? 1 : 0)));
+        QVERIFY(std::memcmp(current.data(), file.values.data(), current.size() * sizeof(double)) ==
+                0);
+        QVERIFY(std::signbit(current[0]) && current[0] == 0);
+        const SeriesStatistics imported = workspace.series.statistics();
+        const std::vector<double> spectrum(workspace.series.spectrum().begin(),
+                                           workspace.series.spectrum().end());
+
+        // Selected again, the series is read from its file: the same values, the same analysis.
+        make_selection_current(1);
+        make_selection_current(0);
+        QCOMPARE(workspace.series.size(), int(current.size()));
+        QVERIFY(std::memcmp(workspace.series.values().data(), file.values.data(),
+                            file.values.size() * sizeof(double)) == 0);
+        QVERIFY(std::memcmp(&workspace.series.statistics(), &imported, sizeof imported) == 0);
+        QVERIFY(std::equal(spectrum.begin(), spectrum.end(), workspace.series.spectrum().begin(),
+                           workspace.series.spectrum().end()));
     }
 
     // A file none of whose rows is complete is interpolated first and then cut to the rows that
