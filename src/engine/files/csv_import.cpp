@@ -6,7 +6,6 @@
 
 #include "files/c_format.h"
 #include "files/delimited_text.h"
-#include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "threads/run_parts.h"
 
@@ -173,7 +172,6 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     ok = ok && bytes.data;
     if (ok) {
         // A large file is read in parts on several threads, each touching its own pages.
-        advise_huge_pages(bytes.data.get(), capacity);
         const std::size_t parts =
             std::clamp<std::size_t>(expected >> 23, 1, thread_count(max_parts));
         std::vector<std::size_t> got(parts);
@@ -393,10 +391,16 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         table.starts = std::move(pieces[0].starts);
         table.lines = std::move(pieces[0].lines);
     } else {
-        // Each piece is copied to its place on a thread of its own, and given back there.
-        table.shapes.resize(cells);
-        table.starts.resize(rows);
-        table.lines.resize(rows);
+        // Each piece is copied to its place on a thread of its own, and given back there; the
+        // three arrays are had (and their pages first touched) side by side.
+        run_parts(3, [&](std::size_t k) {
+            if (k == 0)
+                table.shapes.resize(cells);
+            else if (k == 1)
+                table.starts.resize(rows);
+            else
+                table.lines.resize(rows);
+        });
         std::vector<std::size_t> first_cell(parts), first_row(parts);
         std::vector<long> line_before(parts);
         for (std::size_t k = 1; k < parts; ++k) {
@@ -659,10 +663,15 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
         ImportedColumn& column = columns.emplace_back();
         column.position = static_cast<int>(c + 1);
         column.name = headers[c];
-        reserve_on_huge_pages(column.values, rows - first_row);
-        column.values.resize(rows - first_row);
         numeric.push_back(c);
     }
+    // The columns' values are had side by side, their pages first touched on several threads.
+    parallel_for(columns.size(),
+                 std::min(columns.size(), part_count((rows - first_row) * columns.size())),
+                 [&](std::size_t from, std::size_t to, std::size_t) {
+                     for (std::size_t k = from; k < to; ++k)
+                         columns[k].values.resize(rows - first_row);
+                 });
     const std::size_t n = rows - first_row;
     const std::size_t parts = columns.empty() ? 1 : part_count(n * columns.size());
     // By part and column: the missing cells, and the first row with a value beyond the range of

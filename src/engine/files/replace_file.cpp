@@ -402,12 +402,32 @@ int replace_files_in_parallel(std::span<const FileInPieces> files, std::size_t t
     const StagedCleanup cleanup(staged, set);
     const mode_t new_mode = new_file_mode();
 
-    // The pieces of all files in one run, file after file: piece k of file i is item
-    // first_item[i] + k. A file of no pieces is written as one empty piece.
+    // The pieces of all files, each numbered as item first_item[i] + k for piece k of file i (a
+    // file of no pieces is written as one empty piece), are taken up in the order of `order`:
+    // a group of files at a time, and within the group the first piece of each, then the second
+    // of each... so that the threads write into several files at once (the writes into one file
+    // take their turns) while only a few files are open.
+    constexpr std::size_t files_together = 8;
     std::vector<std::size_t> first_item(files.size() + 1);
     for (std::size_t i = 0; i < files.size(); ++i)
         first_item[i + 1] = first_item[i] + std::max<std::size_t>(files[i].pieces, 1);
     const std::size_t items = first_item.back();
+    struct Piece {
+        std::size_t file;
+        std::size_t piece;
+    };
+    std::vector<Piece> order;
+    order.reserve(items);
+    for (std::size_t group = 0; group < files.size(); group += files_together) {
+        const std::size_t end = std::min(files.size(), group + files_together);
+        std::size_t most = 0;
+        for (std::size_t i = group; i < end; ++i)
+            most = std::max(most, first_item[i + 1] - first_item[i]);
+        for (std::size_t k = 0; k < most; ++k)
+            for (std::size_t i = group; i < end; ++i)
+                if (k < first_item[i + 1] - first_item[i])
+                    order.push_back({i, k});
+    }
 
     // Where each piece ends in its file, known once it is made and every piece before it is:
     // unknown, or failed when the piece or one before it could not be written (or was not
@@ -504,15 +524,13 @@ int replace_files_in_parallel(std::span<const FileInPieces> files, std::size_t t
     std::exception_ptr failure;
     run_parts(parts, [&](std::size_t part) {
         std::string text;
-        std::size_t i = 0;
         for (;;) {
-            const std::size_t item = next_item.fetch_add(1);
-            if (item >= items)
+            const std::size_t next = next_item.fetch_add(1);
+            if (next >= items)
                 break;
-            while (first_item[i + 1] <= item)
-                ++i;
+            const Piece piece = order[next];
             try {
-                write_piece(i, item - first_item[i], item, text);
+                write_piece(piece.file, piece.piece, first_item[piece.file] + piece.piece, text);
             } catch (...) {
                 {
                     const std::lock_guard lock(failure_mutex);

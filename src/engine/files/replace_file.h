@@ -61,7 +61,7 @@ struct FileInPieces {
 };
 
 // replace_files for files made in pieces, the pieces of all of them made and written on up to
-// `threads` threads at once (file after file, so that only a few files are open at a time):
+// `threads` threads at once (a few files at a time, so that only those are open):
 // every new file is complete, under its temporary name, before any is put in place, and a
 // failure leaves every old file as it was and no temporary file behind. Answers -1 when all are
 // in place, else the index of the first file that could not be written among those tried (a
