@@ -68,7 +68,7 @@ void save_waves_command()
         export_wave_files(std::string(), static_cast<int>(pairs), series.wave_indices().data(),
                           series.spectrum_layout(), series.size(), series_number_form());
     if (!written.failed_file.empty())
-        show_cannot_save_message();
+        show_cannot_save_message(written.failed_file);
     refresh_file_list();
 }
 

@@ -3,6 +3,7 @@
 #include "commands/options_commands.h"
 
 #include "dialogs/prompt_dialog.h"
+#include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
@@ -71,10 +72,13 @@ void save_series_command(SavedArray array)
     if (name.empty())
         return;
     workspace.output_file_name = name + ".dat";
+    // An existing file of that name, letter case aside, is replaced only when the user says so.
+    if (!confirm_replacing(workspace.main_window, workspace.output_file_name))
+        return;
 
     if (!write_series_file(workspace.output_file_name, target.values.data(),
                            static_cast<int>(target.values.size()), series_number_form()))
-        show_cannot_save_message();
+        show_cannot_save_message(workspace.output_file_name);
     refresh_file_list();
 }
 

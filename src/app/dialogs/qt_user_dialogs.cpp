@@ -1,9 +1,11 @@
 // The real dialogs behind the user-dialogs seam: message boxes, the prompt, the text window and
 // the save dialog, each run modally over its owner.
 #include "dialogs/import_dialog.h"
+#include "dialogs/model_dialog.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/window_places.h"
 #include "dialogs/windows_1252_text.h"
 
 #include <QDialogButtonBox>
@@ -100,7 +102,7 @@ void show_scrolling_message(QWidget* owner, const QString& caption, const QStrin
 } // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                 MessageIcon icon, MessageKind)
+                                 MessageIcon icon, MessageKind, const std::string&)
 {
     if (needs_scrolling(text))
         return show_scrolling_message(owner, caption, text, icon);
@@ -122,7 +124,9 @@ std::optional<QString> QtUserDialogs::ask_prompt(QWidget* owner, const QString& 
 void QtUserDialogs::show_text_window(QWidget* owner, const std::string& file_name, bool series_text)
 {
     TextWindow window(owner, file_name, series_text);
+    restore_window_place(&window, "text");
     window.exec();
+    keep_window_place(&window, "text");
 }
 
 std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
@@ -190,10 +194,19 @@ std::optional<ImportChoices> QtUserDialogs::ask_import_choices(QWidget* owner,
     return dialog.choices();
 }
 
+std::optional<ModelChoices> QtUserDialogs::ask_model_choices(QWidget* owner,
+                                                             const ModelQuestion& question)
+{
+    ModelDialog dialog(owner, question);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
+}
+
 bool QtUserDialogs::ask_replace(QWidget* owner, const std::string& file_name)
 {
     // The question and buttons of the save dialog's own, with No as the default.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quilmor"),
+    QMessageBox box(QMessageBox::Warning, replace_question_caption(),
                     replace_question_text(QFile::decodeName(QByteArray::fromStdString(file_name))),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);

@@ -2,6 +2,7 @@
 #include "dialogs/user_dialogs.h"
 
 #include "dialogs/text_window.h"
+#include "files/existing_name.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,10 +92,29 @@ void ScriptedUserDialogs::queue_replace(bool yes)
     replace_answers_.push_back(yes);
 }
 
+void ScriptedUserDialogs::queue_model_choices(const ModelChoices& choices)
+{
+    model_answers_.push_back(choices);
+}
+
+std::optional<ModelChoices> ScriptedUserDialogs::ask_model_choices(QWidget*,
+                                                                   const ModelQuestion& question)
+{
+    model_questions.push_back(question);
+    if (model_answers_.empty()) {
+        not_answered(QStringLiteral("model dialog"));
+        return std::nullopt;
+    }
+    ModelChoices answer = model_answers_.front();
+    model_answers_.pop_front();
+    return answer;
+}
+
 bool ScriptedUserDialogs::script_finished() const
 {
     return prompt_answers_.empty() && save_answers_.empty() && import_file_answers_.empty() &&
-           import_answers_.empty() && replace_answers_.empty() && unanswered.empty();
+           import_answers_.empty() && replace_answers_.empty() && model_answers_.empty() &&
+           unanswered.empty();
 }
 
 void ScriptedUserDialogs::not_answered(const QString& what)
@@ -105,9 +125,9 @@ void ScriptedUserDialogs::not_answered(const QString& what)
 }
 
 void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                       MessageIcon icon, MessageKind kind)
+                                       MessageIcon icon, MessageKind kind, const std::string& file)
 {
-    messages.push_back({caption, text, icon, kind, owner != nullptr});
+    messages.push_back({caption, text, icon, kind, owner != nullptr, file});
 }
 
 std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& caption,
@@ -223,6 +243,33 @@ bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
         return *replace_answer;
     not_answered(QStringLiteral("replace ") + QString::fromStdString(file_name));
     return false;
+}
+
+bool ScriptedUserDialogs::ask_replace_saved(QWidget* owner, const std::string& file_name)
+{
+    if (on_replace_question)
+        on_replace_question(file_name);
+    if (replace_answers_.empty() && saved_replace_answer) {
+        replace_questions.push_back(file_name);
+        return *saved_replace_answer;
+    }
+    return ask_replace(owner, file_name);
+}
+
+QString replace_question_caption()
+{
+    return QStringLiteral("Quilmor");
+}
+
+bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked)
+{
+    const std::string existing = existing_file_name(file_name);
+    if (existing.empty() || (asked && existing == file_name))
+        return true;
+    if (!user_dialogs().ask_replace_saved(owner, existing))
+        return false;
+    file_name = existing;
+    return true;
 }
 
 QString replace_question_text(const QString& file_name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/csv_import.h"
+#include "timeseries/arima.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,14 +71,32 @@ struct ImportChoices {
     HeaderRow header = HeaderRow::find; // what the first row is, when the user said it
 };
 
+// What the model dialog proposes: the period of a season (the radial chart's) and the number of
+// values of the series.
+struct ModelQuestion {
+    int proposed_period = 12;
+    std::size_t values = 0;
+};
+
+// What the user chose in it: the orders, the mean and the period, or the automatic choice of
+// p, q, P and Q (d chosen too unless `automatic_d` is false, D and s as given), and the forecast
+// horizon.
+struct ModelChoices {
+    ArimaOrder order;
+    bool automatic = false;
+    bool automatic_d = true;
+    int horizon = 12;
+};
+
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
 
     // A modal message with one OK button; `owner` may be null (a box without owner window).
-    // `kind` is what it means; the box itself shows only the caption, text and icon.
+    // `kind` is what it means, and `file` the file it is about when it names one (bytes: the
+    // file that could not be written); the box itself shows only the caption, text and icon.
     virtual void show_message(QWidget* owner, const QString& caption, const QString& text,
-                              MessageIcon icon, MessageKind kind) = 0;
+                              MessageIcon icon, MessageKind kind, const std::string& file = {}) = 0;
 
     // The prompt: the question and the proposed answer. Answers the accepted text, or nothing
     // when the user cancelled.
@@ -106,11 +125,30 @@ class UserDialogs {
     // The question before an existing file is replaced, as the save dialog asks it; true for
     // yes.
     virtual bool ask_replace(QWidget* owner, const std::string& file_name) = 0;
+
+    // The same question before a save replaces a file under a name the user chose
+    // (confirm_replacing); the same as ask_replace unless the dialogs answer such saves apart.
+    virtual bool ask_replace_saved(QWidget* owner, const std::string& file_name)
+    {
+        return ask_replace(owner, file_name);
+    }
+
+    // The model dialog of "Modello &ARIMA...": nothing when cancelled.
+    virtual std::optional<ModelChoices> ask_model_choices(QWidget* owner,
+                                                          const ModelQuestion& question) = 0;
 };
 
 // The text of the replace question for `file_name` (the save dialog's own, in the language of
-// Qt's translation in use).
+// Qt's translation in use), and the caption of its box.
 QString replace_question_text(const QString& file_name);
+QString replace_question_caption();
+
+// Before a file that the user named is written: when a file of that name exists, letter case
+// aside (existing_file_name), the replace question about it; on yes `file_name` becomes that
+// file's own spelling, so that it is replaced rather than joined by a second file a letter case
+// apart. With `asked`, the save dialog has already asked about the name as it stands, and only a
+// file whose name differs from it in letter case is asked about. False when the user said no.
+bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked = false);
 
 // The implementation in use: the real dialogs unless another one was installed.
 UserDialogs& user_dialogs();
@@ -122,7 +160,7 @@ void install_user_dialogs(UserDialogs* dialogs);
 class QtUserDialogs final : public UserDialogs {
   public:
     void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                      MessageKind kind) override;
+                      MessageKind kind, const std::string& file = {}) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
@@ -132,6 +170,8 @@ class QtUserDialogs final : public UserDialogs {
     std::optional<ImportChoices> ask_import_choices(QWidget* owner,
                                                     const ImportQuestion& question) override;
     bool ask_replace(QWidget* owner, const std::string& file_name) override;
+    std::optional<ModelChoices> ask_model_choices(QWidget* owner,
+                                                  const ModelQuestion& question) override;
 };
 
 // Answers from queues filled beforehand and a record of everything shown, for tests and for a
@@ -147,7 +187,8 @@ class ScriptedUserDialogs final : public UserDialogs {
         QString text;
         MessageIcon icon;
         MessageKind kind;
-        bool owned; // shown over an owner window
+        bool owned;       // shown over an owner window
+        std::string file; // the file it is about, when it names one
     };
     struct Prompt {
         QString caption;
@@ -170,8 +211,12 @@ class ScriptedUserDialogs final : public UserDialogs {
     void queue_import_choices(const ImportChoices& choices);
     void queue_import_cancel();
     void queue_replace(bool yes);
+    void queue_model_choices(const ModelChoices& choices);
     // The answer to every replace question while no queued one is left; none: unanswered.
     std::optional<bool> replace_answer;
+    // The same for the questions of saves under a name the user chose (ask_replace_saved),
+    // before replace_answer; none: as any other replace question.
+    std::optional<bool> saved_replace_answer;
 
     // True when every queued answer was used and no question went unanswered.
     bool script_finished() const;
@@ -182,11 +227,16 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::vector<SaveRequest> save_requests;
     std::vector<ImportQuestion> import_questions;
     std::vector<std::string> replace_questions; // the file names asked about
+    std::vector<ModelQuestion> model_questions;
     int import_file_requests = 0;
-    // prompt captions, "save dialog", "import file dialog", "import dialog", "replace FILE"
+    // prompt captions, "save dialog", "import file dialog", "import dialog", "replace FILE",
+    // "model dialog"
     std::vector<QString> unanswered;
 
     std::function<void(const QString& what)> on_unanswered;
+    // Called with each replace question of a save (ask_replace_saved) as it is asked, before it
+    // is answered.
+    std::function<void(const std::string& file_name)> on_replace_question;
     // A text window is only recorded, unless one of these is set. `on_text_window` runs in place
     // of the window, e.g. to look at the file while it is "open". `in_text_window` has the real
     // window built on the file and shown (its own messages and save dialog then come from this
@@ -195,7 +245,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::function<void(TextWindow& window)> in_text_window;
 
     void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                      MessageKind kind) override;
+                      MessageKind kind, const std::string& file = {}) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
@@ -205,6 +255,9 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::optional<ImportChoices> ask_import_choices(QWidget* owner,
                                                     const ImportQuestion& question) override;
     bool ask_replace(QWidget* owner, const std::string& file_name) override;
+    bool ask_replace_saved(QWidget* owner, const std::string& file_name) override;
+    std::optional<ModelChoices> ask_model_choices(QWidget* owner,
+                                                  const ModelQuestion& question) override;
 
   private:
     void not_answered(const QString& what);
@@ -219,6 +272,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::deque<std::optional<std::string>> import_file_answers_;
     std::deque<std::optional<ImportChoices>> import_answers_;
     std::deque<bool> replace_answers_;
+    std::deque<ModelChoices> model_answers_;
 };
 
 } // namespace quilmor

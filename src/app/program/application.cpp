@@ -3,6 +3,7 @@
 
 #include "batch/batch_mode.h"
 #include "commands/import_commands.h"
+#include "dialogs/window_places.h"
 #include "files/replace_file.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -120,7 +121,9 @@ int run_application(int argc, char** argv)
         [[maybe_unused]] const int entered = chdir(folder.c_str());
     }
 
+    remember_window_places(true);
     MainWindow window(user_settings_path());
+    restore_window_place(&window, "main");
     if (!files.empty()) {
         // The first series opened is drawn at once, not covered by the about panel.
         window.stop_about_timer();

@@ -46,7 +46,14 @@ ChartSettings workspace_chart_settings()
     settings.scales = workspace.axes_flag != 0;
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
+    settings.number_char_width = workspace.number_char_width;
     return settings;
+}
+
+void note_shown_colours(const ChartSettings& settings)
+{
+    workspace.shown_colours_rotated = settings.rotate_colours ? 1 : 0;
+    workspace.shown_rotation_start = workspace.rotation_index;
 }
 
 void clear_graph_area()
@@ -64,9 +71,11 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 {
     if (workspace.graph_area == nullptr)
         return;
-    draw_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-               workspace.rotation_index, values, n, two_pass, title, workspace.series.statistics(),
-               workspace.series.size(), workspace.class_counts);
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_chart(workspace.graph_area->surface(), settings, workspace.rotation_index, values, n,
+               two_pass, title, workspace.series.statistics(), workspace.series.size(),
+               workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
@@ -76,6 +85,15 @@ const SmoothedSpectrumChart* current_smoothed_spectrum()
     const SmoothedSpectrumChart& chart = workspace.smoothed_spectrum;
     if (workspace.series.empty() || chart.points() == 0 ||
         workspace.smoothed_spectrum_revision != workspace.series.revision())
+        return nullptr;
+    return &chart;
+}
+
+const ForecastChart* current_forecast()
+{
+    const ForecastChart& chart = workspace.forecast;
+    if (workspace.series.empty() || chart.empty() ||
+        workspace.forecast_revision != workspace.series.revision())
         return nullptr;
     return &chart;
 }
@@ -108,6 +126,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         view.histogram = &series.histogram_summary();
     if (mode == ViewMode::smoothed_spectrum)
         view.smoothed_spectrum = current_smoothed_spectrum();
+    if (mode == ViewMode::forecast)
+        view.forecast = current_forecast();
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
@@ -217,6 +237,10 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_smoothed_spectrum_chart(surface, settings, rotation_index,
                                          *view.smoothed_spectrum);
         break;
+    case ViewMode::forecast:
+        if (view.forecast != nullptr)
+            draw_forecast_chart(surface, settings, rotation_index, *view.forecast);
+        break;
     default:
         break;
     }
@@ -230,7 +254,9 @@ void draw_workspace_view(ViewMode mode)
     if (workspace.graph_area == nullptr)
         return;
     PairChartData pair;
-    draw_view(workspace.graph_area->surface(), workspace_chart_settings(), workspace.rotation_index,
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index,
               workspace_view(mode, pair), workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
@@ -272,6 +298,11 @@ void draw_smoothed_spectrum_view()
     draw_workspace_view(ViewMode::smoothed_spectrum);
 }
 
+void draw_forecast_view()
+{
+    draw_workspace_view(ViewMode::forecast);
+}
+
 void redraw_graph_area()
 {
     if (workspace.graph_area == nullptr || workspace.main_window == nullptr)
@@ -283,6 +314,7 @@ void redraw_graph_area()
     PairChartData pair;
     ViewData view = workspace_view(workspace.view_mode, pair);
     view.line_over_histogram = true;
+    note_shown_colours(settings);
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,
               workspace.class_counts);
     workspace.chart_shown = 1;

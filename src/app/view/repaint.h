@@ -50,6 +50,8 @@ struct ViewData {
     CorrelogramTrace* correlogram_trace = nullptr;
     // View 10: the smoothed spectrum (null: nothing to draw).
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
+    // View 11: the forecasts of the last fitted model (null: nothing to draw).
+    const ForecastChart* forecast = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
@@ -66,6 +68,10 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair);
 
 // The colour settings, switches and text metrics of the Workspace, as the charts read them.
 ChartSettings workspace_chart_settings();
+
+// Notes, before a chart is drawn on the graph area with `settings`, the colours it takes: the
+// palette rotation or not, and from which index (shown_colours_rotated, shown_rotation_start).
+void note_shown_colours(const ChartSettings& settings);
 
 // Clears the graph area: the background colour, in the grid pattern when the grid flag is on.
 void clear_graph_area();
@@ -102,10 +108,15 @@ std::vector<double> workspace_partial_autocorrelation();
 void draw_partial_autocorrelation_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
+void draw_forecast_view();
 
 // The Workspace's last smoothed spectrum while the current series has the revision it was
 // estimated for; null otherwise (no estimate, or the series changed since).
 const SmoothedSpectrumChart* current_smoothed_spectrum();
+
+// The Workspace's last forecasts while the current series has the revision the model was fitted
+// to; null otherwise (no model, or the series changed since).
+const ForecastChart* current_forecast();
 
 void clear_graph_command();     // 6667: clear, view mode 0
 void graph_area_double_click(); // 118: clear, view mode kept

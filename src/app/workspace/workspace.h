@@ -3,6 +3,7 @@
 // spells them). Application code only: the engine takes what it needs as parameters.
 #pragma once
 
+#include "charts/forecast_chart.h"
 #include "charts/palette.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "series/current_series.h"
@@ -40,6 +41,7 @@ enum class ViewMode : std::int32_t {
     radial_chart = 8,
     partial_autocorrelation = 9,
     smoothed_spectrum = 10,
+    forecast = 11,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -68,6 +70,10 @@ struct Workspace {
     // series it was estimated for: it is shown only while the series has that revision.
     SmoothedSpectrumChart smoothed_spectrum;
     std::uint64_t smoothed_spectrum_revision = 0;
+    // The last fitted model's forecasts, which the forecast view is drawn from, and the revision
+    // of the current series it was fitted to: it is shown only while the series has that one.
+    ForecastChart forecast;
+    std::uint64_t forecast_revision = 0;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.
@@ -101,7 +107,13 @@ struct Workspace {
     // Display and run-time state.
     std::int32_t line_height = 0; // measured when the main window is created
     std::int32_t char_width = 0;
+    std::int32_t number_char_width = 0; // the widest character of a number, for the scales
     std::int32_t rotation_index = 0;
+    // The colours of the chart the graph area shows: whether its drawing took them from the
+    // palette rotation, and the rotation index it started at, so that an export draws it again in
+    // the colours shown.
+    std::uint8_t shown_colours_rotated = 0;
+    std::int32_t shown_rotation_start = 0;
     std::uint8_t correlation_mode = 0;
     std::array<std::int32_t, class_count_size> class_counts{};
     std::array<Colour, saved_pixel_count> saved_pixels{};

@@ -18,17 +18,22 @@ extern const char* const regression_residuals_name; // "QLresid.dat"
 // The report's bytes, CR LF line ends. In regression mode it opens with the dependent's name and
 // the observation count on one line; the statistics table and the two variable matrices leave
 // out the intercept column; the fit, the parameters and their correlation matrix follow only
-// when the outcome is fitted. Names are written whole, however long. A value that is not finite
-// is written "inf", "-inf" or "nan", right-aligned in the width of its field. Empty for
-// too_few_observations.
+// when the outcome is fitted. The block after them names the series and the count used when the
+// series differ in length, and an exact fit ("Adattamento esatto"), whose statistics that
+// measure only rounding noise are written "non definito". Names are written whole, however long. A
+// value that is not finite is written "inf", "-inf" or "nan", right-aligned in the width of its
+// field. Empty for too_few_observations.
 std::string format_regression_report(const RegressionResult& result);
 
 // The keys of `print regression`, every number of a fitted regression's report at full
-// precision, in this order: observations, parameters; for each parameter j, numbered as the
-// report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
+// precision, in this order: observations, parameters; when the series differ in length
+// used_observations (N) and longest_series (the longest length); for each parameter j, numbered as
+// the report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
 // p_value[j]; then residual_sd, r_squared, adjusted_r_squared (both on the inference block's
 // basis), f_statistic, f_p_value, durbin_watson, log_likelihood, aic, bic, ljung_box_lag,
-// ljung_box_q, ljung_box_p_value. Empty unless the outcome is Fitted.
+// ljung_box_q, ljung_box_p_value. For an exact fit the t ratios, p-values, F test, Durbin-Watson,
+// log-likelihood, AIC, BIC and Ljung-Box test are not numbers with the text "non definito", as
+// the report writes them. Empty unless the outcome is Fitted.
 ResultKeys regression_keys(const RegressionResult& result);
 
 // The word `print` names the regression by: "regression".

@@ -542,35 +542,58 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QString>("file");    // empty: nothing written
         QTest::addColumn<QString>("content"); // CR LF line ends added
+        // The file the replace question names (empty: none asked), and its answer.
+        QTest::addColumn<QString>("replaced");
+        QTest::addColumn<bool>("yes");
 
+        // PIOGGIA.dat is PIOGGIA.DAT but for letter case: that file is asked about, and
+        // replaced under its own name rather than joined by a second one.
         QTest::newRow("series after a load and differences")
             << "load" << int(cmd_save_series) << accepted << "PIOGGIA"
-            << "PIOGGIA.dat"
-            << "1.000000|2.000000|-3.500000|0.000000";
+            << "PIOGGIA.DAT"
+            << "1.000000|2.000000|-3.500000|0.000000"
+            << "PIOGGIA.DAT" << true;
+        QTest::newRow("the file kept: the replace question answered no")
+            << "load" << int(cmd_save_series) << accepted << "PIOGGIA"
+            << ""
+            << ""
+            << "PIOGGIA.DAT" << false;
+        QTest::newRow("autocorrelation over a file of the same name")
+            << "nine" << int(cmd_save_autocorrelation) << typed("s") << ""
+            << "S.DAT"
+            << "*9"
+            << "S.DAT" << true;
         QTest::newRow("series after a generator")
             << "generator" << int(cmd_save_series) << typed("uno") << ""
             << "uno.dat"
-            << "1.000000|2.000000|3.000000";
+            << "1.000000|2.000000|3.000000"
+            << "" << false;
         QTest::newRow("autocorrelation: n values")
             << "nine" << int(cmd_save_autocorrelation) << typed("ac") << ""
             << "ac.dat"
-            << "*9";
+            << "*9"
+            << "" << false;
         QTest::newRow("spectrum: n / 2 values")
             << "nine" << int(cmd_save_spectrum) << typed("sp") << ""
             << "sp.dat"
-            << "*4";
+            << "*4"
+            << "" << false;
         QTest::newRow("cancelled") << "load" << int(cmd_save_series) << cancelled << "PIOGGIA"
                                    << ""
-                                   << "";
+                                   << ""
+                                   << "" << false;
         QTest::newRow("empty name") << "nine" << int(cmd_save_spectrum) << typed("") << ""
                                     << ""
-                                    << "";
+                                    << ""
+                                    << "" << false;
         QTest::newRow("folder mode") << "folders" << int(cmd_save_series) << Answer{} << ""
                                      << ""
-                                     << "";
+                                     << ""
+                                     << "" << false;
         QTest::newRow("view mode 0") << "cleared" << int(cmd_save_autocorrelation) << Answer{} << ""
                                      << ""
-                                     << "";
+                                     << ""
+                                     << "" << false;
     }
 
     void save_commands()
@@ -581,6 +604,8 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QFETCH(QString, proposed);
         QFETCH(QString, file);
         QFETCH(QString, content);
+        QFETCH(QString, replaced);
+        QFETCH(bool, yes);
 
         if (setup == "load" || setup == "folders" || setup == "cleared") {
             load({1, 2, 4, 0.5, 0.5000001}, "PIOGGIA.DAT");
@@ -597,9 +622,16 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         dialogs_.prompts.clear();
         const QDir::Filters all = QDir::Files | QDir::Hidden;
         const QStringList files_before = QDir(folder_->path()).entryList(all);
+        const std::string replaced_before =
+            replaced.isEmpty() ? std::string() : read_bytes(path(replaced));
+        if (!replaced.isEmpty())
+            dialogs_.queue_replace(yes);
 
         command(number, answer);
         QVERIFY(dialogs_.script_finished());
+        QCOMPARE(dialogs_.replace_questions,
+                 replaced.isEmpty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{replaced.toStdString()});
         QVERIFY(dialogs_.messages.empty());
         if (answer.kind == Answer::none) {
             QVERIFY(dialogs_.prompts.empty());
@@ -614,8 +646,12 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QCOMPARE(dialogs_.prompts[0].proposed, proposed);
         if (file.isEmpty()) {
             QCOMPARE(QDir(folder_->path()).entryList(all), files_before);
+            if (!replaced.isEmpty())
+                QCOMPARE(read_bytes(path(replaced)), replaced_before);
             return;
         }
+        QCOMPARE(QDir(folder_->path()).entryList(all).size(),
+                 files_before.size() + (replaced.isEmpty() ? 1 : 0));
         const std::string written = read_bytes(path(file));
         if (content.startsWith('*')) {
             QCOMPARE(std::count(written.begin(), written.end(), '\n'), content.mid(1).toLong());

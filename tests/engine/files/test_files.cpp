@@ -1,5 +1,6 @@
 // Tests of the series file format, safe file replacement and C-locale formatting.
 #include "files/c_format.h"
+#include "files/existing_name.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
@@ -48,6 +49,45 @@ class TestFiles : public QObject {
     Q_OBJECT
 
   private slots:
+    void existing_file_name_ignores_letter_case_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("found"); // empty: no such file
+        QTest::newRow("as spelled") << "A.dat"
+                                    << "A.dat";
+        QTest::newRow("another case") << "a.DAT"
+                                      << "A.dat";
+        QTest::newRow("suffix only") << "B.dat"
+                                     << "b.DAT";
+        QTest::newRow("two spellings: the first in byte order") << "c.Dat"
+                                                                << "C.DAT";
+        QTest::newRow("either spelling as it stands") << "c.dat"
+                                                      << "c.dat";
+        QTest::newRow("none") << "d.dat"
+                              << "";
+        QTest::newRow("a longer name is another") << "A.dat2"
+                                                  << "";
+        QTest::newRow("in a folder") << "sub/x.dat"
+                                     << "sub/X.DAT";
+        QTest::newRow("a folder that is not there") << "none/x.dat"
+                                                    << "";
+        QTest::newRow("letters beyond ASCII compared as they are")
+            << QString::fromUtf8("\u00C8.dat") << "";
+    }
+
+    void existing_file_name_ignores_letter_case()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/";
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        for (const char* name : {"A.dat", "b.DAT", "c.dat", "C.DAT", "sub/X.DAT", "\xC3\xA8.DAT"})
+            QVERIFY(replace_file(root + name, "1\r\n"));
+        const std::string answer = existing_file_name(root + asked.toStdString());
+        QCOMPARE(answer, found.isEmpty() ? std::string() : root + found.toStdString());
+    }
+
     void replace_file_replaces_whole_contents()
     {
         QTemporaryDir dir;
