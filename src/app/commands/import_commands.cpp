@@ -199,9 +199,16 @@ int import_and_write(const std::string& path, bool make_current)
             first = row;
     }
     if (make_current) {
+        // Given up however the selection ends, so that no later load takes them.
+        struct HandedSeriesEnd {
+            HandedSeriesEnd() = default;
+            HandedSeriesEnd(const HandedSeriesEnd&) = delete;
+            HandedSeriesEnd& operator=(const HandedSeriesEnd&) = delete;
+            ~HandedSeriesEnd() { forget_handed_series(); }
+        };
+        const HandedSeriesEnd handed_end;
         hand_series_to_next_load(written.front(), std::move(first_values));
         make_selection_current(first);
-        forget_handed_series();
     }
     show_plain_message(summary);
     return first;
