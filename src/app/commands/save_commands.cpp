@@ -1,6 +1,7 @@
 // Saving the series values, the autocorrelation or the spectrum as a series file.
 #include "commands/save_commands.h"
 
+#include "calendar/calendar.h"
 #include "dialogs/prompt_dialog.h"
 #include "files/series_file.h"
 #include "view/browser.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 
 namespace quilmor {
@@ -71,8 +73,11 @@ void save_series_command(SavedArray array)
         return;
     workspace.output_file_name = name + ".dat";
 
-    if (!write_series_file(workspace.output_file_name, target.values.data(),
-                           static_cast<int>(target.values.size())))
+    // The series keeps its dates beside it; the autocorrelation and the spectrum have none.
+    const std::optional<Calendar>& calendar = workspace.series.calendar();
+    const Calendar* dates = array == SavedArray::series && calendar ? &*calendar : nullptr;
+    if (!write_series_with_calendar(workspace.output_file_name, target.values.data(),
+                                    static_cast<int>(target.values.size()), dates))
         show_cannot_save_message();
     refresh_file_list();
 }

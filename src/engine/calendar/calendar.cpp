@@ -2,13 +2,17 @@
 #include "calendar/calendar.h"
 
 #include "files/c_format.h"
+#include "files/replace_file.h"
+#include "files/series_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 
 namespace quilmor {
@@ -458,14 +462,35 @@ std::optional<Calendar> parse_calendar_text(std::string_view text, std::int64_t 
 
 std::optional<Calendar> read_calendar_beside(const std::string& series_path, std::int64_t count)
 {
-    std::ifstream in(calendar_path(series_path), std::ios::binary);
-    if (!in)
+    try {
+        std::ifstream in(calendar_path(series_path), std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (in.bad())
+            return std::nullopt;
+        return parse_calendar_text(bytes.str(), count);
+    } catch (const std::bad_alloc&) {
+        // A calendar too large to hold is one that cannot be read.
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return parse_calendar_text(bytes.str(), count);
+    }
+}
+
+bool write_series_with_calendar(const std::string& series_path, const double* values, int count,
+                                const Calendar* calendar)
+{
+    if (calendar == nullptr || count <= 0) {
+        if (!write_series_file(series_path, values, count))
+            return false;
+        if (count > 0)
+            std::remove(calendar_path(series_path).c_str());
+        return true;
+    }
+    const std::string series = series_file_text(values, count);
+    const std::string dates = calendar_file_text(*calendar, count);
+    const FileContents files[] = {{series_path, series}, {calendar_path(series_path), dates}};
+    return replace_files(files) < 0;
 }
 
 std::optional<SharedDates> shared_dates(std::span<const Calendar* const> calendars,

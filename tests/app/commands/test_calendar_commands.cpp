@@ -1,0 +1,130 @@
+// Tests of the dates of a series on the real main window: its calendar loaded beside it, kept in
+// step by the transformations and written beside the series it is saved as.
+#include "calendar/calendar.h"
+#include "commands/command_dispatch.h"
+#include "workspace/workspace.h"
+
+#include "support/file_checks.h"
+#include "support/window_checks.h"
+#include "support/window_fixture.h"
+
+#include <QtTest>
+
+#include <string>
+
+using namespace quilmor;
+
+namespace {
+
+// Twelve positive values, from March 1955 on.
+const std::string twelve = "3\n1\n4\n1\n5\n9\n2\n6\n5\n3\n5\n8\n";
+const std::string from_march_1955 = "monthly\r\n1955-03\r\n";
+
+// The label of the current series' first value's period, or "none" without a calendar.
+std::string first_period()
+{
+    const std::optional<Calendar>& c = workspace.series.calendar();
+    return c ? period_label(*c, 0) : std::string("none");
+}
+
+} // namespace
+
+class TestCalendarCommands : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { start_fixture(); }
+
+    void init()
+    {
+        enter_test_folder();
+        open_main_window();
+        write_bytes(path("M.DAT"), twelve);
+        write_bytes(path("M.cal"), from_march_1955);
+        write_bytes(path("B.DAT"), twelve);
+        refresh_file_list();
+        add_to_selection({"B.DAT", "M.DAT"});
+    }
+
+    void cleanup() { close_fixture(); }
+
+    void a_calendar_is_loaded_only_beside_its_values()
+    {
+        select_series("M.DAT");
+        QCOMPARE(first_period(), std::string("mar 1955"));
+        select_series("B.DAT");
+        QCOMPARE(first_period(), std::string("none"));
+        // Dates for other than the file's twelve values are not its dates.
+        write_bytes(path("M.cal"), "dates\n2024-01-01\n2024-01-02\n");
+        select_series("M.DAT");
+        QCOMPARE(workspace.series.size(), 12);
+        QCOMPARE(first_period(), std::string("none"));
+    }
+
+    void transformations_keep_the_dates_of_their_values_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("count");         // values after it
+        QTest::addColumn<std::string>("first"); // the first value's period after it
+        QTest::newRow("first differences drop the first date")
+            << 1028 << "" << 11 << std::string("apr 1955");
+        QTest::newRow("cumulation") << 4777 << "" << 12 << std::string("mar 1955");
+        QTest::newRow("logarithm") << 1024 << "" << 12 << std::string("mar 1955");
+        QTest::newRow("reciprocal") << 1022 << "" << 12 << std::string("mar 1955");
+        QTest::newRow("add a constant") << 1051 << "2" << 12 << std::string("mar 1955");
+        QTest::newRow("power") << 1055 << "2" << 12 << std::string("mar 1955");
+        QTest::newRow("sorting drops them") << 4501 << "" << 12 << std::string("none");
+        QTest::newRow("random values drop them") << 1021 << "1" << 12 << std::string("none");
+        QTest::newRow("natural numbers drop them") << 1020 << "5" << 5 << std::string("none");
+        QTest::newRow("an operation between series drops them")
+            << 1056 << "" << 12 << std::string("none");
+    }
+
+    void transformations_keep_the_dates_of_their_values()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, answer);
+        QFETCH(int, count);
+        QFETCH(std::string, first);
+        select_series("M.DAT");
+        if (!answer.isEmpty())
+            dialogs_.queue_prompt_accept(answer);
+        handle_command(make_command_word(number, code_menu));
+        QCOMPARE(workspace.series.size(), count);
+        QCOMPARE(first_period(), first);
+    }
+
+    void differences_taken_twice_drop_two_dates()
+    {
+        select_series("M.DAT");
+        handle_command(make_command_word(1028, code_menu));
+        handle_command(make_command_word(1028, code_menu));
+        QCOMPARE(workspace.series.size(), 10);
+        QCOMPARE(first_period(), std::string("mag 1955"));
+    }
+
+    void the_saved_series_keeps_its_dates_beside_it()
+    {
+        select_series("M.DAT");
+        handle_command(make_command_word(1028, code_menu));
+        dialogs_.queue_prompt_accept("DM");
+        handle_command(make_command_word(cmd_save_series, code_menu));
+        QCOMPARE(read_bytes(path("DM.cal")), std::string("monthly\r\n1955-04\r\n"));
+        // A series without dates saved under that name leaves no calendar of another behind.
+        select_series("B.DAT");
+        dialogs_.queue_prompt_accept("DM");
+        handle_command(make_command_word(cmd_save_series, code_menu));
+        QVERIFY(QFileInfo::exists(path("DM.dat")));
+        QVERIFY(!QFileInfo::exists(path("DM.cal")));
+        // The autocorrelation has no dates.
+        select_series("M.DAT");
+        dialogs_.queue_prompt_accept("AM");
+        handle_command(make_command_word(cmd_save_autocorrelation, code_menu));
+        QVERIFY(QFileInfo::exists(path("AM.dat")));
+        QVERIFY(!QFileInfo::exists(path("AM.cal")));
+    }
+};
+
+QTEST_MAIN(TestCalendarCommands)
+#include "test_calendar_commands.moc"
