@@ -8,6 +8,7 @@
 #include "charts/range_chart.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
+#include "calendar/calendar.h"
 #include "files/c_format.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
@@ -177,8 +178,11 @@ std::optional<std::string> line_readout(const DrawingSurface& area, const ChartS
         return std::nullopt;
     const LinePlot plot = line_plot(area, settings);
     const std::int64_t i = index_at(plot.range, plot_fraction(area, plot.insets, x));
-    return c_format("Indice %lld: valore %s", static_cast<long long>(i),
-                    number_text(series_span()[static_cast<std::size_t>(i)]).c_str());
+    const std::string value = number_text(series_span()[static_cast<std::size_t>(i)]);
+    // With dates, the value's date names it: "mar 1955: 317".
+    if (settings.calendar != nullptr)
+        return period_label(*settings.calendar, i) + ": " + value;
+    return c_format("Indice %lld: valore %s", static_cast<long long>(i), value.c_str());
 }
 
 std::optional<std::string> autocorrelation_readout(const DrawingSurface& area,
@@ -438,9 +442,13 @@ void show_whole_series_status(const CursorPlace& place, const ChartSettings& set
         return;
     DrawingSurface& area = workspace.graph_area->surface();
     fill_window(area, settings.background_colour, 16, settings.background_colour);
+    const std::string date = settings.calendar != nullptr
+                                 ? period_label(*settings.calendar, workspace.cursor_index)
+                                 : std::string();
     draw_text(area, 2, 2,
               cursor_status_text(workspace.cursor_index,
-                                 series_span()[static_cast<std::size_t>(workspace.cursor_index)]),
+                                 series_span()[static_cast<std::size_t>(workspace.cursor_index)],
+                                 date),
               settings.text_colour);
 }
 
@@ -456,6 +464,8 @@ CursorPlace cursor_place()
     place.series.values = series_span().subspan(static_cast<std::size_t>(plot.range.first),
                                                 static_cast<std::size_t>(plot.range.count));
     place.series.count = static_cast<int>(plot.range.count);
+    place.series.calendar = settings.calendar;
+    place.series.first = place.first;
     if (line_chart_zoomed()) {
         place.series.statistics.minimum = plot.lo;
         place.series.statistics.maximum = plot.hi;

@@ -17,6 +17,7 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -45,6 +46,8 @@ ChartSettings workspace_chart_settings()
     settings.scales = workspace.axes_flag != 0;
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
+    const std::optional<Calendar>& calendar = workspace.series.calendar();
+    settings.calendar = calendar ? &*calendar : nullptr;
     return settings;
 }
 

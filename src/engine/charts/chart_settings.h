@@ -5,6 +5,10 @@
 
 #include "charts/palette.h"
 
+namespace quilmor {
+struct Calendar;
+}
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,6 +27,9 @@ struct ChartSettings {
     bool scales = false;         // draw the charts with their scales ("&Assi")
     int line_height = 0;         // text line height of the graph area's font, leading included
     int char_width = 0;          // its average character width
+    // The dates of the series' values (null: none): the line chart's index axis is labelled
+    // with them. Not owned; it outlives the drawing.
+    const Calendar* calendar = nullptr;
 };
 
 // The counts of the histogram's 13 classes, lowest class first.

@@ -1,7 +1,12 @@
 // Tests of the dates of a series on the real main window: its calendar loaded beside it, kept in
 // step by the transformations and written beside the series it is saved as.
 #include "calendar/calendar.h"
+#include "charts/chart_scales.h"
+#include "charts/line_chart.h"
 #include "commands/command_dispatch.h"
+#include "view/chart_explore.h"
+#include "view/graph_area.h"
+#include "view/repaint.h"
 #include "workspace/workspace.h"
 
 #include "support/file_checks.h"
@@ -123,6 +128,39 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         handle_command(make_command_word(cmd_save_autocorrelation, code_menu));
         QVERIFY(QFileInfo::exists(path("AM.dat")));
         QVERIFY(!QFileInfo::exists(path("AM.cal")));
+    }
+
+    // Without scales index i lies at x = trunc(i / n (W - 10) + 5): the readout there names
+    // its date and value.
+    void the_readout_names_the_date()
+    {
+        select_series("M.DAT");
+        const int w = area_image().width();
+        const int x = static_cast<int>(2.0 / 12 * (w - 10) + 5);
+        QCOMPARE(chart_readout(x, 40), std::optional<std::string>("mag 1955: 4"));
+        select_series("B.DAT");
+        QCOMPARE(chart_readout(x, 40), std::optional<std::string>("Indice 2: valore 4"));
+    }
+
+    // With "&Assi" January 1956 (index 10) is a round date at every step the axis may take: its
+    // tick stands under the vertex of that value, in the text colour.
+    void the_date_axis_ticks_stand_under_their_values()
+    {
+        handle_command(make_command_word(3004, code_menu));
+        select_series("M.DAT");
+        const QImage image = area_image();
+        const QRgb text = rgb(workspace.text_colour);
+        const ChartSettings settings = workspace_chart_settings();
+        const PlotInsets insets =
+            chart_scale_insets(workspace.graph_area->surface(), settings, workspace.series.values(),
+                               12, statistics_title, 12);
+        const int plot_width = image.width() - insets.left - 10;
+        const int x = insets.left + static_cast<int>(10.0 / 12 * plot_width + 5);
+        const int axis_y = image.height() - insets.bottom - 5 + 2;
+        QCOMPARE(pixel(x, axis_y + 2), text);
+        // No tick between two months.
+        const int between = insets.left + static_cast<int>(10.5 / 12 * plot_width + 5);
+        QVERIFY(pixel(between, axis_y + 2) != text);
     }
 };
 
