@@ -4,6 +4,8 @@
 
 #include "analysis/smoothed_spectrum.h"
 #include "batch/batch_script.h"
+#include "calendar/calendar.h"
+#include "charts/overlay_chart.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
@@ -256,6 +258,12 @@ class BatchRun {
                  return b.print_result(smoothed_spectrum_word,
                                        "no smoothed spectrum has been estimated");
              }},
+            {"calendar",
+             "the current series' calendar: its frequency, first and last period, and each date "
+             "of a dates calendar",
+             [](BatchRun& b) { return b.print_calendar(); }},
+            {"overlay", "the series last drawn together, their places and their alignment",
+             [](BatchRun& b) { return b.print_overlay(); }},
         };
         return table;
     }
@@ -540,6 +548,43 @@ class BatchRun {
     {
         for (std::size_t i = 0; i < values.size(); ++i)
             write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
+        return {};
+    }
+
+    std::string print_calendar()
+    {
+        const std::optional<Calendar>& c = workspace.series.calendar();
+        const std::int64_t n = workspace.series.size();
+        if (!c || n == 0)
+            return print_line("frequency: none");
+        write_line(std::string("frequency: ") + frequency_word(c->frequency));
+        write_line("first: " + period_iso_text(*c, 0));
+        write_line("last: " + period_iso_text(*c, n - 1));
+        if (!c->regular())
+            for (std::int64_t i = 0; i < n; ++i)
+                write_line(c_format("date[%lld]: ", static_cast<long long>(i)) +
+                           period_iso_text(*c, i));
+        return {};
+    }
+
+    std::string print_overlay()
+    {
+        const OverlayChart& o = workspace.overlay;
+        if (o.empty())
+            return "no series have been drawn together";
+        write_line(std::string("alignment: ") + (o.by_date ? "date" : "index"));
+        if (o.by_date) {
+            write_line(std::string("frequency: ") + frequency_word(o.axis.frequency));
+            write_line("first: " + period_iso_text(o.axis, 0));
+            write_line("last: " + period_iso_text(o.axis, o.length - 1));
+        }
+        write_line(c_format("positions: %lld", static_cast<long long>(o.length)));
+        write_line(c_format("scales: %i", o.two_scales ? 2 : 1));
+        for (std::size_t k = 0; k < o.series.size(); ++k) {
+            write_line(c_format("series[%zu]: ", k) + o.series[k].name);
+            write_line(c_format("offset[%zu]: %lld", k, static_cast<long long>(o.offsets[k])));
+            write_line(c_format("count[%zu]: %zu", k, o.series[k].values.size()));
+        }
         return {};
     }
 

@@ -1,6 +1,7 @@
 // The scales option, the readout under the mouse, the cursor click and the line chart's zoom.
 #include "view/chart_explore.h"
 
+#include "calendar/calendar.h"
 #include "charts/chart_scales.h"
 #include "charts/histogram_chart.h"
 #include "charts/line_chart.h"
@@ -8,7 +9,6 @@
 #include "charts/range_chart.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
-#include "calendar/calendar.h"
 #include "files/c_format.h"
 #include "view/graph_area.h"
 #include "view/repaint.h"
@@ -411,6 +411,13 @@ std::optional<std::string> chart_readout(int x, int y)
         return histogram_readout(area, settings, y);
     case ViewMode::smoothed_spectrum:
         return smoothed_spectrum_readout(area, settings, x);
+    case ViewMode::overlay: {
+        const std::optional<std::int64_t> p =
+            overlay_position_at(area, settings, workspace.overlay, x);
+        if (!p)
+            return std::nullopt;
+        return overlay_readout(workspace.overlay, *p);
+    }
     case ViewMode::cross_correlation:
     case ViewMode::correlogram:
     case ViewMode::xy_chart: {
@@ -509,6 +516,32 @@ void graph_area_click(int x, int y)
 
 namespace {
 
+// The series drawn together zoom as the line chart does, over their positions.
+bool overlay_zoomable()
+{
+    return workspace.graph_area != nullptr && workspace.view_mode == ViewMode::overlay &&
+           workspace.overlay.length >= min_zoom_count;
+}
+
+bool overlay_zoomed()
+{
+    const OverlayChart& c = workspace.overlay;
+    return c.zoom.count > 0 && !is_whole(clamp_range(c.zoom, c.length), c.length);
+}
+
+void zoom_overlay_to(const IndexRange& range)
+{
+    OverlayChart& c = workspace.overlay;
+    c.zoom = is_whole(range, c.length) ? IndexRange{} : range;
+    redraw_graph_area();
+}
+
+double overlay_fraction(int x)
+{
+    return overlay_plot_fraction(workspace.graph_area->image_surface(), workspace_chart_settings(),
+                                 workspace.overlay, x);
+}
+
 void zoom_to(const IndexRange& range)
 {
     workspace.series.set_line_zoom(is_whole(range, workspace.series.size()) ? IndexRange{} : range);
@@ -531,6 +564,12 @@ PlotInsets current_line_insets()
 void graph_area_wheel(int x, int y, double steps)
 {
     (void)y;
+    if (overlay_zoomable() && steps != 0) {
+        const OverlayChart& c = workspace.overlay;
+        zoom_overlay_to(zoom_range(overlay_shown_range(c), c.length, overlay_fraction(x),
+                                   wheel_zoom_factor(steps)));
+        return;
+    }
     if (!zoomable() || steps == 0)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
@@ -540,6 +579,13 @@ void graph_area_wheel(int x, int y, double steps)
 
 void graph_area_drag(int dx)
 {
+    if (overlay_zoomable() && overlay_zoomed() && dx != 0) {
+        const OverlayChart& c = workspace.overlay;
+        const int width = overlay_plot_width(workspace.graph_area->image_surface(),
+                                             workspace_chart_settings(), c);
+        zoom_overlay_to(pan_range(overlay_shown_range(c), c.length, dx, width));
+        return;
+    }
     if (!zoomable() || !line_chart_zoomed() || dx == 0)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
@@ -549,6 +595,12 @@ void graph_area_drag(int dx)
 
 void graph_area_rubber_band(int x1, int x2)
 {
+    if (overlay_zoomable()) {
+        const OverlayChart& c = workspace.overlay;
+        zoom_overlay_to(rubber_band_range(overlay_shown_range(c), c.length, overlay_fraction(x1),
+                                          overlay_fraction(x2)));
+        return;
+    }
     if (!zoomable())
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
@@ -559,6 +611,11 @@ void graph_area_rubber_band(int x1, int x2)
 
 bool graph_area_unzoom()
 {
+    if (workspace.view_mode == ViewMode::overlay && overlay_zoomed()) {
+        workspace.overlay.zoom = {};
+        redraw_graph_area();
+        return true;
+    }
     if (!line_chart_zoomed() || workspace.view_mode != ViewMode::line_chart)
         return false;
     workspace.series.set_line_zoom({});

@@ -5,6 +5,7 @@
 #include "analysis/statistics.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
+#include "charts/overlay_chart.h"
 #include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
@@ -108,6 +109,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         view.histogram = &series.histogram_summary();
     if (mode == ViewMode::smoothed_spectrum)
         view.smoothed_spectrum = current_smoothed_spectrum();
+    if (mode == ViewMode::overlay && !workspace.overlay.empty())
+        view.overlay = &workspace.overlay;
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
@@ -211,6 +214,10 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_smoothed_spectrum_chart(surface, settings, rotation_index,
                                          *view.smoothed_spectrum);
         break;
+    case ViewMode::overlay:
+        if (view.overlay != nullptr)
+            draw_overlay_chart(surface, settings, *view.overlay);
+        break;
     default:
         break;
     }
@@ -250,6 +257,11 @@ void draw_radial_view()
 void draw_smoothed_spectrum_view()
 {
     draw_workspace_view(ViewMode::smoothed_spectrum);
+}
+
+void draw_overlay_view()
+{
+    draw_workspace_view(ViewMode::overlay);
 }
 
 void redraw_graph_area()

@@ -47,6 +47,8 @@ struct ViewData {
     CorrelogramTrace* correlogram_trace = nullptr;
     // View 10: the smoothed spectrum (null: nothing to draw).
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
+    // View 12: the series drawn together (null: nothing to draw).
+    const OverlayChart* overlay = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
@@ -90,6 +92,10 @@ void draw_autocorrelation_view();
 void draw_spectrum_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
+
+// View 12, the Workspace's series drawn together, over what the graph area shows; nothing when
+// there are none.
+void draw_overlay_view();
 
 // The Workspace's last smoothed spectrum while the current series has the revision it was
 // estimated for; null otherwise (no estimate, or the series changed since).

@@ -3,6 +3,7 @@
 // spells them). Application code only: the engine takes what it needs as parameters.
 #pragma once
 
+#include "charts/overlay_chart.h"
 #include "charts/palette.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "series/current_series.h"
@@ -39,6 +40,7 @@ enum class ViewMode : std::int32_t {
     xy_chart = 7,
     radial_chart = 8,
     smoothed_spectrum = 10,
+    overlay = 12,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -67,6 +69,8 @@ struct Workspace {
     // series it was estimated for: it is shown only while the series has that revision.
     SmoothedSpectrumChart smoothed_spectrum;
     std::uint64_t smoothed_spectrum_revision = 0;
+    // The series of the selection list as "Serie sovrapposte" last read them (view 12).
+    OverlayChart overlay;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

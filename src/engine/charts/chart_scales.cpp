@@ -172,6 +172,12 @@ std::vector<TickMark> left_ticks(const ChartSettings& settings, LineKind kind,
 
 } // namespace
 
+std::vector<TickMark> series_axis_ticks(const ChartSettings& settings, int left, int plot_width,
+                                        double first, double count)
+{
+    return series_index_ticks(settings, left, plot_width, first, count);
+}
+
 int chart_header_rows(const ChartSettings& settings)
 {
     return header_rows(settings);

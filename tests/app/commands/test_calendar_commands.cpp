@@ -3,6 +3,7 @@
 #include "calendar/calendar.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
+#include "charts/overlay_chart.h"
 #include "commands/command_dispatch.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
@@ -161,6 +162,38 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         // No tick between two months.
         const int between = insets.left + static_cast<int>(10.5 / 12 * plot_width + 5);
         QVERIFY(pixel(between, axis_y + 2) != text);
+    }
+
+    // The selection list's series together: by date once both have monthly calendars (B from
+    // January 1955, two months before M), zoomed by the wheel and shown whole again by Esc.
+    void the_selection_is_drawn_together()
+    {
+        handle_command(make_command_word(8040, code_menu));
+        QCOMPARE(workspace.view_mode, ViewMode::overlay);
+        QVERIFY(!workspace.overlay.by_date);
+        write_bytes(path("B.cal"), "monthly\n1955-01\n");
+        handle_command(make_command_word(8040, code_menu));
+        const OverlayChart& c = workspace.overlay;
+        QVERIFY(c.by_date);
+        QCOMPARE(c.offsets, (std::vector<std::int64_t>{0, 2}));
+        QCOMPARE(c.length, std::int64_t{14});
+        QCOMPARE(overlay_readout(c, 2), std::string("mar 1955: B 4, M 3"));
+        const int x = workspace.graph_area->image().width() / 2;
+        QVERIFY(chart_readout(x, 40).has_value());
+        graph_area_wheel(x, 40, 2);
+        QVERIFY(c.zoom.count > 0 && c.zoom.count < c.length);
+        QVERIFY(graph_area_unzoom());
+        QCOMPARE(c.zoom.count, std::int64_t{0});
+        // A repaint draws it again, the lines in their colours.
+        redraw_graph_area();
+        const QImage image = area_image();
+        const std::vector<Colour> colours = overlay_colours(workspace.background_colour, 2);
+        int painted[2] = {0, 0};
+        for (int y = 0; y < image.height(); ++y)
+            for (int px = 0; px < image.width(); ++px)
+                for (int k = 0; k < 2; ++k)
+                    painted[k] += (image.pixel(px, y) & 0xFFFFFFu) == rgb(colours[k]);
+        QVERIFY(painted[0] > 100 && painted[1] > 100);
     }
 };
 
