@@ -6,7 +6,9 @@
 #include "analysis/progress_sink.h"
 
 #include "analysis/statistics.h"
+#include "calendar/calendar.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,9 @@ struct RegressionResult {
     std::vector<double> parameter_correlation; // p x p, row-major
     RegressionInference inference;
     int rank = 0; // numerical rank of X (see rank_tolerance in least_squares.h)
+    // The dates of the N rows when every series had a calendar of one frequency and the rows are
+    // the dates they all share (none: the rows are the series' first N values).
+    std::optional<Calendar> row_dates;
 };
 
 // Where the run reports its progress (null: nowhere): one step (advance(1)) after each stage of
