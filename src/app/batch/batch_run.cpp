@@ -16,7 +16,10 @@
 #include "files/replace_file.h"
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
+#include "view/repaint.h"
 #include "view/status_label.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -258,6 +261,22 @@ class BatchRun {
                  return b.print_result(smoothed_spectrum_word,
                                        "no smoothed spectrum has been estimated");
              }},
+            {"pacf", "the partial autocorrelations of the current series",
+             [](BatchRun& b) { return b.print_partial_autocorrelation(); }},
+            {"correlogram", "the numbers of the last correlogram table",
+             [](BatchRun& b) {
+                 return b.print_result(correlogram_result_word,
+                                       "no correlogram table has been made");
+             }},
+            {"unit_root", "the numbers of the last unit-root tests",
+             [](BatchRun& b) {
+                 return b.print_result(unit_root_result_word, "no unit-root test has been run");
+             }},
+            {"decomposition",
+             "the last seasonal decomposition written: its period, method and components",
+             [](BatchRun& b) {
+                 return b.print_result("decomposition", "no seasonal decomposition has been made");
+             }},
             {"calendar",
              "the current series' calendar: its frequency, first and last period, and each date "
              "of a dates calendar",
@@ -437,7 +456,9 @@ class BatchRun {
         if (replace)
             dialogs_.replace_answer = true;
         const std::size_t shown = dialogs_.messages.size();
+        importing_ = true;
         const int first = import_file(args[0]);
+        importing_ = false;
         dialogs_.replace_answer.reset();
         // Memory that ran short is told by its message, as after any command.
         const bool out_of_memory =
@@ -450,7 +471,7 @@ class BatchRun {
         return {};
     }
 
-    static std::string unanswered_problem(const QString& what)
+    std::string unanswered_problem(const QString& what) const
     {
         if (what == QStringLiteral("save dialog"))
             return "a save dialog opened with no save-as or save-cancel queued";
@@ -460,8 +481,9 @@ class BatchRun {
             return "the file does not tell its decimal mark: say import FILE comma or import "
                    "FILE point";
         if (what.startsWith(QStringLiteral("replace ")))
-            return "\"" + utf8(what.mid(8)) +
-                   "\" exists and was not replaced: say import FILE replace to replace it";
+            return "\"" + utf8(what.mid(8)) + "\" exists and was not replaced: " +
+                   (importing_ ? "say import FILE replace to replace it"
+                               : "a command's replace question has no answer in batch mode");
         return "a prompt opened with no answer queued: \"" + utf8(what) + "\"";
     }
 
@@ -606,6 +628,15 @@ class BatchRun {
         return {};
     }
 
+    // pacf[k] for k = 1 to min(n - 1, 400): the partial autocorrelations view 9 shows.
+    std::string print_partial_autocorrelation()
+    {
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        for (std::size_t k = 1; k < pacf.size(); ++k)
+            write_line(c_format("pacf[%zu]: ", k) + number_text(pacf[k]));
+        return {};
+    }
+
     std::string print_statistics()
     {
         const SeriesStatistics& s = workspace.series.statistics();
@@ -689,6 +720,7 @@ class BatchRun {
     ScriptedUserDialogs dialogs_;
     std::size_t messages_written_ = 0;
     std::string problem_;
+    bool importing_ = false; // a replace question then has its answer in the statement
 };
 
 } // namespace

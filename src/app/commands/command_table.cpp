@@ -6,6 +6,7 @@
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/cursor_commands.h"
+#include "commands/decomposition_commands.h"
 #include "commands/import_commands.h"
 #include "commands/listing_commands.h"
 #include "commands/options_commands.h"
@@ -16,6 +17,7 @@
 #include "commands/spectrum_commands.h"
 #include "commands/text_window_commands.h"
 #include "commands/transform_commands.h"
+#include "commands/unit_root_commands.h"
 #include "view/about_panel.h"
 #include "view/browser.h"
 #include "view/load_series.h"
@@ -146,6 +148,9 @@ constexpr Command rows[] = {
     {5000, "&Esci ",                     "Alt+Q",  none,      plain, needs_nothing,      keep,    run<close_main_window>},
     {1010, "&Istogramma",                "Ctrl+A", none,      plain, needs_series,       keep,    run<show_histogram>},
     {1012, "&Autocorrelazione",          "Ctrl+S", none,      plain, needs_two_values,   keep,    run<show_autocorrelation_chart>},
+    {8001, "Autocorrelazione &parziale", none,     none,      plain, needs_two_values,   keep,    run<show_partial_autocorrelation_chart>},
+    {8002, "&Tabella dei correlogrammi", none,     none,      plain, needs_two_values,   keep,    run<correlogram_table_command>},
+    {8003, "Test di &radice unitaria",   none,     none,      plain, needs_two_values,   keep,    run<unit_root_command>},
     {6664, "&Correlogramma",             "Ctrl+D", none,      plain, needs_nothing,      keep,    run<show_correlogram>},
     {1013, "&Spettro     ",              "Ctrl+F", none,      plain, needs_two_values,   keep,    run<show_spectrum_chart>},
     {8030, "Spettro &smussato...",       none,     none,      plain, needs_three_values, keep,    run<show_smoothed_spectrum>},
@@ -180,6 +185,10 @@ constexpr Command rows[] = {
     {1060, "&Accoda",                    none,     none,      plain, pair_needs,         refresh, run<series_operation_command, append>},
     {1028, "&Differenze prime",          "Ctrl+V", none,      plain, needs_three_values, refresh, run<first_differences_command>},
     {4777, "Cu&mulata",                  "Ctrl+H", none,      plain, needs_two_values,   refresh, run<cumulate_command>},
+    {8020, "Media &mobile...",           none,     none,      plain, needs_series,       refresh, run<moving_average_command>},
+    {8021, "Filtro HP: &trend...",       none,     none,      plain, needs_series,       refresh, run<hp_filter_command, HpPart::trend>},
+    {8022, "Filtro HP: &ciclo...",       none,     none,      plain, needs_series,       refresh, run<hp_filter_command, HpPart::cycle>},
+    {8023, "&Scomposizione stagionale...", none,   none,      plain, needs_series,       keep,    run<decomposition_command>},
     {3001, "&Trend",                     none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, trend>},
     {3002, "&Intercetta",                none,     none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, intercept>},
     {6659, "&Periodo grafico radiale",   none,     none,      plain, needs_nothing,      keep,    run<radial_period_command>},
@@ -273,7 +282,8 @@ constexpr MenuEntry menu_bar[] = {
     end,
 
     menu("&Analisi"),
-    item(1010), item(1012), item(6664), item(1013), item(8030), item(6660), separator, item(6665),
+    item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013),
+    item(8030), item(6660), separator, item(6665),
     item(6662), item(8040), separator, item(2000), item(6663), item(1011), item(6668), separator,
     submenu("&Misura su frontiera FDH"), item(3777), item(3778), end,
     end,
@@ -286,6 +296,7 @@ constexpr MenuEntry menu_bar[] = {
     separator,
     submenu("O&perazioni tra serie"), item(1056), item(1057), item(1058), item(1059),
     item(1060), end,
+    submenu("&Filtri"), item(8020), item(8021), item(8022), item(8023), end,
     separator, item(1028), item(4777),
     end,
 

@@ -8,6 +8,7 @@
 #include "workspace/workspace.h"
 
 #include <map>
+#include <new>
 #include <utility>
 
 namespace quilmor {
@@ -20,20 +21,44 @@ std::map<std::string, ResultKeys>& kept_results()
     return results;
 }
 
+std::map<std::string, std::function<ResultKeys()>>& kept_makers()
+{
+    static std::map<std::string, std::function<ResultKeys()>> makers;
+    return makers;
+}
+
 } // namespace
 
 void keep_result_keys(const std::string& word, ResultKeys keys)
 {
+    kept_makers().erase(word);
     kept_results()[word] = std::move(keys);
+}
+
+void keep_result_keys_maker(const std::string& word, std::function<ResultKeys()> make)
+{
+    kept_results().erase(word);
+    kept_makers()[word] = std::move(make);
 }
 
 void forget_result_keys(const std::string& word)
 {
+    kept_makers().erase(word);
     kept_results().erase(word);
 }
 
 const ResultKeys* kept_result_keys(const std::string& word)
 {
+    if (const auto maker = kept_makers().find(word); maker != kept_makers().end()) {
+        // Keys that cannot be held now are not there; the maker stays for another try.
+        try {
+            ResultKeys keys = maker->second();
+            kept_results()[word] = std::move(keys);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        kept_makers().erase(maker);
+    }
     const auto found = kept_results().find(word);
     return found == kept_results().end() ? nullptr : &found->second;
 }

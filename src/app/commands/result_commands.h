@@ -4,12 +4,18 @@
 
 #include "analysis/result_report.h"
 
+#include <functional>
 #include <string>
 
 namespace quilmor {
 
 // Keeps `keys` as the last result named `word`, replacing the one kept before.
 void keep_result_keys(const std::string& word, ResultKeys keys);
+
+// Keeps `make` as the way to the keys of the last result named `word`, in place of the keys
+// themselves, for a result whose keys would take much memory (one per value of a long series):
+// they are made when first asked for (and are not there while they cannot be held).
+void keep_result_keys_maker(const std::string& word, std::function<ResultKeys()> make);
 
 // Forgets the result named `word` (a run that ended without one).
 void forget_result_keys(const std::string& word);

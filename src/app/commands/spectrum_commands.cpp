@@ -17,6 +17,16 @@ void show_autocorrelation_chart()
     draw_autocorrelation_view();
 }
 
+void show_partial_autocorrelation_chart()
+{
+    const int n = workspace.series.size();
+    if (n < 2)
+        return;
+    workspace.view_mode = ViewMode::partial_autocorrelation;
+    clear_graph_area();
+    draw_partial_autocorrelation_view();
+}
+
 void show_spectrum_chart()
 {
     const int n = workspace.series.size();

@@ -12,6 +12,7 @@
 #include "transform/differences.h"
 #include "transform/element_functions.h"
 #include "transform/generators.h"
+#include "transform/moving_average.h"
 #include "transform/series_operations.h"
 #include "transform/series_sort.h"
 #include "view/browser.h"
@@ -193,6 +194,29 @@ bool cumulate_command()
 bool sort_command()
 {
     return finish(sort_series(current_values()), std::nullopt);
+}
+
+bool moving_average_command()
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_value("Ampiezza", c_format("%d", workspace.radial_period));
+    TransformResult result = take_moving_average(current_values(), answer);
+    // The values with no full window go at both ends, and their dates with them.
+    std::optional<Calendar> calendar;
+    if (result.outcome == TransformOutcome::changed) {
+        const auto kept = static_cast<std::int64_t>(result.values.size());
+        calendar = calendar_part_of_series((workspace.series.size() - kept) / 2, kept);
+    }
+    return finish(std::move(result), std::move(calendar));
+}
+
+bool hp_filter_command(HpPart part)
+{
+    if (current_values().empty())
+        return false;
+    const std::string answer = ask_value("Lambda", hp_proposed_lambda);
+    return finish(take_hp_filter(current_values(), answer, part), same_calendar());
 }
 
 } // namespace quilmor

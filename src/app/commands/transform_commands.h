@@ -4,6 +4,7 @@
 
 #include "transform/constant_operators.h"
 #include "transform/element_functions.h"
+#include "transform/hp_filter.h"
 #include "transform/series_operations.h"
 
 namespace quilmor {
@@ -20,6 +21,8 @@ bool random_values_command();                             // 1021, asks for the 
 bool first_differences_command();                         // 1028, labelled "Differenza k°"
 bool cumulate_command();                                  // 4777, labelled "Valori Cumulati"
 bool sort_command();                                      // 4501
+bool moving_average_command();                            // 8020, asks for the width
+bool hp_filter_command(HpPart part);                      // 8021-8022, asks for lambda
 
 // Where the labels of the differences and the cumulation go: x = 2, y = H - h - 1 for a graph
 // area H pixels high and the line height h.

@@ -204,6 +204,26 @@ std::optional<std::string> autocorrelation_readout(const DrawingSurface& area,
                     number_text(autocorrelation[static_cast<std::size_t>(lag)]).c_str());
 }
 
+std::optional<std::string> partial_autocorrelation_readout(const DrawingSurface& area,
+                                                           const ChartSettings& settings, int x)
+{
+    if (!has_series())
+        return std::nullopt;
+    const std::vector<double> pacf = workspace_partial_autocorrelation();
+    const int n = static_cast<int>(pacf.size());
+    if (n < 2)
+        return std::nullopt;
+    const PlotInsets insets =
+        settings.scales ? chart_scale_insets(area, settings, pacf, n, partial_autocorrelation_title,
+                                             workspace.series.size())
+                        : PlotInsets{};
+    // Lags 1 to n - 1 are drawn, lag k at k / n of the plot.
+    const int lag =
+        std::clamp(static_cast<int>(std::lround(plot_fraction(area, insets, x) * n)), 1, n - 1);
+    return c_format("Ritardo %i: valore %s", lag,
+                    number_text(pacf[static_cast<std::size_t>(lag)]).c_str());
+}
+
 std::optional<std::string> spectrum_readout(const DrawingSurface& area,
                                             const ChartSettings& settings, int x)
 {
@@ -405,6 +425,8 @@ std::optional<std::string> chart_readout(int x, int y)
         return line_readout(area, settings, x);
     case ViewMode::autocorrelation:
         return autocorrelation_readout(area, settings, x);
+    case ViewMode::partial_autocorrelation:
+        return partial_autocorrelation_readout(area, settings, x);
     case ViewMode::spectrum:
         return spectrum_readout(area, settings, x);
     case ViewMode::histogram:

@@ -116,6 +116,10 @@ enum CommandNumber : int {
     cmd_move_cursor = 7678,
     cmd_comparison = 7777,
     cmd_next_text_colour = 7876,
+    cmd_moving_average = 8020,
+    cmd_hp_trend = 8021,
+    cmd_hp_cycle = 8022,
+    cmd_decomposition = 8023,
 };
 
 // The dispatch's two entries, which the main window installs when it is built: `run` acts on a

@@ -11,6 +11,7 @@
 #include "charts/radial_chart.h"
 #include "charts/range_chart.h"
 #include "charts/smoothed_spectrum_chart.h"
+#include "timeseries/partial_autocorrelation.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
@@ -92,6 +93,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
     view.autocorrelation = series.autocorrelation();
     view.spectrum = series.spectrum();
     view.statistics = series.statistics();
+    if (mode == ViewMode::partial_autocorrelation)
+        view.partial_autocorrelation = workspace_partial_autocorrelation();
     view.radial_period = workspace.radial_period;
     if (mode == ViewMode::radial_chart)
         view.radial_trace = &series.radial_trace();
@@ -157,6 +160,12 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             chart(view.autocorrelation, lags, true, autocorrelation_title);
         break;
     }
+    case ViewMode::partial_autocorrelation:
+        if (n >= 2 && view.partial_autocorrelation.size() >= 2)
+            chart(view.partial_autocorrelation,
+                  static_cast<int>(view.partial_autocorrelation.size()), true,
+                  partial_autocorrelation_title);
+        break;
     case ViewMode::spectrum:
         if (!series_holds(n, view.spectrum, n / 2))
             break;
@@ -242,6 +251,20 @@ void draw_workspace_view(ViewMode mode)
 void draw_autocorrelation_view()
 {
     draw_workspace_view(ViewMode::autocorrelation);
+}
+
+std::vector<double> workspace_partial_autocorrelation()
+{
+    const CurrentSeries& series = workspace.series;
+    const int lags = partial_autocorrelation_lags(series.size());
+    if (lags < 1)
+        return {};
+    return compute_partial_autocorrelation(series.autocorrelation(), lags);
+}
+
+void draw_partial_autocorrelation_view()
+{
+    draw_workspace_view(ViewMode::partial_autocorrelation);
 }
 
 void draw_spectrum_view()

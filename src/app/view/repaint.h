@@ -13,6 +13,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace quilmor {
 
@@ -21,7 +22,9 @@ struct ViewData {
     ViewMode mode = ViewMode::none;
     std::span<const double> series_values;   // the current series' values (none: nothing drawn)
     std::span<const double> autocorrelation; // as many entries as values
-    std::span<const double> spectrum;        // half as many
+    // View 9: lags 0 to K of the partial autocorrelation (entry 0 is 1), K + 1 entries.
+    std::vector<double> partial_autocorrelation;
+    std::span<const double> spectrum; // half as many
     SeriesStatistics statistics;
     int radial_period = 12;
     const PairChartData* pair = nullptr; // views 5 to 7: the two sequences, null: nothing to draw
@@ -90,6 +93,15 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 // while the series is the one it was estimated for. Nothing when there is no current series.
 void draw_autocorrelation_view();
 void draw_spectrum_view();
+
+// The partial autocorrelations of the current series that view mode 9 shows and `print pacf`
+// writes: lags 0 to min(n - 1, 400), entry k for lag k; empty without a series of two values or
+// more.
+std::vector<double> workspace_partial_autocorrelation();
+
+// View mode 9 drawn as draw_autocorrelation_view draws view 2: phi_kk for k = 1 to
+// min(n - 1, 400), with the same +-2/sqrt(n) lines.
+void draw_partial_autocorrelation_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
 

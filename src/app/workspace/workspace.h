@@ -39,6 +39,7 @@ enum class ViewMode : std::int32_t {
     correlogram = 6,
     xy_chart = 7,
     radial_chart = 8,
+    partial_autocorrelation = 9,
     smoothed_spectrum = 10,
     overlay = 12,
 };

@@ -134,7 +134,7 @@ Geometry line_geometry(const DrawingSurface& area, const ChartSettings& settings
     return g;
 }
 
-enum class LineKind { series, autocorrelation, spectrum, histogram };
+enum class LineKind { series, autocorrelation, partial_autocorrelation, spectrum, histogram };
 
 LineKind kind_of(std::string_view title, bool two_pass)
 {
@@ -142,6 +142,8 @@ LineKind kind_of(std::string_view title, bool two_pass)
         return LineKind::histogram;
     if (title == autocorrelation_title && two_pass)
         return LineKind::autocorrelation;
+    if (title == partial_autocorrelation_title && two_pass)
+        return LineKind::partial_autocorrelation;
     if (title == spectrum_title && two_pass)
         return LineKind::spectrum;
     return LineKind::series;
@@ -160,6 +162,7 @@ std::vector<TickMark> left_ticks(const ChartSettings& settings, LineKind kind,
         return class_bound_ticks(settings, s.minimum, s.maximum, y0, h);
     }
     case LineKind::autocorrelation:
+    case LineKind::partial_autocorrelation:
         return value_scale_ticks(settings, -1, 1, y0, h);
     case LineKind::series:
     case LineKind::spectrum:
@@ -339,6 +342,16 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
         marks = index_ticks(
             settings, 0, std::min<double>(m, autocorrelation_label_lags), plot_width, true,
             [&](double lag) { return left + to_pixel((lag / m) * plot_width + 5); });
+        break;
+    }
+    case LineKind::partial_autocorrelation: {
+        // Lags 1 to n - 1 are drawn, lag k at k / n of the plot.
+        const double m = n;
+        if (n < 2)
+            return;
+        marks = index_ticks(settings, 0, m - 1, plot_width, true, [&](double lag) {
+            return left + to_pixel((lag / m) * plot_width + 5);
+        });
         break;
     }
     case LineKind::spectrum: {

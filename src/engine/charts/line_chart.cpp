@@ -214,10 +214,11 @@ std::string statistics_header(const SeriesStatistics& statistics)
 
 void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
                  std::span<const double> values, int n, Colour line_colour, Colour stem_colour,
-                 bool stems, int stem_width, bool correlation_mode, int series_count)
+                 bool stems, int stem_width, bool correlation_mode, int series_count,
+                 bool keep_last)
 {
     n = clip_count(values, n);
-    const int m = correlation_mode ? n - 1 : n;
+    const int m = correlation_mode && !keep_last ? n - 1 : n;
     if (m <= 0)
         return;
     const DrawingScope scope(graph_area);
@@ -395,11 +396,12 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
                     series_count);
         return;
     }
-    const bool correlation_mode = title == autocorrelation_title;
+    const bool partial = title == partial_autocorrelation_title;
+    const bool correlation_mode = partial || title == autocorrelation_title;
     plot_series(graph_area, settings, values, n, first_colour, first_colour, true, 1,
-                correlation_mode, series_count);
+                correlation_mode, series_count, partial);
     plot_series(graph_area, settings, values, n, second_colour, second_colour, false, 0,
-                correlation_mode, series_count);
+                correlation_mode, series_count, partial);
 }
 
 void draw_histogram_chart(DrawingSurface& graph_area, const ChartSettings& settings,

@@ -16,6 +16,8 @@ namespace quilmor {
 // The titles that select a kind of chart; any other title is drawn as it stands.
 inline constexpr std::string_view statistics_title = "stat";
 inline constexpr std::string_view autocorrelation_title = "Funzione di Autocorrelazione";
+inline constexpr std::string_view partial_autocorrelation_title =
+    "Funzione di Autocorrelazione Parziale";
 inline constexpr std::string_view spectrum_title = "Spettrogramma [0->Pigreco]";
 inline constexpr std::string_view histogram_title = "Istogramma";
 
@@ -28,7 +30,8 @@ std::string statistics_header(const SeriesStatistics& statistics);
 // colour A) or, with `two_pass`, stems in colour A with a polyline in colour B over them.
 // A and B are the line and text colours, or two successive palette colours when
 // `settings.rotate_colours` is set (the header then takes A). The title "stat" draws the
-// statistics header; "Funzione di Autocorrelazione" draws in correlation mode; "Istogramma"
+// statistics header; "Funzione di Autocorrelazione" draws in correlation mode, and so does
+// "Funzione di Autocorrelazione Parziale" but with its last entry drawn too; "Istogramma"
 // draws the histogram of all `series_count` values in colour B instead of the line chart and
 // fills `class_counts`. n <= 0 draws nothing. With `settings.scales` the chart is drawn with its
 // scales (draw_chart_with_scales).
@@ -40,7 +43,8 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
 // between their minimum (at y = H - 5) and maximum (at y = line height + 5), or between -1 and
 // +1 in correlation mode, where entry 0 and the last entry are left out and the reference lines
 // are drawn (+1, -1, the significance lines at +-2 / sqrt(series_count), the lag quarters).
-// Index i of m plotted entries lies at x = trunc(i / m * (W - 10) + 5). When zero lies strictly
+// Index i of m plotted entries lies at x = trunc(i / m * (W - 10) + 5). With `keep_last` the
+// correlation mode draws the last entry too: entries 1 .. n - 1, m = n. When zero lies strictly
 // between minimum and maximum a purple zero line is drawn and the stems start from it, else from
 // the bottom. `stems` off: a one-pixel polyline in `line_colour`. `stems` on: a baseline and one
 // vertical stem per point in `stem_colour`, `stem_width` pixels wide.
@@ -49,7 +53,8 @@ void draw_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& 
 // number is left out: no stem, a break in the polyline, no part in the minimum and maximum.
 void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
                  std::span<const double> values, int n, Colour line_colour, Colour stem_colour,
-                 bool stems, int stem_width, bool correlation_mode, int series_count);
+                 bool stems, int stem_width, bool correlation_mode, int series_count,
+                 bool keep_last = false);
 
 // The histogram chart as draw_chart draws it with the title "Istogramma" (of all the series'
 // values), from their summary: the header strip, the colours, the title and the bars, without a

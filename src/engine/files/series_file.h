@@ -103,6 +103,11 @@ struct SeriesFilePair {
 SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
                                      SeriesFileWarnings* warnings);
 
+// The bytes of the series file of values[0 .. count-1]: each with "%f" in the C locale and a
+// CR LF line end (a value that is not finite as "inf", "-inf", "nan" or "-nan"); empty for a
+// count of 0 or less.
+std::string series_file_text(const double* values, int count);
+
 // Writes values[0 .. count-1] as a series file, each with "%f" in the C locale and a CR LF line
 // end, replacing `name` safely. Answers false when the file could not be written (the old file
 // is then left as it was); a count of 0 or less writes nothing and answers true.

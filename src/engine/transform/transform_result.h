@@ -17,10 +17,15 @@ enum class TransformOutcome {
 
 enum class Refusal {
     none,
-    reciprocal_of_zero,        // reciprocal, a value that counts as zero
-    logarithm_of_not_positive, // logarithm, a value that counts as not positive
-    negative_power_of_zero,    // power with a negative exponent, a value exactly 0
-    division_by_zero_series,   // quotient between series, a divisor that counts as zero
+    reciprocal_of_zero,          // reciprocal, a value that counts as zero
+    logarithm_of_not_positive,   // logarithm, a value that counts as not positive
+    negative_power_of_zero,      // power with a negative exponent, a value exactly 0
+    division_by_zero_series,     // quotient between series, a divisor that counts as zero
+    width_not_positive,          // moving average, a width below 1
+    series_shorter_than_window,  // moving average, no full window in the series
+    lambda_not_valid,            // Hodrick-Prescott filter, a lambda negative or not finite
+    series_too_short_for_filter, // Hodrick-Prescott filter, fewer than 3 values
+    series_not_numeric,          // Hodrick-Prescott filter, a value that is not a number
 };
 
 struct TransformResult {

@@ -12,6 +12,8 @@
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "surfaces/qimage_surface.h"
+#include "timeseries/correlogram_table.h"
+#include "timeseries/unit_root.h"
 #include "view/browser.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
@@ -44,6 +46,20 @@ std::string counting(int first, int count)
     std::string bytes;
     for (int i = 0; i < count; ++i)
         bytes += std::to_string(first + i) + "\n";
+    return bytes;
+}
+
+// A series file of a walk of `count` steps of a fixed pseudo-random sequence.
+std::string walk_file(int count)
+{
+    std::string bytes;
+    unsigned state = 12345;
+    int level = 100;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        level += static_cast<int>((state >> 16) % 11) - 5;
+        bytes += std::to_string(level) + "\n";
+    }
     return bytes;
 }
 
@@ -121,6 +137,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("view");
         QTest::newRow("1012 autocorrelation") << 1012 << 2;
+        QTest::newRow("8001 partial autocorrelation") << 8001 << 9;
         QTest::newRow("1013 spectrum") << 1013 << 3;
         QTest::newRow("6665 XY chart") << 6665 << 7;
         QTest::newRow("6664 correlogram") << 6664 << 6;
@@ -771,6 +788,112 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         expected.sort();
         QCOMPARE(left, expected);
         QVERIFY(workspace.progress.bar == nullptr);
+    }
+
+    // 8002 and 8003: the question and its proposed answer, the report written and shown, and
+    // the keys kept for print: the report and keys the engine describes for the same series,
+    // lags and name. The chart shown stays.
+    void report_commands_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed"); // empty: the proposed answer accepted
+        QTest::addColumn<int>("lags");      // 8002: the table's; 8003: the ADF's, -1 automatic
+        QTest::newRow("8002 proposed: floor(10 log10 60)") << 8002 << "" << 17;
+        QTest::newRow("8002 five lags") << 8002 << "5" << 5;
+        QTest::newRow("8002 cut to n - 1") << 8002 << "1000" << 59;
+        QTest::newRow("8003 automatic") << 8003 << "" << -1;
+        QTest::newRow("8003 automatic, lower case") << 8003 << " a" << -1;
+        QTest::newRow("8003 three lags") << 8003 << "3" << 3;
+    }
+
+    void report_commands()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(int, lags);
+        write_bytes(path("S.DAT"), walk_file(60));
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        press(cmd_autocorrelation);
+        const QImage chart = area_image();
+        const std::string word = number == 8002 ? "correlogram" : "unit_root";
+        forget_result_keys(word);
+        if (typed.isEmpty())
+            dialogs_.queue_prompt_accept();
+        else
+            dialogs_.queue_prompt_accept(typed);
+
+        press(number);
+        QCOMPARE(dialogs_.prompts.size(), std::size_t(1));
+        QCOMPARE(dialogs_.prompts[0].caption, number == 8002
+                                                  ? QString("Numero di ritardi")
+                                                  : QString("Ritardi ADF (A = scelta automatica)"));
+        QCOMPARE(dialogs_.prompts[0].proposed, number == 8002 ? QString("17") : QString("A"));
+        const CurrentSeries& series = workspace.series;
+        const int n = series.size();
+        const ResultDescription expected =
+            number == 8002
+                ? describe_correlogram_table(
+                      compute_correlogram_table(series.autocorrelation(), n, lags), "S.DAT")
+                : describe_unit_root_tests(
+                      run_unit_root_tests(series.values().data(), std::size_t(n), lags), "S.DAT");
+        QCOMPARE(dialogs_.text_windows.size(), std::size_t(1));
+        QCOMPARE(dialogs_.text_windows[0].file_name, expected.report_name);
+        QCOMPARE(read_bytes(path(QString::fromStdString(expected.report_name))), expected.report);
+        const ResultKeys* kept = kept_result_keys(word);
+        QVERIFY(kept != nullptr);
+        QCOMPARE(kept->size(), expected.keys.size());
+        for (std::size_t i = 0; i < kept->size(); ++i) {
+            QCOMPARE((*kept)[i].key, expected.keys[i].key);
+            const double a = (*kept)[i].value;
+            const double b = expected.keys[i].value;
+            QVERIFY(a == b || (std::isnan(a) && std::isnan(b)));
+        }
+        if (number == 8002)
+            QCOMPARE((*kept)[0].value, double(lags));
+        QVERIFY(dialogs_.messages.empty());
+        QCOMPARE(int(workspace.view_mode), int(ViewMode::autocorrelation));
+        QVERIFY(area_image() == chart);
+    }
+
+    // An answer that is not a lag count, a cancel, or a series too short for the guard: no
+    // report, no text window, no keys.
+    void report_command_refusals_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed"); // "cancel": the prompt cancelled
+        QTest::addColumn<int>("values");
+        QTest::newRow("8002 zero lags") << 8002 << "0" << 30;
+        QTest::newRow("8002 not a number") << 8002 << "dieci" << 30;
+        QTest::newRow("8002 cancelled") << 8002 << "cancel" << 30;
+        QTest::newRow("8003 negative lags") << 8003 << "-2" << 30;
+        QTest::newRow("8003 another letter") << 8003 << "B" << 30;
+        QTest::newRow("8003 cancelled") << 8003 << "cancel" << 30;
+        QTest::newRow("8002 one value") << 8002 << "5" << 1;
+        QTest::newRow("8003 one value") << 8003 << "A" << 1;
+    }
+
+    void report_command_refusals()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(int, values);
+        write_bytes(path("S.DAT"), walk_file(values));
+        pick({"S.DAT"});
+        select_series("S.DAT");
+        const std::string word = number == 8002 ? "correlogram" : "unit_root";
+        forget_result_keys(word);
+        if (typed == "cancel")
+            dialogs_.queue_prompt_cancel();
+        else
+            dialogs_.queue_prompt_accept(typed);
+        press(number);
+        QCOMPARE(dialogs_.prompts.size(), std::size_t(values >= 2 ? 1 : 0));
+        QVERIFY(dialogs_.text_windows.empty());
+        QVERIFY(dialogs_.messages.empty());
+        QVERIFY(kept_result_keys(word) == nullptr);
+        QVERIFY(!QFile::exists(path("QLcorrel.txt")));
+        QVERIFY(!QFile::exists(path("QLradici.txt")));
     }
 
     // 8030 on 64 values: its two questions, view 10 drawn as defined (point i of m = 32 at

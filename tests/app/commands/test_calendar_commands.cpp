@@ -80,6 +80,12 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         QTest::newRow("reciprocal") << 1022 << "" << 12 << std::string("mar 1955");
         QTest::newRow("add a constant") << 1051 << "2" << 12 << std::string("mar 1955");
         QTest::newRow("power") << 1055 << "2" << 12 << std::string("mar 1955");
+        QTest::newRow("a moving average of 3 drops one date at each end")
+            << 8020 << "3" << 10 << std::string("apr 1955");
+        QTest::newRow("a moving average of 4 drops two")
+            << 8020 << "4" << 8 << std::string("mag 1955");
+        QTest::newRow("the HP trend") << 8021 << "1600" << 12 << std::string("mar 1955");
+        QTest::newRow("the HP cycle") << 8022 << "1600" << 12 << std::string("mar 1955");
         QTest::newRow("sorting drops them") << 4501 << "" << 12 << std::string("none");
         QTest::newRow("random values drop them") << 1021 << "1" << 12 << std::string("none");
         QTest::newRow("natural numbers drop them") << 1020 << "5" << 5 << std::string("none");
@@ -133,6 +139,17 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
 
     // Without scales index i lies at x = trunc(i / n (W - 10) + 5): the readout there names
     // its date and value.
+    // The decomposition's three components keep every date: the calendar goes beside each.
+    void the_decomposition_writes_the_dates_beside_its_components()
+    {
+        select_series("M.DAT");
+        dialogs_.queue_prompt_accept("4");
+        dialogs_.queue_prompt_accept("C");
+        handle_command(make_command_word(8023, code_menu));
+        for (const char* name : {"M_TREND.cal", "M_STAG.cal", "M_RES.cal"})
+            QCOMPARE(read_bytes(path(name)), from_march_1955);
+    }
+
     void the_readout_names_the_date()
     {
         select_series("M.DAT");

@@ -37,6 +37,8 @@ using namespace quilmor;
 
 namespace {
 
+constexpr int partial_autocorrelation_command = 8001; // "Autocorrelazione &parziale"
+
 void command(int number)
 {
     handle_command(make_command_word(number, code_menu));
@@ -290,6 +292,8 @@ void TestChartExplore::readout_follows_the_mouse_data()
     QTest::newRow("line chart") << 0 << false;
     QTest::newRow("line chart with scales") << 0 << true;
     QTest::newRow("autocorrelation") << int(cmd_autocorrelation) << false;
+    QTest::newRow("partial autocorrelation") << partial_autocorrelation_command << false;
+    QTest::newRow("partial autocorrelation with scales") << partial_autocorrelation_command << true;
     QTest::newRow("spectrum with scales") << int(cmd_spectrum) << true;
     QTest::newRow("histogram") << int(cmd_histogram) << false;
     QTest::newRow("XY chart") << int(cmd_xy_chart) << true;
@@ -330,6 +334,18 @@ void TestChartExplore::readout_follows_the_mouse()
         x = x_of(12, 39, w);
         expected = c_format("Ritardo 12: valore %.10g", workspace.series.autocorrelation()[12]);
         break;
+    case partial_autocorrelation_command: {
+        // Lags 1 to K of K + 1 entries, lag k at k / (K + 1) of the plot.
+        const std::vector<double> pacf = workspace_partial_autocorrelation();
+        QCOMPARE(int(pacf.size()), std::min(n - 1, 400) + 1);
+        const PlotInsets insets = scales
+                                      ? chart_scale_insets(area, settings, pacf, int(pacf.size()),
+                                                           partial_autocorrelation_title, n)
+                                      : PlotInsets{};
+        x = x_of(12, int(pacf.size()), w, insets.left);
+        expected = c_format("Ritardo 12: valore %.10g", pacf[12]);
+        break;
+    }
     case cmd_spectrum: {
         const PlotInsets insets = chart_scale_insets(area, settings, workspace.series.spectrum(),
                                                      n / 2, spectrum_title, n);

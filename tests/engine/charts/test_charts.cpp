@@ -213,6 +213,8 @@ class TestCharts : public QObject {
     void non_numbers_are_left_out();
     void correlation_reference_lines();
     void correlation_too_short_draws_header_only();
+    void correlation_charts_place_their_lags_data();
+    void correlation_charts_place_their_lags();
     void spectrum_two_entries();
     void rotated_colours_take_two_steps();
 
@@ -1040,6 +1042,60 @@ void TestCharts::correlation_reference_lines()
     if (stem_row < int(std::trunc(zero)))
         QCOMPARE(a.at(x1, stem_row), black);
     QCOMPARE(a.count_rows(black, L + 5, p.y_of(0.06, -1, 2)), 0);
+}
+
+void TestCharts::correlation_charts_place_their_lags_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("plotted"); // m: lag k at k / m of the plot
+    QTest::addColumn<bool>("last_drawn");
+    QTest::newRow("autocorrelation: n - 1, the last entry left out")
+        << "Funzione di Autocorrelazione" << 5 << false;
+    QTest::newRow("partial autocorrelation: n, every lag from 1 drawn")
+        << "Funzione di Autocorrelazione Parziale" << 6 << true;
+}
+
+// Six entries, lags 0 to 5: both charts leave lag 0 out, on the same reference lines; the
+// partial autocorrelation draws lag 5 too, at 5 / 6 of the plot.
+void TestCharts::correlation_charts_place_their_lags()
+{
+    QFETCH(QString, title);
+    QFETCH(int, plotted);
+    QFETCH(bool, last_drawn);
+    const std::vector<double> r = {1, 0.3, 0.3, 0.3, 0.3, 0.6};
+    Area a(400, 258, silver);
+    const ChartSettings s = settings_for(a.surface);
+    const Plot p(a.surface, s.line_height);
+    int rotation = 0;
+    ClassCounts counts{};
+    SeriesStatistics st;
+    draw_chart(a.surface, s, rotation, r, int(r.size()), true, title.toStdString(), st, 100,
+               counts);
+    // Each lag drawn has its black stem in its own column, from the zero line towards its value;
+    // the polyline's navy runs through its value.
+    const int zero = int(std::trunc(p.y0 + (p.h * -1.0) / 2));
+    const auto stem_in = [&](int x, double v) {
+        const int top = std::min(p.y_of(v, -1, 2), zero);
+        const int bottom = std::max(p.y_of(v, -1, 2), zero);
+        for (int y = top + 1; y < bottom; ++y)
+            if (a.at(x, y) == black)
+                return true;
+        return false;
+    };
+    // (The second pass draws the quarter lines over the stems of their columns.)
+    const auto quarter = [](int x) {
+        for (int q = 0; q <= 40; q += 10)
+            if (x == int(std::trunc((q / 40.0) * 390 + 5)))
+                return true;
+        return false;
+    };
+    for (int k = 1; k < plotted; ++k)
+        if (!quarter(p.x_of(k, plotted)))
+            QVERIFY2(stem_in(p.x_of(k, plotted), r[std::size_t(k)]),
+                     qPrintable(QString::number(k)));
+    QCOMPARE(a.at(p.x_of(1, plotted), p.y_of(0.3, -1, 2)), navy);
+    // Lag 5 at 5 / 6 of the plot, its stem the highest.
+    QCOMPARE(stem_in(p.x_of(5, 6), 0.6), last_drawn);
 }
 
 void TestCharts::correlation_too_short_draws_header_only()
