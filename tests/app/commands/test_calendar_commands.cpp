@@ -4,6 +4,7 @@
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
 #include "charts/overlay_chart.h"
+#include "charts/primitives.h"
 #include "commands/command_dispatch.h"
 #include "view/chart_explore.h"
 #include "view/graph_area.h"
@@ -158,6 +159,21 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         QCOMPARE(chart_readout(x, 40), std::optional<std::string>("mag 1955: 4"));
         select_series("B.DAT");
         QCOMPARE(chart_readout(x, 40), std::optional<std::string>("Indice 2: valore 4"));
+    }
+
+    // The cursor's status line names the date before the number and the value: the header strip
+    // after a step shows what drawing that text there shows.
+    void the_cursor_names_the_date()
+    {
+        select_series("M.DAT");
+        handle_command(make_command_word(7675, code_menu));
+        QCOMPARE(workspace.cursor_index, 1);
+        const QImage shown = area_image();
+        DrawingSurface& surface = workspace.graph_area->surface();
+        fill_window(surface, workspace.background_colour, 16, workspace.background_colour);
+        draw_text(surface, 2, 2, "apr 1955: dato numero 2, valore 1.000000", workspace.text_colour);
+        const QImage expected = area_image();
+        QCOMPARE(shown.copy(0, 0, shown.width(), 16), expected.copy(0, 0, expected.width(), 16));
     }
 
     // With "&Assi" January 1956 (index 10) is a round date at every step the axis may take: its
