@@ -63,9 +63,9 @@ void save_waves_command()
     const long long pairs = parse_integer_prefix(answer).value_or(0);
     if (pairs < 1 || pairs > max_wave_pairs)
         return;
-    const WaveFilesResult written =
-        export_wave_files(std::string(), static_cast<int>(pairs), series.wave_indices().data(),
-                          series.spectrum_layout(), series.size());
+    const WaveFilesResult written = export_wave_files(
+        std::string(), static_cast<int>(pairs), series.wave_indices().data(),
+        series.spectrum_layout(), series.size(), series.calendar() ? &*series.calendar() : nullptr);
     if (!written.failed_file.empty())
         show_cannot_save_message();
     refresh_file_list();

@@ -130,8 +130,13 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         handle_command(make_command_word(cmd_save_series, code_menu));
         QVERIFY(QFileInfo::exists(path("DM.dat")));
         QVERIFY(!QFileInfo::exists(path("DM.cal")));
-        // The autocorrelation has no dates.
+        // The waves run over the series' values and take their dates; the autocorrelation has
+        // none.
         select_series("M.DAT");
+        dialogs_.queue_prompt_accept("1");
+        handle_command(make_command_word(cmd_save_waves, code_menu));
+        QCOMPARE(read_bytes(path("cose1.cal")), from_march_1955);
+        QCOMPARE(read_bytes(path("seno1.cal")), from_march_1955);
         dialogs_.queue_prompt_accept("AM");
         handle_command(make_command_word(cmd_save_autocorrelation, code_menu));
         QVERIFY(QFileInfo::exists(path("AM.dat")));
