@@ -1,5 +1,6 @@
 // Tests of the dates of a series on the real main window: its calendar loaded beside it, kept in
 // step by the transformations and written beside the series it is saved as.
+#include "batch/batch_run.h"
 #include "calendar/calendar.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
@@ -17,7 +18,9 @@
 
 #include <QtTest>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace quilmor;
 
@@ -32,6 +35,23 @@ std::string first_period()
 {
     const std::optional<Calendar>& c = workspace.series.calendar();
     return c ? period_label(*c, 0) : std::string("none");
+}
+
+// What a batch script of `lines` prints on the window.
+std::string printed_by(MainWindow& window, const std::vector<std::string>& lines)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (out == nullptr || err == nullptr)
+        return "no temporary file";
+    const int status = run_batch_script(window, "dates.qbatch", lines, out, err);
+    std::string text;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(out);
+    std::fclose(err);
+    return status == 0 ? text : "failed: " + text;
 }
 
 } // namespace
@@ -66,6 +86,31 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         select_series("M.DAT");
         QCOMPARE(workspace.series.size(), 12);
         QCOMPARE(first_period(), std::string("none"));
+    }
+
+    void print_tells_the_calendar_and_the_overlay()
+    {
+        QCOMPARE(printed_by(*window_, {"select M.DAT", "print calendar"}),
+                 std::string("frequency: monthly\nfirst: 1955-03\nlast: 1956-02\n"));
+        QCOMPARE(printed_by(*window_, {"select B.DAT", "print calendar"}),
+                 std::string("frequency: none\n"));
+        write_bytes(path("B.cal"), "dates\n2024-01-01\n2024-01-03\n2024-01-04\n2024-01-08\n"
+                                   "2024-01-09\n2024-01-10\n2024-01-11\n2024-01-12\n"
+                                   "2024-01-15\n2024-01-16\n2024-01-17\n2024-02-01T09:30\n");
+        QCOMPARE(printed_by(*window_, {"select M.DAT", "select B.DAT", "print calendar"}),
+                 std::string("frequency: dates\nfirst: 2024-01-01\nlast: 2024-02-01T09:30:00\n"
+                             "date[0]: 2024-01-01\ndate[1]: 2024-01-03\ndate[2]: 2024-01-04\n"
+                             "date[3]: 2024-01-08\ndate[4]: 2024-01-09\ndate[5]: 2024-01-10\n"
+                             "date[6]: 2024-01-11\ndate[7]: 2024-01-12\ndate[8]: 2024-01-15\n"
+                             "date[9]: 2024-01-16\ndate[10]: 2024-01-17\n"
+                             "date[11]: 2024-02-01T09:30:00\n"));
+        // B from January 1955, M from March: one axis of 14 months.
+        write_bytes(path("B.cal"), "monthly\n1955-01\n");
+        QCOMPARE(printed_by(*window_, {"command 8040", "print overlay"}),
+                 std::string("alignment: date\nfrequency: monthly\nfirst: 1955-01\n"
+                             "last: 1956-02\npositions: 14\nscales: 1\nseries[0]: B\n"
+                             "offset[0]: 0\ncount[0]: 12\nseries[1]: M\noffset[1]: 2\n"
+                             "count[1]: 12\n"));
     }
 
     void transformations_keep_the_dates_of_their_values_data()
