@@ -73,14 +73,25 @@ int widest(const ChartSettings& settings, const std::vector<TickMark>& ticks)
     return w;
 }
 
+// The indices [from, to) of series k's values whose positions the range shows.
+std::pair<std::int64_t, std::int64_t> indices_shown(const OverlayChart& c, std::size_t k,
+                                                    const IndexRange& r)
+{
+    const auto n = static_cast<std::int64_t>(c.series[k].values.size());
+    const std::vector<std::int64_t>& places = c.places[k];
+    if (places.empty())
+        return {std::clamp<std::int64_t>(r.first - c.offsets[k], 0, n),
+                std::clamp<std::int64_t>(r.first + r.count - c.offsets[k], 0, n)};
+    return {std::lower_bound(places.begin(), places.end(), r.first) - places.begin(),
+            std::lower_bound(places.begin(), places.end(), r.first + r.count) - places.begin()};
+}
+
 // The bounds of the values of series k at the positions shown.
 void shown_bounds(const OverlayChart& c, std::size_t k, const IndexRange& r, double& lo, double& hi,
                   bool& any)
 {
     const std::vector<double>& v = c.series[k].values;
-    const std::int64_t from = std::max<std::int64_t>(r.first - c.offsets[k], 0);
-    const std::int64_t to = std::min<std::int64_t>(r.first + r.count - c.offsets[k],
-                                                   static_cast<std::int64_t>(v.size()));
+    const auto [from, to] = indices_shown(c, k, r);
     for (std::int64_t i = from; i < to; ++i) {
         const double x = v[static_cast<std::size_t>(i)];
         if (std::isnan(x))
@@ -171,9 +182,7 @@ void draw_series_line(DrawingSurface& area, const Frame& f, const OverlayChart& 
             points.push_back({column, last_y});
         }
     };
-    const std::int64_t from = std::max<std::int64_t>(f.range.first - c.offsets[k], 0);
-    const std::int64_t to = std::min<std::int64_t>(f.range.first + f.range.count - c.offsets[k],
-                                                   static_cast<std::int64_t>(values.size()));
+    const auto [from, to] = indices_shown(c, k, f.range);
     for (std::int64_t j = from; j < to; ++j) {
         const auto i = static_cast<std::size_t>(j);
         const double v = values[i];
@@ -183,7 +192,7 @@ void draw_series_line(DrawingSurface& area, const Frame& f, const OverlayChart& 
             flush();
             continue;
         }
-        const int x = x_of(f, static_cast<double>(c.offsets[k] + j));
+        const int x = x_of(f, static_cast<double>(place_of(c, k, j)));
         const int y = y_of(f, v, lo, hi);
         if (x != column) {
             close_column();
@@ -213,6 +222,12 @@ void draw_right_scale(DrawingSurface& area, const ChartSettings& settings, int a
 
 } // namespace
 
+std::int64_t place_of(const OverlayChart& chart, std::size_t k, std::int64_t i)
+{
+    const std::vector<std::int64_t>& places = chart.places[k];
+    return places.empty() ? chart.offsets[k] + i : places[static_cast<std::size_t>(i)];
+}
+
 OverlayChart make_overlay_chart(std::vector<OverlaySeries> series)
 {
     OverlayChart c;
@@ -221,24 +236,49 @@ OverlayChart make_overlay_chart(std::vector<OverlaySeries> series)
     if (c.series.empty())
         return c;
     const Calendar* first = c.series.front().calendar ? &*c.series.front().calendar : nullptr;
-    c.by_date = first != nullptr && first->regular();
+    c.by_date = first != nullptr;
     for (const OverlaySeries& s : c.series)
         c.by_date = c.by_date && s.calendar && s.calendar->frequency == first->frequency;
-    if (c.by_date) {
+    // Regular periods line up by their numbers: weeks only when they fall on one weekday.
+    bool by_period = c.by_date && first->regular();
+    if (by_period && first->frequency == Frequency::weekly)
+        for (const OverlaySeries& s : c.series)
+            by_period = by_period && (s.calendar->first - first->first) % 7 == 0;
+    c.places.assign(c.series.size(), {});
+    if (by_period) {
         c.axis.frequency = first->frequency;
         c.axis.first = first->first;
         for (const OverlaySeries& s : c.series)
             c.axis.first = std::min(c.axis.first, s.calendar->first);
-        // Weekly periods are day numbers seven apart; series of other weekdays fall between.
         const std::int64_t step = first->frequency == Frequency::weekly ? 7 : 1;
         for (const OverlaySeries& s : c.series)
             c.offsets.push_back((s.calendar->first - c.axis.first) / step);
+    } else if (c.by_date) {
+        // Every date of any series is a position, in order; each value stands at its date's.
+        std::vector<DateTime> all;
+        for (const OverlaySeries& s : c.series)
+            for (std::size_t i = 0; i < s.values.size(); ++i)
+                all.push_back(period_start(*s.calendar, static_cast<std::int64_t>(i)));
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        c.axis.frequency = Frequency::dates;
+        c.axis.dates = std::move(all);
+        for (std::size_t k = 0; k < c.series.size(); ++k) {
+            std::vector<std::int64_t>& places = c.places[k];
+            for (std::size_t i = 0; i < c.series[k].values.size(); ++i) {
+                const DateTime d =
+                    period_start(*c.series[k].calendar, static_cast<std::int64_t>(i));
+                places.push_back(std::lower_bound(c.axis.dates.begin(), c.axis.dates.end(), d) -
+                                 c.axis.dates.begin());
+            }
+            c.offsets.push_back(places.front());
+        }
     } else {
         c.offsets.assign(c.series.size(), 0);
     }
     for (std::size_t k = 0; k < c.series.size(); ++k)
-        c.length =
-            std::max(c.length, c.offsets[k] + static_cast<std::int64_t>(c.series[k].values.size()));
+        c.length = std::max(
+            c.length, place_of(c, k, static_cast<std::int64_t>(c.series[k].values.size() - 1)) + 1);
 
     double lo[2] = {0, 0}, hi[2] = {0, 0};
     bool any[2] = {false, false};
@@ -375,8 +415,13 @@ std::string overlay_readout(const OverlayChart& chart, std::int64_t position)
                                      : c_format("Indice %lld", static_cast<long long>(position));
     text += ":";
     for (std::size_t k = 0; k < chart.series.size(); ++k) {
-        const std::int64_t i = position - chart.offsets[k];
         const std::vector<double>& v = chart.series[k].values;
+        const std::vector<std::int64_t>& places = chart.places[k];
+        std::int64_t i = position - chart.offsets[k];
+        if (!places.empty()) {
+            const auto at = std::lower_bound(places.begin(), places.end(), position);
+            i = at != places.end() && *at == position ? at - places.begin() : -1;
+        }
         text += k == 0 ? " " : ", ";
         text += chart.series[k].name + " ";
         text += i >= 0 && i < static_cast<std::int64_t>(v.size())

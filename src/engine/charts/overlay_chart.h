@@ -25,13 +25,15 @@ struct OverlaySeries {
 };
 
 // The series laid out along one axis of `length` positions: series k's value i at position
-// offsets[k] + i. Aligned by date, position 0 is the first period of `axis` (the earliest first
-// period of all) and `axis` gives every position its date.
+// offsets[k] + i, or places[k][i] when places[k] is not empty. Aligned by date, `axis` gives every
+// position its date: a regular calendar from the earliest first period of all, or for `dates`
+// calendars (and weeks on other weekdays) every date of any series, in order.
 struct OverlayChart {
     std::vector<OverlaySeries> series;
     bool by_date = false;
     Calendar axis;
     std::vector<std::int64_t> offsets;
+    std::vector<std::vector<std::int64_t>> places;
     std::int64_t length = 0;
     // The second series is drawn on a scale of its own, on the right.
     bool two_scales = false;
@@ -47,11 +49,14 @@ struct OverlayChart {
 // The positions the chart shows: its zoom within 0 to length - 1, or all of them.
 IndexRange overlay_shown_range(const OverlayChart& chart);
 
+// The position of series k's value i.
+std::int64_t place_of(const OverlayChart& chart, std::size_t k, std::int64_t i);
+
 // The title of the chart's header.
 inline constexpr char overlay_title[] = "Serie sovrapposte";
 
-// Lays out `series` (those with no value are left out). By date when every one has a regular
-// calendar, all of one frequency; otherwise by index, every series from position 0. Two scales
+// Lays out `series` (those with no value are left out). By date when every one has a calendar,
+// all of one frequency; otherwise by index, every series from position 0. Two scales
 // when there are exactly two series and the range of both together is more than ten times the
 // smaller range of the two.
 OverlayChart make_overlay_chart(std::vector<OverlaySeries> series);

@@ -77,6 +77,38 @@ class TestOverlayChart : public QObject {
         QCOMPARE(overlay_readout(c, 45), std::string("T2 2001: A -, B 30"));
     }
 
+    // Series with dates of their own stand on every date of any of them, in order; so do weeks
+    // on other weekdays.
+    void dates_of_several_series_make_one_axis()
+    {
+        const auto dates = [](std::vector<int> days) {
+            Calendar c;
+            c.frequency = Frequency::dates;
+            for (int d : days)
+                c.dates.push_back({day_number({2024, 3, d}), 0, false});
+            return c;
+        };
+        std::vector<OverlaySeries> s;
+        s.push_back(series("A", {10, 11, 12}, dates({1, 3, 5})));
+        s.push_back(series("B", {20, 21, 22}, dates({2, 3, 6})));
+        const OverlayChart c = make_overlay_chart(std::move(s));
+        QVERIFY(c.by_date);
+        QCOMPARE(c.length, std::int64_t{5});
+        QCOMPARE(c.places[0], (std::vector<std::int64_t>{0, 2, 3}));
+        QCOMPARE(c.places[1], (std::vector<std::int64_t>{1, 2, 4}));
+        QCOMPARE(overlay_readout(c, 1), std::string("2 mar 2024: A -, B 20"));
+        QCOMPARE(overlay_readout(c, 2), std::string("3 mar 2024: A 11, B 21"));
+        QCOMPARE(overlay_readout(c, 4), std::string("6 mar 2024: A -, B 22"));
+
+        std::vector<OverlaySeries> w;
+        w.push_back(series("M", {1, 2}, regular(Frequency::weekly, day_number({2024, 3, 4}))));
+        w.push_back(series("F", {3, 4}, regular(Frequency::weekly, day_number({2024, 3, 8}))));
+        const OverlayChart weeks = make_overlay_chart(std::move(w));
+        QVERIFY(weeks.by_date);
+        QCOMPARE(weeks.places[0], (std::vector<std::int64_t>{0, 2})); // Mondays 4 and 11
+        QCOMPARE(weeks.places[1], (std::vector<std::int64_t>{1, 3})); // Fridays 8 and 15
+    }
+
     void other_series_align_by_index_data()
     {
         QTest::addColumn<bool>("second_has_calendar");
