@@ -1,5 +1,5 @@
 // Several series on one line chart ("Serie sovrapposte"): aligned by date when every one has a
-// regular calendar of one frequency, else by index; one value scale shared, or a left and a right
+// calendar, all of one frequency, else by index; one value scale shared, or a left and a right
 // one for two series of very different ranges; each in a colour of its own that reads on the
 // background, named in a legend.
 #pragma once
