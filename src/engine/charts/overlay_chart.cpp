@@ -363,15 +363,18 @@ void draw_overlay_chart(DrawingSurface& graph_area, const ChartSettings& setting
         name_width = std::max(name_width, label_width(settings, name));
         names.push_back(std::move(name));
     }
-    const int x = std::max(f.left + 2, graph_area.width() - f.right - 8 - name_width - legend_line);
+    // The names end at the plot's right edge; the strokes stand left of the widest, whose width
+    // is known only roughly (capitals are wider than the average character), so with room.
+    const int text_right = graph_area.width() - f.right - 6;
+    const int x = std::max(f.left + 2, text_right - name_width * 3 / 2 - legend_line);
     const int rows = static_cast<int>(names.size()) * settings.line_height;
-    graph_area.fill_rectangle(x - 2, f.top + 1, x + legend_line + name_width + 2, f.top + 3 + rows,
+    graph_area.fill_rectangle(x - 2, f.top + 1, text_right + 2, f.top + 3 + rows,
                               settings.background_colour, settings.background_colour);
     for (std::size_t k = 0; k < names.size(); ++k) {
         const int y = f.top + 2 + static_cast<int>(k) * settings.line_height;
         const int middle = y + settings.line_height / 2;
         draw_line(graph_area, x, middle, x + legend_line - 4, middle, colours[k], 2);
-        draw_text(graph_area, x + legend_line, y, names[k], colours[k]);
+        draw_text(graph_area, text_right, y, names[k], colours[k], true);
     }
 }
 
