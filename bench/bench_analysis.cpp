@@ -160,28 +160,43 @@ void direct_sums_at_the_limit(benchmark::State& state)
 }
 BENCHMARK(direct_sums_at_the_limit)->Unit(benchmark::kMillisecond);
 
-// What making a series file of a million values current computes: count, read, statistics,
-// autocorrelation, spectrum and ranking.
-void load_and_analyse_million(benchmark::State& state)
+// What making a series file current computes: count, read, statistics, autocorrelation,
+// spectrum and ranking; of a million values and of ten million (the million repeated ten times
+// with a step, so that no two periods are equal).
+void load_and_analyse(benchmark::State& state, int n)
 {
     const std::string name = folder().path + "/BENCH.DAT";
-    if (!quilmor::write_series_file(name, values().data(), value_count)) {
+    std::vector<double> written(static_cast<std::size_t>(n));
+    for (int t = 0; t < n; ++t)
+        written[t] = values()[t % value_count] + t / value_count;
+    if (!quilmor::write_series_file(name, written.data(), n)) {
         state.SkipWithError("cannot write the series file");
         return;
     }
     for (auto _ : state) {
-        const int n = quilmor::count_series_file(name, nullptr);
-        std::vector<double> x(n);
-        quilmor::read_series_file(name, x.data(), n);
-        const quilmor::SeriesStatistics stats = quilmor::compute_statistics(x.data(), n);
-        Arrays a(n);
+        const int count = quilmor::count_series_file(name, nullptr);
+        std::vector<double> x(count);
+        quilmor::read_series_file(name, x.data(), count);
+        const quilmor::SeriesStatistics stats = quilmor::compute_statistics(x.data(), count);
+        Arrays a(count);
         quilmor::compute_autocorrelation_spectrum(x.data(), stats, a.r.data(), a.s.data(),
-                                                  a.waves.data(), n);
+                                                  a.waves.data(), count);
         benchmark::DoNotOptimize(a.waves.data());
     }
-    state.SetItemsProcessed(state.iterations() * value_count);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void load_and_analyse_million(benchmark::State& state)
+{
+    load_and_analyse(state, value_count);
 }
 BENCHMARK(load_and_analyse_million)->Unit(benchmark::kMillisecond);
+
+void load_and_analyse_ten_million(benchmark::State& state)
+{
+    load_and_analyse(state, 10 * value_count);
+}
+BENCHMARK(load_and_analyse_ten_million)->Unit(benchmark::kMillisecond);
 
 void export_one_wave_pair_million(benchmark::State& state)
 {

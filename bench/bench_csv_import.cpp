@@ -1,6 +1,7 @@
 // Speed of the delimited-text import on a million rows (a date column and three numeric ones, as
 // a spreadsheet writes them), and the same file read by pandas read_csv (when /usr/bin/python3
-// has pandas) in the same run, as a ratio.
+// has pandas) in the same run, as a ratio; the import's peak memory on 10^7 rows of short cells,
+// against the bound of twice the file's size and 16 bytes a value.
 #include "files/csv_import.h"
 
 #include "bench_data.h"
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +24,7 @@ constexpr long row_count = 1'000'000;
 
 quilmor::BenchFolder& folder()
 {
-    static quilmor::BenchFolder f({"dati.csv", "dati_it.csv"});
+    static quilmor::BenchFolder f({"dati.csv", "dati_it.csv", "brevi.csv", "etichette.csv"});
     return f;
 }
 
@@ -130,6 +133,98 @@ void compare_with_pandas(benchmark::State& state)
     }
 }
 BENCHMARK(compare_with_pandas)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), -1 when it cannot be read.
+long status_kb(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kb = std::atol(line + std::strlen(field));
+    std::fclose(status);
+    return kb;
+}
+
+// 10^7 rows of short cells: two numeric columns ("7;3"), or with a label column as well.
+const std::string& short_cells_file(bool labels)
+{
+    const auto write = [](const std::string& path, bool with_labels) {
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        if (!out)
+            return path;
+        std::fputs(with_labels ? "n;a;b\r\n" : "a;b\r\n", out);
+        char line[64];
+        for (long i = 0; i < 10'000'000; ++i) {
+            const int n =
+                with_labels
+                    ? std::snprintf(line, sizeof line, "x%ld;%ld;%ld,5\r\n", i % 10, i % 10, i % 7)
+                    : std::snprintf(line, sizeof line, "%ld;%ld,5\r\n", i % 10, i % 7);
+            std::fwrite(line, 1, static_cast<std::size_t>(n), out);
+        }
+        std::fclose(out);
+        return path;
+    };
+    static const std::string plain = write(folder().file("brevi.csv"), false);
+    static const std::string labelled = write(folder().file("etichette.csv"), true);
+    return labels ? labelled : plain;
+}
+
+// The import's peak memory above what the process held before it, measured in a child process
+// (its high-water mark of resident memory, so that nothing the benchmark held counts), beside
+// the bound 2 x file size + 16 bytes for each value imported.
+void import_memory(benchmark::State& state)
+{
+    const std::string& file = short_cells_file(state.range(0) != 0);
+    for (auto _ : state) {
+        int pipe_ends[2];
+        if (::pipe(pipe_ends) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipe_ends[0]);
+            const long before = status_kb("VmRSS:");
+            const quilmor::CsvImport import = quilmor::import_delimited_file(file, {});
+            long result[3] = {status_kb("VmHWM:") - before, 0, 0};
+            for (const quilmor::ImportedColumn& column : import.columns)
+                result[1] += static_cast<long>(column.values.size());
+            result[2] = import.status == quilmor::ImportStatus::imported ? 1 : 0;
+            const bool sent = ::write(pipe_ends[1], result, sizeof result) == sizeof result;
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pipe_ends[1]);
+        long result[3] = {0, 0, 0};
+        const bool got = ::read(pipe_ends[0], result, sizeof result) == sizeof result;
+        ::close(pipe_ends[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!got || result[2] != 1) {
+            state.SkipWithError("the file did not import");
+            return;
+        }
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        std::fseek(f, 0, SEEK_END);
+        const double file_bytes = static_cast<double>(std::ftell(f));
+        std::fclose(f);
+        const double peak = static_cast<double>(result[0]) * 1024.0;
+        const double values = static_cast<double>(result[1]);
+        state.counters["file_MB"] = file_bytes / 1e6;
+        state.counters["peak_MB"] = peak / 1e6;
+        state.counters["bound_MB"] = (2 * file_bytes + 16 * values) / 1e6;
+        state.counters["peak_over_file"] = peak / file_bytes;
+    }
+}
+BENCHMARK(import_memory)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"labels"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,10 +43,12 @@ if(NOT crlf_count EQUAL 95 OR NOT lf_count EQUAL 95 OR NOT value_count EQUAL 95)
 endif()
 check_png(${WORK_DIR}/examples/DVENDITE-spettro.png)
 
-# The import of the example CSV: two series of 24 months, the two empty readings interpolated.
+# The import of the example CSV: two series of 24 months, the two empty readings interpolated,
+# each value in its exact form ("110", "5.3", "1.5e-07").
 run_script(import.quilmor-batch)
 foreach(name PIOGGIA_MM TEMPERATURA_C)
-  file(STRINGS ${WORK_DIR}/examples/${name}.DAT values REGEX "^-?[0-9]+\\.[0-9]+\r?$")
+  file(STRINGS ${WORK_DIR}/examples/${name}.DAT values
+       REGEX "^-?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?\r?$")
   list(LENGTH values value_count)
   if(NOT value_count EQUAL 24)
     message(FATAL_ERROR "${name}.DAT: ${value_count} numbers, not 24")

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QListWidget>
@@ -108,6 +109,15 @@ class BatchRun {
             write_messages();
             text_window.close_action()->trigger(); // "&Chiudi"
         };
+        // The question before a save replaces a file under a name the user chose is answered
+        // yes, unless `keep` queued a no, and written out as a message is.
+        dialogs_.saved_replace_answer = true;
+        dialogs_.on_replace_question = [this](const std::string& file_name) {
+            write_messages();
+            const QString name = QFile::decodeName(QByteArray::fromStdString(file_name));
+            write_line("question: " + escaped(utf8(replace_question_caption())) + ": " +
+                       escaped(utf8(replace_question_text(name))));
+        };
         install_user_dialogs(&dialogs_);
     }
     ~BatchRun() { install_user_dialogs(nullptr); }
@@ -130,8 +140,10 @@ class BatchRun {
             refused = problem_;
         // A command that could not do its work says so in a message box of a failure's kind.
         for (std::size_t i = first_message; refused.empty() && i < dialogs_.messages.size(); ++i)
-            if (dialogs_.messages[i].kind != MessageKind::notice)
-                refused = "the command failed: " + escaped(utf8(dialogs_.messages[i].text));
+            if (const ScriptedUserDialogs::Message& m = dialogs_.messages[i];
+                m.kind != MessageKind::notice)
+                refused = m.file.empty() ? "the command failed: " + utf8(m.text)
+                                         : "cannot write \"" + m.file + "\": " + utf8(m.text);
         std::fflush(out_);
         return refused;
     }
@@ -179,9 +191,12 @@ class BatchRun {
              "save-as NAME", "answer the next save dialog with NAME"},
             {"save-cancel", 0, 0, [](BatchRun& b, Arguments) { return b.queue_save_cancel(); },
              "save-cancel", "cancel the next save dialog"},
-            {"import", 1, 4, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
-             "import FILE [interpolate] [comma|point] [replace]",
-             "import delimited text, the import dialog answered from the words"},
+            {"keep", 0, 0, [](BatchRun& b, Arguments) { return b.queue_keep(); }, "keep",
+             "answer the next question whether to replace a file no, keeping the file"},
+            {"import", 1, 6, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
+             "import FILE [WORD...]",
+             "import delimited text, the import dialog answered from the words interpolate, "
+             "comma or point, thousands, header or noheader, replace"},
             {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); },
              "resize W H", "make the main window's client area W x H pixels"},
             {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }, "wait MS",
@@ -336,6 +351,12 @@ class BatchRun {
         return {};
     }
 
+    std::string queue_keep()
+    {
+        dialogs_.queue_replace(false);
+        return {};
+    }
+
     std::string change_folder(const std::string& path)
     {
         if (!enter_folder(path))
@@ -433,9 +454,10 @@ class BatchRun {
         return {};
     }
 
-    // import FILE [interpolate] [comma | point] [replace]: the import with its dialog answered
-    // from the words; without replace, an existing series file is not replaced and the
-    // statement fails.
+    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [replace]: the
+    // import with its
+    // dialog answered from the words; without replace, an existing series file is not replaced
+    // and the statement fails with nothing written.
     std::string import_delimited(Arguments args)
     {
         ImportChoices choices;
@@ -446,11 +468,16 @@ class BatchRun {
                 choices.missing = MissingPolicy::interpolate;
             else if (word == "comma" || word == "point")
                 choices.decimal_mark = word == "comma" ? ',' : '.';
+            else if (word == "thousands")
+                choices.thousands = true;
+            else if (word == "header" || word == "noheader")
+                choices.header = word == "header" ? HeaderRow::names : HeaderRow::data;
             else if (word == "replace")
                 replace = true;
             else
-                return "import takes FILE [interpolate] [comma or point] [replace], not \"" + word +
-                       "\"";
+                return "import takes FILE [interpolate] [comma or point] [thousands] [header or "
+                       "noheader] [replace], not \"" +
+                       word + "\"";
         }
         dialogs_.queue_import_choices(choices);
         if (replace)
@@ -477,6 +504,13 @@ class BatchRun {
             return "a save dialog opened with no save-as or save-cancel queued";
         if (what == QStringLiteral("import file dialog"))
             return "the import's file dialog opened: the statement import FILE names the file";
+        if (what == QStringLiteral("import dialog: the header"))
+            return "the file does not tell whether its first row names the columns: say import "
+                   "FILE header or import FILE noheader";
+        if (what.startsWith(QStringLiteral("import dialog: the grouping of ")))
+            return "the file does not tell whether the comma in \"" + utf8(what.mid(31)) +
+                   "\" separates decimals or thousands: say import FILE comma, or import FILE "
+                   "thousands";
         if (what.startsWith(QStringLiteral("import dialog")))
             return "the file does not tell its decimal mark: say import FILE comma or import "
                    "FILE point";
@@ -533,6 +567,8 @@ class BatchRun {
         case ExportResult::unknown_format:
             return "cannot export to \"" + file_name +
                    "\": the name must end in .png, .svg or .pdf";
+        case ExportResult::out_of_memory:
+            return "the command failed: Memoria insufficiente";
         case ExportResult::write_failed:
             break;
         }
@@ -542,8 +578,9 @@ class BatchRun {
     std::string screenshot(const std::string& file_name)
     {
         const QByteArray png = main_window_png();
-        if (png.isEmpty() ||
-            !replace_file(file_name,
+        if (png.isEmpty())
+            return "the command failed: Memoria insufficiente";
+        if (!replace_file(file_name,
                           std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
             return "cannot write \"" + file_name + "\"";
         return {};
@@ -755,7 +792,9 @@ int run_batch_script(MainWindow& window, const std::string& script_name,
         else
             problem = batch.run(*words);
         if (!problem.empty()) {
-            std::fprintf(err, "%s:%zu: %s\n", script_name.c_str(), i + 1, problem.c_str());
+            // Escaped as standard output is: a name or a message may hold control characters.
+            std::fprintf(err, "%s:%zu: %s\n", escaped(script_name).c_str(), i + 1,
+                         escaped(problem).c_str());
             std::fflush(err);
             return 1;
         }

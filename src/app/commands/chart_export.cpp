@@ -44,12 +44,14 @@ bool size_allowed(QSize size)
            size.height() <= export_size_limit;
 }
 
-// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, with a
-// copy of the palette rotation and of the class counts, so the program's state stays as it was.
+// Draws the view of the view mode on `surface` as the repaint draws it on the graph area, in the
+// colours the graph area shows (the palette rotation's, from where its chart took them, when it
+// did), with a copy of the rotation and of the class counts, so the program's state stays as it
+// was.
 void draw_view_on(DrawingSurface& surface)
 {
     ChartSettings settings = workspace_chart_settings();
-    settings.rotate_colours = false;
+    settings.rotate_colours = workspace.shown_colours_rotated != 0;
     clear_graph_area(surface, settings.background_colour, settings.grid);
     PairChartData pair;
     ViewData view = workspace_view(workspace.view_mode, pair);
@@ -58,7 +60,8 @@ void draw_view_on(DrawingSurface& surface)
     // the graph area's.
     view.radial_trace = nullptr;
     view.correlogram_trace = nullptr;
-    int rotation = workspace.rotation_index;
+    int rotation =
+        settings.rotate_colours ? workspace.shown_rotation_start : workspace.rotation_index;
     ClassCounts class_counts = workspace.class_counts;
     draw_view(surface, settings, rotation, view, class_counts);
 }
@@ -212,8 +215,10 @@ ExportResult export_graph_area(const std::string& file_name, QSize size)
     case ExportFormat::unknown:
         return ExportResult::unknown_format;
     }
-    if (bytes.isEmpty() ||
-        !replace_file(file_name,
+    // Every format gives some bytes for any view: none means that memory for them was lacking.
+    if (bytes.isEmpty())
+        return ExportResult::out_of_memory;
+    if (!replace_file(file_name,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return ExportResult::write_failed;
     return ExportResult::written;
@@ -223,15 +228,27 @@ void save_chart_command()
 {
     // Both filters in one text, the form the save dialog splits into its list of filters.
     const SaveRequest request{{},
-                              QStringLiteral("PNG (*.png);;SVG (*.svg)"),
+                              QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"),
                               QStringLiteral("*.png"),
                               QStringLiteral("png")};
-    const std::optional<std::string> name =
+    std::optional<std::string> name =
         user_dialogs().ask_save_file_name(workspace.main_window, request);
     if (!name || name->empty())
         return;
-    if (export_graph_area(*name) != ExportResult::written)
-        show_cannot_save_message();
+    // The dialog asked about the name as typed; a file a letter case apart is asked about here.
+    if (!confirm_replacing(workspace.main_window, *name, true))
+        return;
+    switch (export_graph_area(*name)) {
+    case ExportResult::written:
+        break;
+    case ExportResult::out_of_memory:
+        show_out_of_memory_message();
+        break;
+    case ExportResult::unknown_format:
+    case ExportResult::write_failed:
+        show_cannot_save_message(*name);
+        break;
+    }
 }
 
 void copy_chart_command()

@@ -43,7 +43,8 @@ QByteArray graph_area_png();
 // program's state changes. Empty without a graph area.
 QByteArray graph_area_svg();
 
-enum class ExportResult { written, unknown_format, write_failed };
+// out_of_memory: the view could not be drawn, its image (or the bytes of its file) not had.
+enum class ExportResult { written, unknown_format, write_failed, out_of_memory };
 
 // Writes the graph area to `file_name` (bytes, relative to the current folder) in the format of
 // its extension, replacing the file safely: with no size (or the graph area's own), PNG and SVG
@@ -51,7 +52,8 @@ enum class ExportResult { written, unknown_format, write_failed };
 // size, the view drawn again at that size.
 ExportResult export_graph_area(const std::string& file_name, QSize size = {});
 
-// 1008 "&Grafico...": the save dialog with the filters "PNG (*.png)" and "SVG (*.svg)", then
+// 1008 "&Grafico...": the save dialog with the filters "PNG (*.png)", "SVG (*.svg)" and
+// "PDF (*.pdf)", then
 // export_graph_area; a name typed with ".pdf" writes a PDF. A name that cannot be written gets
 // "Impossibile salvare il file".
 void save_chart_command();

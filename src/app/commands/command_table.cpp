@@ -194,6 +194,7 @@ constexpr Command rows[] = {
     {6659, "&Periodo grafico radiale",   none,     none,      plain, needs_nothing,      keep,    run<radial_period_command>},
     {3003, "&Griglia",                   "Ctrl+B", none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, grid>},
     {3004, "&Assi",                      none,     none,      check, needs_nothing,      keep,    run<toggle_axes_command>},
+    {3005, "&Precisione completa",       none,     none,      check, needs_nothing,      keep,    run<toggle_full_precision_command>},
     {7777, "Co&nfronto",                 "Ctrl+N", none,      check, needs_nothing,      keep,    numbered<toggle_switch_command, comparison>},
     {7678, "&Muovi indice",              none,     "  <-/->", plain, cursor_needs,       keep,    run<move_cursor_command>},
     {2001, "&nero",                      none,     none,      plain, needs_nothing,      keep,    numbered<colour_command>},
@@ -301,7 +302,7 @@ constexpr MenuEntry menu_bar[] = {
     end,
 
     menu("&Opzioni"),
-    item(3001), item(3002), separator, item(6659), item(3003), item(3004), item(7777), item(7678),
+    item(3001), item(3002), separator, item(6659), item(3003), item(3004), item(3005), item(7777), item(7678),
     separator,
     submenu("C&olori"),
     submenu("&Linea"), item(2001), item(2002), item(2003), item(2004), item(2005), item(2006),

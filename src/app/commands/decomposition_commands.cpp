@@ -1,6 +1,7 @@
 // The seasonal decomposition on the Workspace: its questions, the engine's decomposition, the
 // three files replaced together and the selection list.
 #include "commands/decomposition_commands.h"
+#include "commands/options_commands.h"
 
 #include "calendar/calendar.h"
 #include "commands/result_commands.h"
@@ -111,9 +112,10 @@ bool decomposition_command()
     try {
         decomposition = decompose_series(values, period, method, seasonal_window);
         const int count = static_cast<int>(n);
-        texts = {series_file_text(decomposition.trend.data(), count),
-                 series_file_text(decomposition.seasonal.data(), count),
-                 series_file_text(decomposition.remainder.data(), count)};
+        const SeriesNumberForm form = series_number_form();
+        texts = {series_file_text(decomposition.trend.data(), count, form),
+                 series_file_text(decomposition.seasonal.data(), count, form),
+                 series_file_text(decomposition.remainder.data(), count, form)};
     } catch (const std::bad_alloc&) {
         show_out_of_memory_message();
         return false;

@@ -9,12 +9,14 @@
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
+#include "view/progress.h"
 #include "workspace/workspace.h"
 
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -62,6 +64,24 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
     ImportQuestion question;
     question.file_name = shown_name(path);
     question.decimal_ambiguous = probe.status == ImportStatus::decimal_ambiguous;
+    question.grouping_ambiguous = probe.grouping_ambiguous;
+    question.ambiguous_cell = QString::fromUtf8(probe.ambiguous_cell);
+    question.grouping_seen = probe.grouping_seen;
+    question.header_ambiguous = probe.header_ambiguous;
+    question.header = probe.header;
+    question.folder = shown_name(resolved({}));
+    for (std::size_t c = 0; c < probe.preview.headings.size(); ++c) {
+        question.kept << probe.preview.kept[c];
+        question.headings << QString::fromUtf8(probe.preview.headings[c]);
+    }
+    for (const std::vector<std::string>& row : probe.preview.rows) {
+        QStringList cells;
+        for (const std::string& cell : row)
+            cells << QString::fromUtf8(cell);
+        question.first_rows << cells;
+    }
+    if (probe.status == ImportStatus::header_ambiguous)
+        question.detected_mark = probe.decimal_mark;
     if (probe.status == ImportStatus::imported) {
         question.detected_mark = probe.decimal_mark;
         question.missing = probe.missing;
@@ -84,9 +104,20 @@ void import_command()
 
 namespace {
 
+// Ends the progress indicator however the writing ends, an exception too.
+struct ProgressEnd {
+    ProgressEnd() = default;
+    ProgressEnd(const ProgressEnd&) = delete;
+    ProgressEnd& operator=(const ProgressEnd&) = delete;
+    ~ProgressEnd() { step_progress(-1); }
+};
+
 int import_and_write(const std::string& path, bool make_current)
 {
-    CsvImport probe = import_delimited_file(path, {});
+    // The probe interpolates, which leaves out the fewest rows: a file none of whose rows is
+    // complete before interpolation is still asked about, and fails only once the user has
+    // chosen to leave such rows out.
+    CsvImport probe = import_delimited_file(path, {0, MissingPolicy::interpolate});
     if (probe.status == ImportStatus::failed) {
         show_file_warning(probe.problem, MessageKind::file_not_read);
         return -1;
@@ -95,12 +126,15 @@ int import_and_write(const std::string& path, bool make_current)
         user_dialogs().ask_import_choices(workspace.main_window, question_for(path, probe));
     if (!choices)
         return -1;
-    const ImportOptions options{choices->decimal_mark, choices->missing};
+    const ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands,
+                                choices->header};
+    const bool same_header =
+        options.header == HeaderRow::find || (options.header == HeaderRow::names) == probe.header;
     // The probe is the import itself when the answers are those it was made with; otherwise its
     // memory is given back before the file is read again.
     CsvImport import;
     if (probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
-        options.missing == MissingPolicy::leave_out_rows) {
+        !options.thousands && same_header && options.missing == MissingPolicy::interpolate) {
         import = std::move(probe);
     } else {
         probe = CsvImport{};
@@ -111,28 +145,42 @@ int import_and_write(const std::string& path, bool make_current)
         return -1;
     }
 
-    // Every file's contents are made before the first file is written, so that memory that runs
-    // short leaves every file as it was.
-    std::vector<std::string> texts;
-    texts.reserve(import.columns.size());
+    // Every existing name is asked about before anything is written: a no keeps every old file,
+    // since a set of series that no longer line up row by row is worse than none.
     for (const ImportedColumn& column : import.columns)
-        texts.push_back(
-            series_file_text(column.values.data(), static_cast<int>(column.values.size())));
+        if (exists(column.file_name) &&
+            !user_dialogs().ask_replace(workspace.main_window, column.file_name)) {
+            show_plain_message(import_summary(import, path, {}));
+            return -1;
+        }
+    // The files are written together, each one's text made while it is written: a failure,
+    // memory that runs short among them, leaves every old file as it was.
+    std::vector<SeriesToWrite> series;
+    series.reserve(import.columns.size());
+    for (const ImportedColumn& column : import.columns)
+        series.push_back({column.file_name, column.values});
+    int failed = -1;
+    {
+        // A long import shows how far the writing has come, a file at a time.
+        const std::size_t values = series.size() * series.front().values.size();
+        if (series.size() >= 64 || values >= (std::size_t{1} << 22))
+            start_progress(static_cast<int>(std::min<std::size_t>(series.size(), INT_MAX)));
+        const ProgressEnd progress_end;
+        failed = write_series_files(series, SeriesNumberForm::exact, [](std::size_t i) {
+            if (i < INT_MAX)
+                step_progress(0);
+        });
+    }
+    if (failed >= 0) {
+        show_cannot_save_message();
+        return -1;
+    }
     std::vector<std::string> written;
     written.reserve(import.columns.size());
-    for (std::size_t i = 0; i < import.columns.size(); ++i) {
-        const ImportedColumn& column = import.columns[i];
-        if (exists(column.file_name) &&
-            !user_dialogs().ask_replace(workspace.main_window, column.file_name))
-            continue;
-        if (!texts[i].empty() && !replace_file(column.file_name, texts[i])) {
-            show_cannot_save_message();
-            break;
-        }
+    for (const ImportedColumn& column : import.columns)
         written.push_back(column.file_name);
-    }
     // The imported values are given back before the first series is loaded from its file.
-    texts = {};
+    series = {};
     const std::string summary = import_summary(import, path, written);
     import = CsvImport{};
     refresh_file_list();

@@ -1,5 +1,6 @@
 // The statistics listing and the wave export as commands on the Workspace.
 #include "commands/listing_commands.h"
+#include "commands/options_commands.h"
 
 #include "analysis/statistics_listing.h"
 #include "analysis/wave_files.h"
@@ -63,11 +64,12 @@ void save_waves_command()
     const long long pairs = parse_integer_prefix(answer).value_or(0);
     if (pairs < 1 || pairs > max_wave_pairs)
         return;
-    const WaveFilesResult written = export_wave_files(
-        std::string(), static_cast<int>(pairs), series.wave_indices().data(),
-        series.spectrum_layout(), series.size(), series.calendar() ? &*series.calendar() : nullptr);
+    const WaveFilesResult written =
+        export_wave_files(std::string(), static_cast<int>(pairs), series.wave_indices().data(),
+                          series.spectrum_layout(), series.size(), series_number_form(),
+                          series.calendar() ? &*series.calendar() : nullptr);
     if (!written.failed_file.empty())
-        show_cannot_save_message();
+        show_cannot_save_message(written.failed_file);
     refresh_file_list();
 }
 

@@ -117,6 +117,17 @@ void toggle_axes_command()
     redraw_graph_area();
 }
 
+void toggle_full_precision_command()
+{
+    workspace.full_precision_flag = workspace.full_precision_flag != 0 ? 0 : 1;
+    set_menu_check(cmd_full_precision, workspace.full_precision_flag != 0);
+}
+
+SeriesNumberForm series_number_form()
+{
+    return workspace.full_precision_flag != 0 ? SeriesNumberForm::exact : SeriesNumberForm::fixed;
+}
+
 std::string settings_not_saved_message(const std::string& path)
 {
     return c_format("Impossibile salvare le opzioni nel file %s", path.c_str());
@@ -133,6 +144,7 @@ void save_settings()
     settings.trend = record_switch(record, SettingsSwitch::trend);
     settings.intercept = record_switch(record, SettingsSwitch::intercept);
     settings.axes = workspace.axes_flag != 0;
+    settings.full_precision = workspace.full_precision_flag != 0;
     workspace.settings_record = make_settings_record(settings);
     if (workspace.settings_path.empty() || !write_settings_file(workspace.settings_path, settings))
         show_file_warning(settings_not_saved_message(workspace.settings_path),

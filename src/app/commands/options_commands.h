@@ -2,6 +2,8 @@
 // switches with their check marks, the radial period and "Sal&va opzioni".
 #pragma once
 
+#include "files/series_file.h"
+
 #include <string>
 
 namespace quilmor {
@@ -34,6 +36,15 @@ void radial_period_command();
 // 3004 "&Assi": toggles the charts' scales, sets the check mark and draws the view again with
 // or without them. The switch is saved by "Sal&va opzioni" (a seventh line of the settings file).
 void toggle_axes_command();
+
+// 3005 "&Precisione completa": toggles the exact form of the series files the program writes
+// (each value as the shortest text that reads back to it, not with six decimals) and sets the
+// check mark.
+void toggle_full_precision_command();
+
+// The form the series files the program writes take now: exact while "&Precisione completa" is
+// checked, six decimals otherwise.
+SeriesNumberForm series_number_form();
 
 // The message shown when the settings file cannot be written (caption "Quilmor").
 std::string settings_not_saved_message(const std::string& path);

@@ -2,6 +2,7 @@
 // warnings and the refresh after the files were written; the work is regression_input's and
 // fdh's.
 #include "commands/regression_commands.h"
+#include "commands/options_commands.h"
 
 #include "commands/result_commands.h"
 #include "commands/text_window_commands.h"
@@ -101,9 +102,15 @@ void run_regression()
         show_analysis_warning(too_few_observations_message);
         return;
     }
+    if (const std::string lengths = different_lengths_message(result); !lengths.empty())
+        show_analysis_warning(lengths.c_str());
     if (result.outcome == RegressionOutcome::multicollinearity) {
         repaint_path_label();
         show_analysis_warning(multicollinearity_message);
+    }
+    if (result.outcome == RegressionOutcome::non_finite_values) {
+        repaint_path_label();
+        show_analysis_warning(non_finite_values_message(result).c_str());
     }
     RegressionFilesWritten written;
     if (!within_memory([&] {
@@ -111,13 +118,14 @@ void run_regression()
             // A run that fitted nothing has no keys: the last run's stay forgotten.
             if (!description.keys.empty())
                 keep_result_keys(description.word, description.keys);
-            written = write_regression_files(result, description, std::string());
+            written =
+                write_regression_files(result, description, std::string(), series_number_form());
         }))
         return;
     repaint_path_label();
     refresh_file_list();
     if (!written.ok)
-        show_cannot_save_message();
+        show_cannot_save_message(written.failed_file);
     // The files are replaced together: after a failure the report is the old one, not this run's.
     if (written.ok)
         show_regression_report();
@@ -147,7 +155,7 @@ void run_fdh_analysis()
     refresh_file_list();
     if (!run.written) {
         // The files are replaced together: the report is this run's only when all are in place.
-        show_cannot_save_message();
+        show_cannot_save_message(run.failed_file);
         return;
     }
     show_fdh_report();

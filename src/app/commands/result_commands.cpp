@@ -67,7 +67,7 @@ bool show_result_report(const ResultDescription& result)
 {
     keep_result_keys(result.word, result.keys);
     if (!replace_file(result.report_name, result.report)) {
-        show_cannot_save_message();
+        show_cannot_save_message(result.report_name);
         return false;
     }
     refresh_file_list();

@@ -1,8 +1,10 @@
 // Saving the series values, the autocorrelation or the spectrum as a series file.
 #include "commands/save_commands.h"
+#include "commands/options_commands.h"
 
 #include "calendar/calendar.h"
 #include "dialogs/prompt_dialog.h"
+#include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/messages.h"
@@ -72,13 +74,17 @@ void save_series_command(SavedArray array)
     if (name.empty())
         return;
     workspace.output_file_name = name + ".dat";
+    // An existing file of that name, letter case aside, is replaced only when the user says so.
+    if (!confirm_replacing(workspace.main_window, workspace.output_file_name))
+        return;
 
     // The series keeps its dates beside it; the autocorrelation and the spectrum have none.
     const std::optional<Calendar>& calendar = workspace.series.calendar();
     const Calendar* dates = array == SavedArray::series && calendar ? &*calendar : nullptr;
     if (!write_series_with_calendar(workspace.output_file_name, target.values.data(),
-                                    static_cast<int>(target.values.size()), dates))
-        show_cannot_save_message();
+                                    static_cast<int>(target.values.size()), dates,
+                                    series_number_form()))
+        show_cannot_save_message(workspace.output_file_name);
     refresh_file_list();
 }
 

@@ -6,8 +6,10 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 
 namespace quilmor {
 
@@ -23,6 +25,12 @@ class ImportDialog final : public QDialog {
     QRadioButton* comma_button() const { return comma_; }
     QRadioButton* leave_out_button() const { return leave_out_; }
     QRadioButton* interpolate_button() const { return interpolate_; }
+    // Null unless the file holds numbers that may have grouped digits.
+    QCheckBox* thousands_box() const { return thousands_; }
+    QRadioButton* names_button() const { return names_; }
+    QRadioButton* data_button() const { return data_; }
+    // The first rows as they will be read; null when the file's mark is still to be chosen.
+    QTableWidget* preview_table() const { return preview_; }
     QPushButton* accept_button() const { return accept_; }
 
   private:
@@ -30,6 +38,12 @@ class ImportDialog final : public QDialog {
     QRadioButton* comma_;
     QRadioButton* leave_out_;
     QRadioButton* interpolate_;
+    QCheckBox* thousands_ = nullptr;
+    QRadioButton* names_;
+    QRadioButton* data_;
+    QTableWidget* preview_ = nullptr;
+    bool header_found_ = false;
+    bool header_ambiguous_ = false;
     QPushButton* accept_;
 };
 

@@ -35,7 +35,11 @@ PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString
     const QRect label = dialog_units_rect(metrics, 0, 2, 98, 12);
     const int indent = 2;
     const int needed = indent + metrics.horizontalAdvance(caption) + metrics.averageCharWidth();
-    const int extra = std::max(0, needed - label.width());
+    // The title bar holds the window's title beside its icon and buttons, in a font the desktop
+    // may make larger than the dialog's: room for the whole title there as well.
+    const int title_needed =
+        metrics.horizontalAdvance(windowTitle()) * 3 / 2 + 8 * metrics.height() - frame.width();
+    const int extra = std::max({0, needed - label.width(), title_needed});
     setFixedSize(frame.width() + extra, frame.height());
     if (owner)
         move(owner_client_to_global(owner, frame.topLeft()));
@@ -47,15 +51,14 @@ PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString
     cancel_->setGeometry(dialog_units_rect(metrics, 15, 34, 30, 10).translated(extra / 2, 0));
     accept_->setGeometry(dialog_units_rect(metrics, 55, 34, 30, 10).translated(extra / 2, 0));
 
-    // Neither button is the default one, so Enter presses nothing.
+    // Enter accepts as "&Accetta" does (handled in keyPressEvent, so that neither button looks
+    // like the default one when the focus is in the field); Escape and the close box cancel as
+    // "A&nnulla" does.
     for (QPushButton* button : {cancel_, accept_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        answer_.clear();
-        done(Rejected);
-    });
+    connect(cancel_, &QPushButton::clicked, this, &PromptDialog::reject);
     connect(accept_, &QPushButton::clicked, this, [this] {
         answer_ = edit_->text().left(prompt_answer_limit);
         done(Accepted);
@@ -63,17 +66,22 @@ PromptDialog::PromptDialog(QWidget* owner, const QString& caption, const QString
     edit_->setFocus();
 }
 
+void PromptDialog::reject()
+{
+    answer_.clear();
+    QDialog::reject();
+}
+
 void PromptDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // On "A&nnulla" with the focus, Enter presses it as Space would.
+        (focusWidget() == cancel_ ? cancel_ : accept_)->click();
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }
 
 void PromptDialog::showEvent(QShowEvent* event)

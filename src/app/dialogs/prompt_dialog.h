@@ -1,5 +1,5 @@
 // The prompt: a small modal dialog with a question, an edit field holding the proposed answer,
-// and the two buttons that alone close it.
+// and its two buttons; Enter accepts, Escape and the close box cancel.
 #pragma once
 
 #include <QDialog>
@@ -21,16 +21,17 @@ class PromptDialog final : public QDialog {
   public:
     PromptDialog(QWidget* owner, const QString& caption, const QString& proposed);
 
-    // After exec(): the edit field's text cut to prompt_answer_limit when "&Accetta" closed the
-    // dialog (exec() answers Accepted), empty when "A&nnulla" did.
+    // After exec(): the edit field's text cut to prompt_answer_limit when "&Accetta" or Enter
+    // closed the dialog (exec() answers Accepted), empty when "A&nnulla", Escape or the close
+    // box did.
     QString answer() const { return answer_; }
 
     QLineEdit* edit_field() const { return edit_; }
     QPushButton* accept_button() const { return accept_; }
     QPushButton* cancel_button() const { return cancel_; }
 
-    // Escape and the close box leave the dialog open.
-    void reject() override {}
+    // Escape, the close box and "A&nnulla": the answer is empty.
+    void reject() override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -4,13 +4,23 @@
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/window_places.h"
 #include "dialogs/windows_1252_text.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -46,11 +56,55 @@ QMessageBox::Icon message_box_icon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Whether a message is too long for a message box on the screen (the box grows with its text,
+// its button going off the screen): an import of thousands of columns names them all.
+bool needs_scrolling(const QString& text)
+{
+    return text.size() > 1500 || text.count(QLatin1Char('\n')) > 20;
+}
+
+// A long message in a box of at most half the screen, its text in a list that scrolls.
+void show_scrolling_message(QWidget* owner, const QString& caption, const QString& text,
+                            MessageIcon icon)
+{
+    QDialog box(owner);
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    if (const QMessageBox::Icon shown = message_box_icon(icon); shown != QMessageBox::NoIcon) {
+        auto* picture = new QLabel(&box);
+        const QStyle::StandardPixmap which =
+            shown == QMessageBox::Information ? QStyle::SP_MessageBoxInformation
+            : shown == QMessageBox::Warning   ? QStyle::SP_MessageBoxWarning
+                                              : QStyle::SP_MessageBoxCritical;
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        picture->setPixmap(box.style()->standardIcon(which).pixmap(size, size));
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+    }
+    auto* list = new QPlainTextEdit(text, &box);
+    list->setReadOnly(true);
+    list->setObjectName(QStringLiteral("message_text"));
+    row->addWidget(list);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    const QRect screen =
+        (owner != nullptr && owner->screen() != nullptr ? owner->screen()
+                                                        : QGuiApplication::primaryScreen())
+            ->availableGeometry();
+    box.resize(std::min(640, screen.width() / 2), std::min(480, screen.height() / 2));
+    box.exec();
+}
+
 } // namespace
 
 void QtUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                 MessageIcon icon, MessageKind)
+                                 MessageIcon icon, MessageKind, const std::string&)
 {
+    if (needs_scrolling(text))
+        return show_scrolling_message(owner, caption, text, icon);
     QMessageBox box(message_box_icon(icon), caption, text, QMessageBox::Ok, owner);
     // The texts hold file names, which are shown as they are: "<h1>x.dat" is no heading.
     box.setTextFormat(Qt::PlainText);
@@ -69,7 +123,9 @@ std::optional<QString> QtUserDialogs::ask_prompt(QWidget* owner, const QString& 
 void QtUserDialogs::show_text_window(QWidget* owner, const std::string& file_name, bool series_text)
 {
     TextWindow window(owner, file_name, series_text);
+    restore_window_place(&window, "text");
     window.exec();
+    keep_window_place(&window, "text");
 }
 
 std::optional<std::string> QtUserDialogs::ask_save_file_name(QWidget* owner,
@@ -140,7 +196,7 @@ std::optional<ImportChoices> QtUserDialogs::ask_import_choices(QWidget* owner,
 bool QtUserDialogs::ask_replace(QWidget* owner, const std::string& file_name)
 {
     // The question and buttons of the save dialog's own, with No as the default.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quilmor"),
+    QMessageBox box(QMessageBox::Warning, replace_question_caption(),
                     replace_question_text(QFile::decodeName(QByteArray::fromStdString(file_name))),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);

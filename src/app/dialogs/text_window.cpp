@@ -223,8 +223,11 @@ bool TextWindow::save_text_as()
         request.filter_pattern = QStringLiteral("*.txt");
         request.default_suffix = QStringLiteral("txt");
     }
-    const std::optional<std::string> chosen = user_dialogs().ask_save_file_name(this, request);
+    std::optional<std::string> chosen = user_dialogs().ask_save_file_name(this, request);
     if (!chosen)
+        return true;
+    // The dialog asked about the name as typed; a file a letter case apart is asked about here.
+    if (!confirm_replacing(this, *chosen, true))
         return true;
     bool saved = false;
     try {

@@ -2,6 +2,7 @@
 #include "dialogs/user_dialogs.h"
 
 #include "dialogs/text_window.h"
+#include "files/existing_name.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -105,9 +106,9 @@ void ScriptedUserDialogs::not_answered(const QString& what)
 }
 
 void ScriptedUserDialogs::show_message(QWidget* owner, const QString& caption, const QString& text,
-                                       MessageIcon icon, MessageKind kind)
+                                       MessageIcon icon, MessageKind kind, const std::string& file)
 {
-    messages.push_back({caption, text, icon, kind, owner != nullptr});
+    messages.push_back({caption, text, icon, kind, owner != nullptr, file});
 }
 
 std::optional<QString> ScriptedUserDialogs::ask_prompt(QWidget*, const QString& caption,
@@ -190,12 +191,23 @@ std::optional<ImportChoices> ScriptedUserDialogs::ask_import_choices(QWidget*,
     }
     std::optional<ImportChoices> answer = import_answers_.front();
     import_answers_.pop_front();
+    if (answer && question.header_ambiguous && answer->header == HeaderRow::find) {
+        not_answered(QStringLiteral("import dialog: the header"));
+        return std::nullopt;
+    }
     if (answer && answer->decimal_mark == 0) {
-        if (question.decimal_ambiguous) {
+        // With thousands grouped, "1,234" tells its mark: the comma groups.
+        if (question.grouping_ambiguous && !answer->thousands) {
+            not_answered(QStringLiteral("import dialog: the grouping of ") +
+                         question.ambiguous_cell);
+            return std::nullopt;
+        }
+        if (question.decimal_ambiguous && !question.grouping_ambiguous) {
             not_answered(QStringLiteral("import dialog: the decimal mark"));
             return std::nullopt;
         }
-        answer->decimal_mark = question.detected_mark;
+        if (!question.decimal_ambiguous)
+            answer->decimal_mark = question.detected_mark;
     }
     return answer;
 }
@@ -212,6 +224,33 @@ bool ScriptedUserDialogs::ask_replace(QWidget*, const std::string& file_name)
         return *replace_answer;
     not_answered(QStringLiteral("replace ") + QString::fromStdString(file_name));
     return false;
+}
+
+bool ScriptedUserDialogs::ask_replace_saved(QWidget* owner, const std::string& file_name)
+{
+    if (on_replace_question)
+        on_replace_question(file_name);
+    if (replace_answers_.empty() && saved_replace_answer) {
+        replace_questions.push_back(file_name);
+        return *saved_replace_answer;
+    }
+    return ask_replace(owner, file_name);
+}
+
+QString replace_question_caption()
+{
+    return QStringLiteral("Quilmor");
+}
+
+bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked)
+{
+    const std::string existing = existing_file_name(file_name);
+    if (existing.empty() || (asked && existing == file_name))
+        return true;
+    if (!user_dialogs().ask_replace_saved(owner, existing))
+        return false;
+    file_name = existing;
+    return true;
 }
 
 QString replace_question_text(const QString& file_name)

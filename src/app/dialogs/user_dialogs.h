@@ -45,12 +45,29 @@ struct ImportQuestion {
     long missing = 0;               // missing values found in the numeric columns
     QStringList series;             // the series files it will write, when known
     QStringList skipped;            // the columns left out, when known
+    // The mark is undecided because every comma number may group thousands: the cell that
+    // shows it ("1,234"), and the choice between a decimal comma and a point with thousands.
+    bool grouping_ambiguous = false;
+    QString ambiguous_cell;
+    // Numbers that may have grouped digits are in the file: the grouping is offered.
+    bool grouping_seen = false;
+    // Whether the first row names the columns: found (header) or to be chosen.
+    bool header_ambiguous = false;
+    bool header = false;
+    // The folder the series files go to, and the first rows as they will be read: by column
+    // the series file (kept) or the header's text (left out), then the cells.
+    QString folder;
+    QList<bool> kept;
+    QStringList headings;
+    QList<QStringList> first_rows;
 };
 
 // What the user chose in it.
 struct ImportChoices {
     char decimal_mark = '.';
     MissingPolicy missing = MissingPolicy::leave_out_rows;
+    bool thousands = false; // the other mark (or blanks, apostrophes) groups the thousands
+    HeaderRow header = HeaderRow::find; // what the first row is, when the user said it
 };
 
 class UserDialogs {
@@ -58,9 +75,10 @@ class UserDialogs {
     virtual ~UserDialogs() = default;
 
     // A modal message with one OK button; `owner` may be null (a box without owner window).
-    // `kind` is what it means; the box itself shows only the caption, text and icon.
+    // `kind` is what it means, and `file` the file it is about when it names one (bytes: the
+    // file that could not be written); the box itself shows only the caption, text and icon.
     virtual void show_message(QWidget* owner, const QString& caption, const QString& text,
-                              MessageIcon icon, MessageKind kind) = 0;
+                              MessageIcon icon, MessageKind kind, const std::string& file = {}) = 0;
 
     // The prompt: the question and the proposed answer. Answers the accepted text, or nothing
     // when the user cancelled.
@@ -89,11 +107,26 @@ class UserDialogs {
     // The question before an existing file is replaced, as the save dialog asks it; true for
     // yes.
     virtual bool ask_replace(QWidget* owner, const std::string& file_name) = 0;
+
+    // The same question before a save replaces a file under a name the user chose
+    // (confirm_replacing); the same as ask_replace unless the dialogs answer such saves apart.
+    virtual bool ask_replace_saved(QWidget* owner, const std::string& file_name)
+    {
+        return ask_replace(owner, file_name);
+    }
 };
 
 // The text of the replace question for `file_name` (the save dialog's own, in the language of
-// Qt's translation in use).
+// Qt's translation in use), and the caption of its box.
 QString replace_question_text(const QString& file_name);
+QString replace_question_caption();
+
+// Before a file that the user named is written: when a file of that name exists, letter case
+// aside (existing_file_name), the replace question about it; on yes `file_name` becomes that
+// file's own spelling, so that it is replaced rather than joined by a second file a letter case
+// apart. With `asked`, the save dialog has already asked about the name as it stands, and only a
+// file whose name differs from it in letter case is asked about. False when the user said no.
+bool confirm_replacing(QWidget* owner, std::string& file_name, bool asked = false);
 
 // The implementation in use: the real dialogs unless another one was installed.
 UserDialogs& user_dialogs();
@@ -105,7 +138,7 @@ void install_user_dialogs(UserDialogs* dialogs);
 class QtUserDialogs final : public UserDialogs {
   public:
     void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                      MessageKind kind) override;
+                      MessageKind kind, const std::string& file = {}) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
@@ -130,7 +163,8 @@ class ScriptedUserDialogs final : public UserDialogs {
         QString text;
         MessageIcon icon;
         MessageKind kind;
-        bool owned; // shown over an owner window
+        bool owned;       // shown over an owner window
+        std::string file; // the file it is about, when it names one
     };
     struct Prompt {
         QString caption;
@@ -155,6 +189,9 @@ class ScriptedUserDialogs final : public UserDialogs {
     void queue_replace(bool yes);
     // The answer to every replace question while no queued one is left; none: unanswered.
     std::optional<bool> replace_answer;
+    // The same for the questions of saves under a name the user chose (ask_replace_saved),
+    // before replace_answer; none: as any other replace question.
+    std::optional<bool> saved_replace_answer;
 
     // True when every queued answer was used and no question went unanswered.
     bool script_finished() const;
@@ -170,6 +207,9 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::vector<QString> unanswered;
 
     std::function<void(const QString& what)> on_unanswered;
+    // Called with each replace question of a save (ask_replace_saved) as it is asked, before it
+    // is answered.
+    std::function<void(const std::string& file_name)> on_replace_question;
     // A text window is only recorded, unless one of these is set. `on_text_window` runs in place
     // of the window, e.g. to look at the file while it is "open". `in_text_window` has the real
     // window built on the file and shown (its own messages and save dialog then come from this
@@ -178,7 +218,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::function<void(TextWindow& window)> in_text_window;
 
     void show_message(QWidget* owner, const QString& caption, const QString& text, MessageIcon icon,
-                      MessageKind kind) override;
+                      MessageKind kind, const std::string& file = {}) override;
     std::optional<QString> ask_prompt(QWidget* owner, const QString& caption,
                                       const QString& proposed) override;
     void show_text_window(QWidget* owner, const std::string& file_name, bool series_text) override;
@@ -188,6 +228,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::optional<ImportChoices> ask_import_choices(QWidget* owner,
                                                     const ImportQuestion& question) override;
     bool ask_replace(QWidget* owner, const std::string& file_name) override;
+    bool ask_replace_saved(QWidget* owner, const std::string& file_name) override;
 
   private:
     void not_answered(const QString& what);

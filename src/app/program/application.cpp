@@ -3,6 +3,8 @@
 
 #include "batch/batch_mode.h"
 #include "commands/import_commands.h"
+#include "dialogs/window_places.h"
+#include "files/replace_file.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
 
@@ -83,6 +85,8 @@ int run_application(int argc, char** argv)
     // A write past the file size limit then fails with an error, which the command reports like
     // any other failed write, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C or a hang-up during a save or an import leaves no temporary file behind.
+    remove_pending_files_on_signals();
     const CommandLine command_line = parse_command_line(argc, argv);
     switch (command_line.mode) {
     case StartMode::help:
@@ -117,7 +121,9 @@ int run_application(int argc, char** argv)
         [[maybe_unused]] const int entered = chdir(folder.c_str());
     }
 
+    remember_window_places(true);
     MainWindow window(user_settings_path());
+    restore_window_place(&window, "main");
     if (!files.empty()) {
         // The first series opened is drawn at once, not covered by the about panel.
         window.stop_about_timer();

@@ -54,6 +54,8 @@ QImageSurface::QImageSurface(QImage& image, const QFont& font) : image_(image), 
     QFontMetrics metrics(font_, &image_);
     line_height_ = metrics.height() + metrics.leading();
     char_width_ = metrics.averageCharWidth();
+    for (const QChar c : QStringLiteral("0123456789.e+-"))
+        number_char_width_ = std::max(number_char_width_, metrics.horizontalAdvance(c));
 }
 
 int QImageSurface::width() const
@@ -74,6 +76,11 @@ int QImageSurface::line_height() const
 int QImageSurface::char_width() const
 {
     return char_width_;
+}
+
+int QImageSurface::number_char_width() const
+{
+    return number_char_width_;
 }
 
 template <typename Paint> void QImageSurface::with_painter(const Paint& paint)

@@ -25,6 +25,7 @@ class QImageSurface final : public DrawingSurface {
     int height() const override;
     int line_height() const override;
     int char_width() const override;
+    int number_char_width() const override;
 
     void fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior) override;
     void hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,
@@ -59,6 +60,7 @@ class QImageSurface final : public DrawingSurface {
     int drawing_depth_ = 0;
     int line_height_ = 0;
     int char_width_ = 0;
+    int number_char_width_ = 0;
 };
 
 // The RGB of a colour word, and back.

@@ -44,6 +44,11 @@ int RecordingSurface::char_width() const
     return target_.char_width();
 }
 
+int RecordingSurface::number_char_width() const
+{
+    return target_.number_char_width();
+}
+
 std::size_t RecordingSurface::kept() const
 {
     return drawings_.size() - removed_;

@@ -68,6 +68,11 @@ int SvgSurface::char_width() const
     return screen_.char_width();
 }
 
+int SvgSurface::number_char_width() const
+{
+    return screen_.number_char_width();
+}
+
 void SvgSurface::finish()
 {
     if (!column_.held)

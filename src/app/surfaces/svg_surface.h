@@ -26,6 +26,7 @@ class SvgSurface final : public DrawingSurface {
     int height() const override;
     int line_height() const override;
     int char_width() const override;
+    int number_char_width() const override;
 
     void fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour interior) override;
     void hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,

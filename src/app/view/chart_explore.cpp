@@ -182,7 +182,8 @@ std::optional<std::string> line_readout(const DrawingSurface& area, const ChartS
     // With dates, the value's date names it: "mar 1955: 317".
     if (settings.calendar != nullptr)
         return period_label(*settings.calendar, i) + ": " + value;
-    return c_format("Indice %lld: valore %s", static_cast<long long>(i), value.c_str());
+    // Numbered from 1, as the cursor's status line numbers the same value.
+    return c_format("Indice %lld: valore %s", static_cast<long long>(i + 1), value.c_str());
 }
 
 std::optional<std::string> autocorrelation_readout(const DrawingSurface& area,

@@ -29,9 +29,10 @@ const MinMaxPyramid& line_chart_pyramid();
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross);
 
 // The text of the value under the point (x, y) of the graph area for the chart shown: "Indice
-// i: valore v" on the line chart (the nearest value), the lag, frequency, class or nearest point
-// on the others; nothing where the chart has nothing (no series, the radial chart) and nothing
-// while the area shows no chart (cleared, the statistics listing, the about panel).
+// i: valore v" on the line chart (the nearest value, numbered from 1 as the cursor numbers it), the
+// lag, frequency, class or nearest point on the others; nothing where the chart has nothing (no
+// series, the radial chart) and nothing while the area shows no chart (cleared, the statistics
+// listing, the about panel).
 std::optional<std::string> chart_readout(int x, int y);
 
 // The mouse over the graph area at (x, y): the readout shown where the cursor's status line

@@ -94,6 +94,7 @@ enum CommandNumber : int {
     cmd_intercept = 3002,
     cmd_grid = 3003,
     cmd_axes = 3004,
+    cmd_full_precision = 3005,
     cmd_fdh = 3777,
     cmd_fdh_report = 3778,
     cmd_sort = 4501,

@@ -29,11 +29,11 @@ void show_plain_message(const std::string& text)
     show(text, MessageIcon::none, MessageKind::notice);
 }
 
-void show_cannot_save_message()
+void show_cannot_save_message(const std::string& file_name)
 {
     user_dialogs().show_message(workspace.main_window, QStringLiteral(" "),
                                 QString::fromUtf8(cannot_save_message), MessageIcon::none,
-                                MessageKind::file_not_written);
+                                MessageKind::file_not_written, file_name);
 }
 
 void show_out_of_memory_message()

@@ -16,8 +16,8 @@ void show_file_warning(const std::string& text, MessageKind kind);
 void show_plain_message(const std::string& text);
 
 // "Impossibile salvare il file" with the caption " " (a single blank) and no icon: an output
-// file that could not be written.
-void show_cannot_save_message();
+// file that could not be written, `file_name` (bytes), which the message names to batch mode.
+void show_cannot_save_message(const std::string& file_name = {});
 
 // "Memoria insufficiente" with the caption "Quilmor" and no icon: a command that could not get
 // the memory it needed, and did nothing.

@@ -76,8 +76,10 @@ void draw_pair_chart_view(bool lagged, bool cross)
     if (!gather_pair_chart_data(lagged && !cross, data))
         return;
     const PairChartData& kept = remember_pair_chart(std::move(data), lagged, cross);
-    draw_pair_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-                    workspace.rotation_index, kept, lagged, cross,
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_pair_chart(workspace.graph_area->surface(), settings, workspace.rotation_index, kept,
+                    lagged, cross,
                     lagged && !cross ? &workspace.series.correlogram_trace() : nullptr);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();

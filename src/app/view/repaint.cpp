@@ -48,9 +48,16 @@ ChartSettings workspace_chart_settings()
     settings.scales = workspace.axes_flag != 0;
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
+    settings.number_char_width = workspace.number_char_width;
     const std::optional<Calendar>& calendar = workspace.series.calendar();
     settings.calendar = calendar ? &*calendar : nullptr;
     return settings;
+}
+
+void note_shown_colours(const ChartSettings& settings)
+{
+    workspace.shown_colours_rotated = settings.rotate_colours ? 1 : 0;
+    workspace.shown_rotation_start = workspace.rotation_index;
 }
 
 void clear_graph_area()
@@ -68,9 +75,11 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 {
     if (workspace.graph_area == nullptr)
         return;
-    draw_chart(workspace.graph_area->surface(), workspace_chart_settings(),
-               workspace.rotation_index, values, n, two_pass, title, workspace.series.statistics(),
-               workspace.series.size(), workspace.class_counts);
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_chart(workspace.graph_area->surface(), settings, workspace.rotation_index, values, n,
+               two_pass, title, workspace.series.statistics(), workspace.series.size(),
+               workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
@@ -240,7 +249,9 @@ void draw_workspace_view(ViewMode mode)
     if (workspace.graph_area == nullptr)
         return;
     PairChartData pair;
-    draw_view(workspace.graph_area->surface(), workspace_chart_settings(), workspace.rotation_index,
+    const ChartSettings settings = workspace_chart_settings();
+    note_shown_colours(settings);
+    draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index,
               workspace_view(mode, pair), workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
@@ -298,6 +309,7 @@ void redraw_graph_area()
     PairChartData pair;
     ViewData view = workspace_view(workspace.view_mode, pair);
     view.line_over_histogram = true;
+    note_shown_colours(settings);
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,
               workspace.class_counts);
     workspace.chart_shown = 1;

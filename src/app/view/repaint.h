@@ -69,6 +69,10 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair);
 // The colour settings, switches and text metrics of the Workspace, as the charts read them.
 ChartSettings workspace_chart_settings();
 
+// Notes, before a chart is drawn on the graph area with `settings`, the colours it takes: the
+// palette rotation or not, and from which index (shown_colours_rotated, shown_rotation_start).
+void note_shown_colours(const ChartSettings& settings);
+
 // Clears the graph area: the background colour, in the grid pattern when the grid flag is on.
 void clear_graph_area();
 

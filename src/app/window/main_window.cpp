@@ -4,6 +4,7 @@
 
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
+#include "dialogs/window_places.h"
 #include "files/csv_import.h"
 #include "settings/settings_file.h"
 #include "view/about_panel.h"
@@ -250,6 +251,7 @@ void MainWindow::create_controls()
 
     workspace.line_height = workspace.graph_area->surface().line_height();
     workspace.char_width = workspace.graph_area->surface().char_width();
+    workspace.number_char_width = workspace.graph_area->surface().number_char_width();
 
     workspace.file_list->setFocus(Qt::OtherFocusReason);
 
@@ -288,6 +290,8 @@ void MainWindow::load_settings()
     set_menu_check(cmd_intercept, settings.intercept);
     workspace.axes_flag = settings.axes ? 1 : 0;
     set_menu_check(cmd_axes, settings.axes);
+    workspace.full_precision_flag = settings.full_precision ? 1 : 0;
+    set_menu_check(cmd_full_precision, settings.full_precision);
 }
 
 QAction* MainWindow::menu_action(int number) const
@@ -372,6 +376,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    keep_window_place(this, "main");
     stop_about_timer();
     workspace.series.clear();
     event->accept();

@@ -89,6 +89,8 @@ struct Workspace {
     // values off it), 0 once it is cleared, for the statistics listing or the about panel too.
     std::uint8_t chart_shown = 0;
     std::uint8_t axes_flag = 0; // the charts' scales, "&Assi"; the settings file's seventh line
+    // Series files in their exact form, "&Precisione completa"; the settings file's eighth line.
+    std::uint8_t full_precision_flag = 0;
     SettingsRecord settings_record{};
 
     // Browser, files and dialogs.
@@ -103,7 +105,13 @@ struct Workspace {
     // Display and run-time state.
     std::int32_t line_height = 0; // measured when the main window is created
     std::int32_t char_width = 0;
+    std::int32_t number_char_width = 0; // the widest character of a number, for the scales
     std::int32_t rotation_index = 0;
+    // The colours of the chart the graph area shows: whether its drawing took them from the
+    // palette rotation, and the rotation index it started at, so that an export draws it again in
+    // the colours shown.
+    std::uint8_t shown_colours_rotated = 0;
+    std::int32_t shown_rotation_start = 0;
     std::uint8_t correlation_mode = 0;
     std::array<std::int32_t, class_count_size> class_counts{};
     std::array<Colour, saved_pixel_count> saved_pixels{};

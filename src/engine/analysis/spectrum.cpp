@@ -29,19 +29,25 @@ void report_phase(ProgressSink* progress, int total)
     progress->advance(total);
 }
 
-void sum_directly(const double* values, double mean, double q, double omega, double* r, double* s,
-                  int n, ProgressSink* progress)
+void sum_directly(const double* values, double mean, double omega, double* r, double* s, int n,
+                  ProgressSink* progress)
 {
     std::vector<double> d(values, values + n);
     for (double& v : d)
         v -= mean;
     if (progress)
         progress->start(n);
+    // In long double, so that lags of a series whose products nearly cancel keep their digits,
+    // and so that the products of deviations up to the largest doubles stay finite. The divisor
+    // is the lag 0 sum itself, Q of these deviations, so that r_0 is 1 exactly.
+    long double q = 0;
     for (int k = 0; k < n; ++k) {
-        // In long double, so that lags of a series whose products nearly cancel keep their digits.
         long double sum = 0;
         for (int t = n - 1; t >= k; --t)
             sum += static_cast<long double>(d[t]) * d[t - k];
+        // Deviations whose squares no double holds make every entry a non-number.
+        if (k == 0)
+            q = std::isfinite(sum) ? sum : not_a_number;
         r[k] = static_cast<double>(sum / q);
         if (progress)
             progress->advance(1);
@@ -83,6 +89,8 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
     exponent = 0;
     if (largest > 0 && std::isfinite(largest))
         std::frexp(largest, &exponent);
+    // Subnormal deviations are scaled up only as far as the scale itself stays finite.
+    exponent = std::max(exponent, -1020);
     return ScaledDeviations{values, mean, std::ldexp(1.0, -exponent)};
 }
 
@@ -99,8 +107,7 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
 // same buffer, and keeps its kernel in r and s, which are written after it. Everything is done on
 // deviations scaled by a power of two (r and S do not depend on the scale). Throws std::bad_alloc
 // when working storage cannot be had; answers false when FFTW made no plan.
-bool sum_by_fourier_transform(const double* values, double mean, double q, double* r, double* s,
-                              int n)
+bool sum_by_fourier_transform(const double* values, double mean, double* r, double* s, int n)
 {
     const bool shared = largest_prime_factor(n) <= fast_prime_limit;
     const std::ptrdiff_t half = shared ? n : small_factor_length(n);
@@ -109,10 +116,20 @@ bool sum_by_fourier_transform(const double* values, double mean, double q, doubl
 
     int exponent = 0;
     const ScaledDeviations d = scaled_deviations(values, mean, n, exponent);
-    const double scaled_q = std::ldexp(q, -2 * exponent);
-    double c0 = 0;
+    // In long double, as the lags' transform is only as good as this divisor.
+    long double sum_of_squares = 0;
     for (int t = n - 1; t >= 0; --t)
-        c0 += d(t) * d(t);
+        sum_of_squares += static_cast<long double>(d(t)) * d(t);
+    const auto c0 = static_cast<double>(sum_of_squares);
+    if (!std::isfinite(c0)) {
+        // Deviations that no double holds (or non-numbers among the values).
+        std::fill(r, r + n, not_a_number);
+        std::fill(s, s + p, not_a_number);
+        return true;
+    }
+    // Q of the scaled deviations themselves: finite wherever the deviations are (where the
+    // unscaled Q may overflow), and r_0 = 1 exactly.
+    const double scaled_q = c0;
 
     // One buffer serves the spectrum's chirp-z path first (longer than the lags' transform only
     // for odd lengths without small factors) and the lags' transform after it.
@@ -234,21 +251,20 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
     layout.angular_step = 8 * std::atan(1.0) / n;
     layout.point_count = p;
 
-    const double q = stats.sum_sq_dev;
     if (method == SpectrumMethod::automatic)
         method = n <= direct_sums_limit ? SpectrumMethod::direct_sums
                                         : SpectrumMethod::fourier_transform;
     bool computed = false;
-    if (q == 0) {
+    if (stats.range == 0) {
         // No variation: the autocorrelation is undefined (0 / 0) for every lag.
         report_phase(progress, n);
         report_phase(progress, p);
     } else if (method == SpectrumMethod::direct_sums) {
-        sum_directly(values, stats.mean, q, layout.angular_step, autocorrelation, spectrum, n,
+        sum_directly(values, stats.mean, layout.angular_step, autocorrelation, spectrum, n,
                      progress);
         computed = true;
     } else {
-        computed = sum_by_fourier_transform(values, stats.mean, q, autocorrelation, spectrum, n);
+        computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n);
         report_phase(progress, n);
         report_phase(progress, p);
         layout.complete = computed;

@@ -25,8 +25,10 @@ struct SpectrumLayout {
     bool complete = true;
 };
 
-// Fills, for x = values[0 .. count-1] (count >= 1) with m = stats.mean and
-// Q = stats.sum_sq_dev of the same values:
+// Fills, for x = values[0 .. count-1] (count >= 1) with m = stats.mean of the same values and
+// Q = sum of (x_t - m)^2, the sum of squared deviations (taken here from the deviations that the
+// lags use, so that r_0 is 1 exactly, and so that deviations up to the largest doubles give the
+// right r and S where stats.sum_sq_dev overflows; deviations no double holds give non-numbers):
 // - autocorrelation[k], k = 0 .. n-1: r_k = sum over t = k .. n-1 of (x_t - m)(x_{t-k} - m),
 //   divided by Q (not by n nor the variance, and not rescaled for the shorter overlap);
 // - spectrum[i-1], i = 1 .. n/2: S_i = 0.5 + sum over j = 1 .. n-1 of r_j cos(i omega j);
@@ -38,13 +40,13 @@ struct SpectrumLayout {
 // factor above 13 take the chirp-z transform for the spectrum (even lengths on pairs of values,
 // odd ones split by their odd factors up to 13 into sub-series where they have some, whole
 // where not). Long series are transformed on several threads; FFTW keeps the plans of the
-// latest length only. When Q is 0 (a constant series, or a single value) every r_k and S_i is
-// not a number and the ranking stays 1 .. n/2. Reports two phases to `progress` (may be null): n
-// steps for the lags, then n/2 steps for the frequencies (the Fourier path reports each phase in
-// one batch); an empty phase (n/2 = 0) is not started. Throws std::bad_alloc when its working
-// storage or room for FFTW's tables cannot be had: about 2n doubles besides the output arrays
-// (which the chirp-z path uses as scratch before it writes them), 4.5n for odd lengths with no odd
-// factor up to 13 (such as primes).
+// latest length only. When stats.range is 0 (a constant series, or a single value) every r_k and
+// S_i is not a number and the ranking stays 1 .. n/2. Reports two phases to `progress` (may be
+// null): n steps for the lags, then n/2 steps for the frequencies (the Fourier path reports each
+// phase in one batch); an empty phase (n/2 = 0) is not started. Throws std::bad_alloc when its
+// working storage or room for FFTW's tables cannot be had: about 2n doubles besides the output
+// arrays (which the chirp-z path uses as scratch before it writes them), 4.5n for odd lengths with
+// no odd factor up to 13 (such as primes).
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,

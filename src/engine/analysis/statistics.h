@@ -15,23 +15,24 @@ struct SeriesStatistics {
     double range = 0;
 };
 
-// The statistics of values[0 .. count-1]. The mean is the long double sum over count; the sum of
-// squared deviations is taken about that mean in long double, corrected by the deviations' own
-// sum, so the results are those of exact arithmetic on the values rounded once to double (where
-// a running mean, Welford's, agrees with them it is accurate, and where it loses digits on a
-// large mean with a small spread these keep them). The comparisons for minimum and maximum are
-// strict, so a value that is not a number never becomes either.
-// count < 1 gives all zero. count = 1 gives `variance` and `std_dev` not a number (a sample
-// variance needs two values), with `sum_sq_dev` and `range` 0. Allocates nothing.
+// The statistics of values[0 .. count-1]. The mean is the exact sum over count rounded once
+// (ExactSum: the double nearest to the true mean, so 10^7 copies of 0.1 have the mean 0.1); the
+// sum of squared deviations is taken about that mean in long double, corrected by the
+// deviations' own sum, so the results are those of exact arithmetic on the values rounded once
+// to double (where a running mean, Welford's, agrees with them it is accurate, and where it loses
+// digits on a large mean with a small spread these keep them). The comparisons for minimum and
+// maximum are strict, so a value that is not a number never becomes either. count < 1 gives all
+// zero. count = 1 gives `variance` and `std_dev` not a number (a sample variance needs two values),
+// with `sum_sq_dev` and `range` 0. Allocates nothing.
 SeriesStatistics compute_statistics(const double* values, int count);
 
 // The first pass of compute_statistics over values[0 .. count-1] (count >= 1): the minimum and
-// maximum by its strict comparisons and the long double sum in its order, for a caller that
-// needs them to the bit without the second pass for the deviations. The mean is `sum` / count.
+// maximum by its strict comparisons and the mean, for a caller that needs them to the bit
+// without the second pass for the deviations.
 struct SeriesLocation {
     double minimum = 0;
     double maximum = 0;
-    long double sum = 0;
+    double mean = 0;
 };
 SeriesLocation locate_series(const double* values, int count);
 

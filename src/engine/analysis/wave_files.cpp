@@ -12,7 +12,8 @@
 namespace quilmor {
 
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
-                                  const SpectrumLayout& layout, int count, const Calendar* calendar)
+                                  const SpectrumLayout& layout, int count, SeriesNumberForm form,
+                                  const Calendar* calendar)
 {
     WaveFilesResult result;
     if (pairs <= 0 || count <= 0)
@@ -29,12 +30,12 @@ WaveFilesResult export_wave_files(const std::string& folder, int pairs, const in
             sine[t - 1] = std::sin(angle);
         }
         const std::string cose_name = c_format("cose%i.dat", k);
-        if (!write_series_with_calendar(prefix + cose_name, cosine.data(), count, calendar)) {
+        if (!write_series_with_calendar(prefix + cose_name, cosine.data(), count, calendar, form)) {
             result.failed_file = cose_name;
             return result;
         }
         const std::string seno_name = c_format("seno%i.dat", k);
-        if (!write_series_with_calendar(prefix + seno_name, sine.data(), count, calendar)) {
+        if (!write_series_with_calendar(prefix + seno_name, sine.data(), count, calendar, form)) {
             result.failed_file = seno_name;
             return result;
         }

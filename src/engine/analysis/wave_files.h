@@ -3,6 +3,7 @@
 
 #include "analysis/spectrum.h"
 #include "calendar/calendar.h"
+#include "files/series_file.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ struct WaveFilesResult {
 
 // Writes, for k = 1 .. min(pairs, point_count), the series files "cose<k>.dat" and "seno<k>.dat"
 // of `count` lines: line t (1 .. count) is cos((t omega) w_k), resp. sin((t omega) w_k), with
-// "%f" and a CR LF line end (write_series_file), where w_k = wave_indices[point_count - k] is the
+// `form` and a CR LF line end (write_series_file), where w_k = wave_indices[point_count - k] is the
 // k-th strongest wave and omega the angular step. Files go into `folder` (empty: the current
 // folder) and replace files of the same name safely. At the first file that cannot be written the
 // export stops and names it; the files written before stay. pairs <= 0 or count <= 0 write nothing.
@@ -25,6 +26,7 @@ struct WaveFilesResult {
 // has it beside it (write_series_with_calendar), both replaced together.
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
                                   const SpectrumLayout& layout, int count,
+                                  SeriesNumberForm form = SeriesNumberForm::fixed,
                                   const Calendar* calendar = nullptr);
 
 } // namespace quilmor

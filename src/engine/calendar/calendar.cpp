@@ -478,16 +478,16 @@ std::optional<Calendar> read_calendar_beside(const std::string& series_path, std
 }
 
 bool write_series_with_calendar(const std::string& series_path, const double* values, int count,
-                                const Calendar* calendar)
+                                const Calendar* calendar, SeriesNumberForm form)
 {
     if (calendar == nullptr || count <= 0) {
-        if (!write_series_file(series_path, values, count))
+        if (!write_series_file(series_path, values, count, form))
             return false;
         if (count > 0)
             std::remove(calendar_path(series_path).c_str());
         return true;
     }
-    const std::string series = series_file_text(values, count);
+    const std::string series = series_file_text(values, count, form);
     const std::string dates = calendar_file_text(*calendar, count);
     const FileContents files[] = {{series_path, series}, {calendar_path(series_path), dates}};
     return replace_files(files) < 0;

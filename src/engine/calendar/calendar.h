@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar/dates.h"
+#include "files/series_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -87,14 +88,16 @@ std::optional<Calendar> parse_calendar_text(std::string_view text, std::int64_t 
 // unreadable, too large to hold, or not a calendar of those values).
 std::optional<Calendar> read_calendar_beside(const std::string& series_path, std::int64_t count);
 
-// Writes values[0 .. count-1] as the series file `series_path` (write_series_file's text) and,
+// Writes values[0 .. count-1] as the series file `series_path` (write_series_file's text in
+// `form`) and,
 // with a calendar, its calendar file beside it, the two replaced together; without one, a
 // calendar file left there by an earlier series of that name is removed once the series is
 // written, so that it never gives the new values dates they do not have. Answers false when
 // either file could not be written, leaving both as they were; throws std::bad_alloc, as
 // series_file_text does, when their texts cannot be held.
 bool write_series_with_calendar(const std::string& series_path, const double* values, int count,
-                                const Calendar* calendar);
+                                const Calendar* calendar,
+                                SeriesNumberForm form = SeriesNumberForm::fixed);
 
 // The dates that every one of `calendars` (of counts[k] values each) holds, when all are of one
 // frequency: for each shared date, in order, the index of its value in each series

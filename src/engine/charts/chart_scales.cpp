@@ -35,7 +35,8 @@ int widest(const ChartSettings& settings, const std::vector<TickMark>& ticks)
 }
 
 // The value scale on the left: a line from `top` to `bottom` at x = axis_x, a tick and a label,
-// right-aligned, for each mark.
+// right-aligned, for each mark; a label is centred on its tick but never reaches into the rows
+// of the header (title) above the plot.
 void draw_left_scale(DrawingSurface& area, const ChartSettings& settings, int axis_x, int top,
                      int bottom, const std::vector<TickMark>& ticks)
 {
@@ -44,8 +45,8 @@ void draw_left_scale(DrawingSurface& area, const ChartSettings& settings, int ax
     const int half = settings.line_height / 2;
     for (const TickMark& t : ticks) {
         draw_line(area, axis_x - tick_length, t.position, axis_x + 1, t.position, colour, 0);
-        draw_text(area, axis_x - tick_length - 1, std::max(t.position - half, 0), t.label, colour,
-                  true);
+        draw_text(area, axis_x - tick_length - 1,
+                  std::max(t.position - half, settings.line_height + 2), t.label, colour, true);
     }
 }
 
@@ -210,7 +211,8 @@ void draw_series_scales(DrawingSurface& graph_area, const ChartSettings& setting
 
 int label_width(const ChartSettings& settings, std::string_view label)
 {
-    return static_cast<int>(label.size()) * std::max(settings.char_width, 1);
+    return static_cast<int>(label.size()) *
+           std::max({settings.number_char_width, settings.char_width, 1});
 }
 
 PlotInsets scale_insets(const ChartSettings& settings, const std::vector<TickMark>& value_ticks)

@@ -35,7 +35,8 @@ struct ScaleContext {
 // one text line at the bottom.
 PlotInsets scale_insets(const ChartSettings& settings, const std::vector<TickMark>& value_ticks);
 
-// The estimated width of a label in pixels, from the average character width.
+// The width of a label in pixels, as many of the widest characters of a number as it has (the
+// average character width when that is not known).
 int label_width(const ChartSettings& settings, std::string_view label);
 
 // The ticks of a value scale from lo (at pixel y0) to hi (at y0 - h), placed as the line chart

@@ -47,6 +47,9 @@ class DrawingSurface {
     // leading, and the average character width.
     virtual int line_height() const = 0;
     virtual int char_width() const = 0;
+    // The widest of the characters that numbers are written with ("0" to "9", ".", "e", "+",
+    // "-"): what the scales' labels are measured by, so that none is cut.
+    virtual int number_char_width() const { return char_width(); }
 
     // Solid rectangle: outline in `outline`, interior in `interior`.
     virtual void fill_rectangle(int x1, int y1, int x2, int y2, Colour outline,

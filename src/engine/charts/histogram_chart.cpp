@@ -85,7 +85,7 @@ void draw_histogram(DrawingSurface& graph_area, const ChartSettings& settings,
 
     const SeriesLocation& s = summary.location;
     const double lo = s.minimum;
-    const double mean = static_cast<double>(s.sum / n);
+    const double mean = s.mean;
     const double range = s.maximum - s.minimum;
     class_counts = summary.counts;
 

@@ -166,7 +166,7 @@ void plot_statistics_of_both(std::span<const double> x, std::span<const double> 
             s.minimum = located.minimum;
             s.maximum = located.maximum;
             s.range = located.maximum - located.minimum;
-            s.mean = static_cast<double>(located.sum / static_cast<int>(count));
+            s.mean = located.mean;
         });
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,8 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quilmor {
 
@@ -193,35 +196,66 @@ template <class Work> void parallel_for(std::size_t n, std::size_t parts, Work w
     run_parts(parts, [&](std::size_t t) { work(n * t / parts, n * (t + 1) / parts, t); });
 }
 
-// The file split into rows of `width` cells, with the shape of each cell.
+// The file split into rows of `width` cells, with the shape of each cell. The cells themselves
+// are not kept (they would take many times the file's size): a row is split again where its
+// cells are needed (RowReader), from where its reading begins.
 struct Table {
-    std::vector<Cell> cells;
-    std::vector<long> lines; // the line on which each row starts
+    std::string_view text;
+    char separator = 0;
     std::size_t width = 0;
+    std::vector<std::uint32_t> starts; // where the reading of each row begins in the text
+    std::vector<std::uint32_t> lines;  // the line on which each row starts
     std::vector<Shape> shapes;
-    long points = 0; // cells that are numbers with a decimal point
-    long commas = 0; // and with a decimal comma
+    std::array<long, shape_count> counts{}; // the cells of each shape
 };
 
-// One stretch of the text split on its own: its cells with their shapes, the lines its rows
-// start on (counted from the stretch's start), the first row of another length, and its line
-// ends (for the line numbers of the stretches after it).
+// The rows of a table from row `first` on, split again one after the other; the cells of a row
+// point into the text or into the reader's copies of quoted cells, until the next row is read.
+class RowReader {
+  public:
+    RowReader(const Table& table, std::size_t first)
+        : tokens_(table.text.substr(table.starts[first]), table.separator)
+    {
+        cells_.reserve(table.width);
+    }
+    const std::vector<Cell>& next()
+    {
+        cells_.clear();
+        tokens_.clear_copies();
+        tokens_.next(cells_);
+        return cells_;
+    }
+
+  private:
+    Tokenizer tokens_;
+    std::vector<Cell> cells_;
+};
+
+// One stretch of the text split on its own: the shapes of its cells, where its rows begin and
+// the lines they start on (counted from the stretch's start), the first row of another length,
+// and its line ends (for the line numbers of the stretches after it).
 struct Piece {
-    std::vector<Cell> cells;
     std::vector<Shape> shapes;
-    std::vector<long> lines;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> lines;
     long odd_line = 0; // the first row that has not `fields` cells, 0 for none
     long odd_count = 0;
     long line_ends = 0;
-    long points = 0;
-    long commas = 0;
+    std::array<long, shape_count> counts{};
 };
 
-void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piece& piece)
+// Reads the rows of `tokens`, which reads the text from `offset` on.
+void read_piece(Tokenizer& tokens, std::string_view stretch, std::size_t offset, long fields,
+                std::size_t cells_expected, Piece& piece)
 {
-    piece.cells.reserve(cells_expected);
+    piece.shapes.reserve(cells_expected);
+    std::vector<Cell> cells;
     for (;;) {
-        const long n = tokens.next(piece.cells);
+        const auto start = static_cast<std::uint32_t>(
+            offset + static_cast<std::size_t>(tokens.position() - stretch.data()));
+        cells.clear();
+        tokens.clear_copies();
+        const long n = tokens.next(cells);
         if (n < 0)
             break;
         if (n != fields) {
@@ -229,14 +263,13 @@ void read_piece(Tokenizer& tokens, long fields, std::size_t cells_expected, Piec
             piece.odd_count = n;
             break;
         }
-        piece.lines.push_back(tokens.record_line());
-    }
-    piece.shapes.resize(piece.cells.size());
-    for (std::size_t i = 0; i < piece.cells.size(); ++i) {
-        const Shape s = classify(piece.cells[i].view());
-        piece.shapes[i] = s;
-        piece.points += s == shape_point;
-        piece.commas += s == shape_comma;
+        piece.starts.push_back(start);
+        piece.lines.push_back(static_cast<std::uint32_t>(tokens.record_line()));
+        for (const Cell& cell : cells) {
+            const Shape s = classify(cell.view());
+            piece.shapes.push_back(s);
+            ++piece.counts[s];
+        }
     }
 }
 
@@ -277,13 +310,13 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
             static_cast<double>(starts[k + 1] - starts[k]) * cells_per_byte * 1.05 + 16);
     };
     if (parts == 1) {
-        read_piece(tokens, fields, expected(0), pieces[0]);
+        read_piece(tokens, text, 0, fields, expected(0), pieces[0]);
     } else {
         parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
             for (std::size_t k = from; k < to; ++k) {
                 const std::string_view stretch = text.substr(starts[k], starts[k + 1] - starts[k]);
                 Tokenizer stretch_tokens(stretch, choice.separator);
-                read_piece(stretch_tokens, fields, expected(k), pieces[k]);
+                read_piece(stretch_tokens, stretch, starts[k], fields, expected(k), pieces[k]);
                 pieces[k].line_ends = stretch_tokens.line() - 1;
             }
         });
@@ -293,16 +326,18 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
                         tokens.open_quote_line());
     long first_line = 0; // the line ends before the stretch
     std::size_t cells = 0, rows = 0;
+    table.text = text;
+    table.separator = choice.separator;
     for (const Piece& piece : pieces) {
         if (piece.odd_line != 0)
             return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
                             first_line + piece.odd_line, piece.odd_count,
                             piece.odd_count == 1 ? "campo" : "campi", fields);
         first_line += piece.line_ends;
-        cells += piece.cells.size();
+        cells += piece.shapes.size();
         rows += piece.lines.size();
-        table.points += piece.points;
-        table.commas += piece.commas;
+        for (std::size_t k = 0; k < shape_count; ++k)
+            table.counts[k] += piece.counts[k];
     }
     if (rows == 0)
         return c_format("Il file %s è vuoto", file);
@@ -310,19 +345,19 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         return c_format("Il file %s ha troppe righe", file);
     table.width = static_cast<std::size_t>(fields);
     if (parts == 1) {
-        table.cells = std::move(pieces[0].cells);
         table.shapes = std::move(pieces[0].shapes);
+        table.starts = std::move(pieces[0].starts);
         table.lines = std::move(pieces[0].lines);
     } else {
-        table.cells.reserve(cells);
         table.shapes.reserve(cells);
+        table.starts.reserve(rows);
         table.lines.reserve(rows);
         first_line = 0;
         for (Piece& piece : pieces) {
-            table.cells.insert(table.cells.end(), piece.cells.begin(), piece.cells.end());
             table.shapes.insert(table.shapes.end(), piece.shapes.begin(), piece.shapes.end());
-            for (const long line : piece.lines)
-                table.lines.push_back(first_line + line);
+            table.starts.insert(table.starts.end(), piece.starts.begin(), piece.starts.end());
+            for (const std::uint32_t line : piece.lines)
+                table.lines.push_back(static_cast<std::uint32_t>(first_line + line));
             first_line += piece.line_ends;
             piece = Piece{};
         }
@@ -333,12 +368,14 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
 // What a column's data rows hold under the decimal mark.
 struct ColumnShape {
     long numbers = 0;
+    long integers = 0; // of the numbers, those without a decimal mark
     long texts = 0;
     std::size_t first_text = 0; // the row of its first text
 };
 
 // The shapes of the columns over rows from_row to the end.
-std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row, char mark)
+std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row, char mark,
+                                       bool thousands)
 {
     const std::size_t width = table.width;
     const std::size_t rows = table.lines.size() - from_row;
@@ -350,9 +387,10 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
             for (std::size_t c = 0; c < width; ++c) {
                 const Shape s = table.shapes[r * width + c];
                 ColumnShape& column = columns[c];
-                if (is_number(s, mark))
+                if (is_number(s, mark, thousands)) {
                     ++column.numbers;
-                else if (s != shape_missing && column.texts++ == 0)
+                    column.integers += s == shape_integer;
+                } else if (s != shape_missing && column.texts++ == 0)
                     column.first_text = r;
             }
     });
@@ -362,31 +400,77 @@ std::vector<ColumnShape> column_shapes(const Table& table, std::size_t from_row,
             if (all[c].texts == 0)
                 all[c].first_text = part[c].first_text;
             all[c].numbers += part[c].numbers;
+            all[c].integers += part[c].integers;
             all[c].texts += part[c].texts;
         }
     return all;
 }
 
-// Sets import.header: the first row is a header when it has a text over a column whose other
-// cells are numbers, or when it has no number and some text. Answers the columns' shapes over
-// the data rows.
-std::vector<ColumnShape> find_header(const Table& table, char mark, CsvImport& import)
+// Whether the integers of the first row over numeric columns look like names rather than data:
+// all of them integers over columns whose numbers below are all fractions, or a run of years
+// (two or more integers from 1000 to 2999 rising by one step of at most 10).
+bool first_row_may_name(const Table& table, const std::vector<ColumnShape>& below, char mark,
+                        bool thousands)
 {
-    std::vector<ColumnShape> below = column_shapes(table, 1, mark);
+    RowReader reader(table, 0);
+    const std::vector<Cell>& first = reader.next();
+    bool over_fractions = true;
+    long integers = 0;
+    std::vector<long> years;
+    bool run = true;
+    for (std::size_t c = 0; c < table.width; ++c) {
+        const Shape s = table.shapes[c];
+        if (!is_number(s, mark, thousands) || below[c].numbers == 0)
+            continue;
+        if (s != shape_integer)
+            return false;
+        ++integers;
+        over_fractions = over_fractions && below[c].integers == 0;
+        const double v = value_of(first[c].view());
+        run = run && v >= 1000 && v <= 2999;
+        years.push_back(static_cast<long>(v));
+    }
+    if (integers == 0)
+        return false;
+    if (over_fractions)
+        return true;
+    if (!run || years.size() < 2)
+        return false;
+    const long step = years[1] - years[0];
+    if (step < 1 || step > 10)
+        return false;
+    for (std::size_t k = 2; k < years.size(); ++k)
+        if (years[k] - years[k - 1] != step)
+            return false;
+    return true;
+}
+
+// Sets import.header: the first row is a header when it has a text over a column whose other
+// cells are numbers, or when it has no number and some text; `header` says so instead unless it
+// is HeaderRow::find. `ambiguous` tells when the first row was taken for data but its numbers
+// may be names (first_row_may_name). Answers the columns' shapes over the data rows.
+std::vector<ColumnShape> find_header(const Table& table, char mark, bool thousands,
+                                     HeaderRow header, CsvImport& import, bool& ambiguous)
+{
+    std::vector<ColumnShape> below = column_shapes(table, 1, mark, thousands);
     bool text_over_numbers = false, no_number = true, some_text = false;
     for (std::size_t c = 0; c < table.width; ++c) {
         const Shape s = table.shapes[c];
-        const bool text = !is_number(s, mark) && s != shape_missing;
+        const bool text = !is_number(s, mark, thousands) && s != shape_missing;
         some_text = some_text || text;
-        no_number = no_number && !is_number(s, mark);
+        no_number = no_number && !is_number(s, mark, thousands);
         text_over_numbers =
             text_over_numbers || (text && below[c].texts == 0 && below[c].numbers > 0);
     }
     import.header = text_over_numbers || (no_number && some_text);
+    ambiguous = header == HeaderRow::find && !import.header && table.lines.size() > 1 &&
+                first_row_may_name(table, below, mark, thousands);
+    if (header != HeaderRow::find)
+        import.header = header == HeaderRow::names;
     if (!import.header)
         for (std::size_t c = 0; c < table.width; ++c) {
             const Shape s = table.shapes[c];
-            if (is_number(s, mark)) {
+            if (is_number(s, mark, thousands)) {
                 ++below[c].numbers;
             } else if (s != shape_missing) {
                 ++below[c].texts;
@@ -396,61 +480,187 @@ std::vector<ColumnShape> find_header(const Table& table, char mark, CsvImport& i
     return below;
 }
 
+// The value of a number cell under the decimal mark: a point3 or comma3 cell whose mark is not
+// the decimal mark has its thousands grouped.
+double cell_value(std::string_view cell, Shape shape, char mark)
+{
+    if (is_grouped(shape) || (shape == shape_point3 && mark == ',') ||
+        (shape == shape_comma3 && mark == '.'))
+        return grouped_value_of(cell, mark);
+    return value_of(cell);
+}
+
+// The decimal mark and whether the other mark groups thousands, as the options give them or the
+// cells show them; the mark is 0 when the file cannot tell.
+struct Marks {
+    char mark = 0;
+    bool thousands = false;
+    bool grouping_question = false; // every comma number may group thousands ("1,234")
+};
+
+Marks decide_marks(const Table& table, const Choice& choice, const ImportOptions& options)
+{
+    const long points = table.counts[shape_point], commas = table.counts[shape_comma];
+    const long points3 = table.counts[shape_point3], commas3 = table.counts[shape_comma3];
+    Marks marks{options.decimal_mark, options.thousands, false};
+    if (marks.mark != 0 || choice.comma_or_columns)
+        return marks;
+    if (!options.thousands) {
+        if (points + points3 > 0 && commas + commas3 > 0)
+            return marks; // both marks in numbers
+        if (commas3 > 0 && commas == 0) {
+            marks.grouping_question = true; // "1,234" is 1.234 or 1234
+            return marks;
+        }
+        marks.mark = commas + commas3 > 0 ? ',' : '.';
+        return marks;
+    }
+    // With thousands grouped, a mark followed by other than three digits, or after the groups,
+    // is the decimal mark; failing that, the mark that appears groups.
+    const bool point_decimal = points > 0 || table.counts[shape_grouped_point] > 0;
+    const bool comma_decimal = commas > 0 || table.counts[shape_grouped_comma] > 0;
+    if (point_decimal != comma_decimal)
+        marks.mark = point_decimal ? '.' : ',';
+    else if (!point_decimal && (points3 > 0) != (commas3 > 0))
+        marks.mark = points3 > 0 ? ',' : '.';
+    else if (!point_decimal && points3 == 0)
+        marks.mark = '.'; // no mark at all: the grouping is by blanks or apostrophes
+    return marks;
+}
+
+// The first data rows as they are read: the values of the imported columns in their exact form.
+ImportPreview make_preview(const Table& table, const CsvImport& import,
+                           const std::vector<ImportedColumn>& columns)
+{
+    constexpr std::size_t shown_rows = 5;
+    ImportPreview preview;
+    preview.kept.assign(table.width, false);
+    preview.headings.resize(table.width);
+    RowReader reader(table, 0);
+    if (import.header) {
+        const std::vector<Cell>& names = reader.next();
+        for (std::size_t c = 0; c < table.width; ++c)
+            preview.headings[c] = as_utf8(names[c].view());
+    }
+    for (const ImportedColumn& column : columns) {
+        const auto c = static_cast<std::size_t>(column.position - 1);
+        preview.kept[c] = true;
+        preview.headings[c] = column.file_name;
+    }
+    const std::size_t first = import.header ? 1 : 0;
+    for (std::size_t r = first; r < table.lines.size() && r < first + shown_rows; ++r) {
+        const std::vector<Cell>& cells = reader.next();
+        std::vector<std::string>& row = preview.rows.emplace_back(table.width);
+        for (std::size_t c = 0; c < table.width; ++c) {
+            const Shape shape = table.shapes[r * table.width + c];
+            if (!preview.kept[c]) {
+                row[c] = as_utf8(cells[c].view());
+            } else if (shape != shape_missing) {
+                char text[64];
+                const double v = cell_value(cells[c].view(), shape, import.decimal_mark);
+                row[c].assign(text, std::to_chars(text, text + sizeof text, v).ptr);
+            }
+        }
+    }
+    return preview;
+}
+
+// The first cell of `shape`, for the question that names it.
+std::string first_cell_of(const Table& table, Shape shape)
+{
+    const auto at = std::find(table.shapes.begin(), table.shapes.end(), shape);
+    if (at == table.shapes.end())
+        return {};
+    const auto i = static_cast<std::size_t>(at - table.shapes.begin());
+    RowReader reader(table, i / table.width);
+    return std::string(reader.next()[i % table.width].view());
+}
+
 // The numeric columns with their values, NaN where one is missing; the others go to
-// import.skipped.
+// import.skipped. The numbers of all of them are converted in one pass over the rows, each row
+// split again.
 std::vector<ImportedColumn>
 numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvImport& import)
 {
+    const char mark = import.decimal_mark;
     const std::size_t first_row = import.header ? 1 : 0;
     const std::size_t rows = table.lines.size();
+    std::vector<std::string> headers(table.width);
+    if (import.header) {
+        RowReader reader(table, 0);
+        const std::vector<Cell>& names = reader.next();
+        for (std::size_t c = 0; c < table.width; ++c)
+            headers[c] = as_utf8(names[c].view());
+    }
     std::vector<ImportedColumn> columns;
+    std::vector<std::size_t> numeric; // the positions of the columns in `columns`
     for (std::size_t c = 0; c < table.width; ++c) {
         const ColumnShape& shape = shapes[c];
-        const std::string header = import.header ? as_utf8(table.cells[c].view()) : std::string();
+        if (shape.texts > 0 || shape.numbers == 0)
+            continue;
+        ImportedColumn& column = columns.emplace_back();
+        column.position = static_cast<int>(c + 1);
+        column.name = headers[c];
+        column.values.resize(rows - first_row);
+        numeric.push_back(c);
+    }
+    const std::size_t n = rows - first_row;
+    const std::size_t parts = columns.empty() ? 1 : part_count(n * columns.size());
+    // By part and column: the missing cells, and the first row with a value beyond the range of
+    // a double, plus one (0 for none).
+    std::vector<long> missing(parts * columns.size());
+    std::vector<std::size_t> bad_row(parts * columns.size());
+    if (!columns.empty() && n > 0)
+        parallel_for(n, parts, [&](std::size_t from, std::size_t to, std::size_t part) {
+            if (from == to)
+                return;
+            RowReader reader(table, first_row + from);
+            for (std::size_t r = first_row + from; r < first_row + to; ++r) {
+                const std::vector<Cell>& cells = reader.next();
+                for (std::size_t k = 0; k < columns.size(); ++k) {
+                    const std::size_t c = numeric[k];
+                    const Shape shape = table.shapes[r * table.width + c];
+                    double& v = columns[k].values[r - first_row];
+                    if (shape == shape_missing) {
+                        v = std::numeric_limits<double>::quiet_NaN();
+                        ++missing[part * columns.size() + k];
+                    } else if (v = cell_value(cells[c].view(), shape, mark);
+                               std::isnan(v) && bad_row[part * columns.size() + k] == 0) {
+                        bad_row[part * columns.size() + k] = r + 1;
+                    }
+                }
+            }
+        });
+    std::vector<ImportedColumn> kept;
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < table.width; ++c) {
+        const ColumnShape& shape = shapes[c];
         SkippedColumn skipped{static_cast<int>(c + 1),
-                              header.empty() ? c_format("colonna %zu", c + 1) : header, 0};
-        if (shape.texts > 0 || shape.numbers == 0) {
+                              headers[c].empty() ? c_format("colonna %zu", c + 1) : headers[c], 0};
+        if (k == columns.size() || numeric[k] != c) {
             if (shape.numbers > shape.texts)
                 skipped.line = table.lines[shape.first_text];
             // A column with nothing in it and no name says nothing worth a word.
-            if (shape.numbers > 0 || shape.texts > 0 || !header.empty())
+            if (shape.numbers > 0 || shape.texts > 0 || !headers[c].empty())
                 import.skipped.push_back(skipped);
             continue;
         }
-        ImportedColumn column;
-        column.position = static_cast<int>(c + 1);
-        column.name = header;
-        column.values.resize(rows - first_row);
-        std::array<long, max_parts> missing{};
-        // Each part's first row with a value beyond the range of a double, plus one; 0 for none.
-        std::array<std::size_t, max_parts> bad_row{};
-        parallel_for(rows - first_row, part_count(rows - first_row),
-                     [&](std::size_t from, std::size_t to, std::size_t part) {
-                         long missed = 0;
-                         for (std::size_t r = first_row + from; r < first_row + to; ++r) {
-                             const std::size_t i = r * table.width + c;
-                             double& v = column.values[r - first_row];
-                             if (table.shapes[i] == shape_missing) {
-                                 v = std::numeric_limits<double>::quiet_NaN();
-                                 ++missed;
-                             } else if (v = value_of(table.cells[i].view()); std::isnan(v)) {
-                                 bad_row[part] = r + 1;
-                                 break;
-                             }
-                         }
-                         missing[part] = missed;
-                     });
-        for (std::size_t t = 0; t < max_parts; ++t) {
-            column.missing += missing[t];
-            if (bad_row[t] != 0 && skipped.line == 0)
-                skipped.line = table.lines[bad_row[t] - 1];
+        ImportedColumn& column = columns[k];
+        for (std::size_t t = 0; t < parts; ++t) {
+            column.missing += missing[t * columns.size() + k];
+            if (bad_row[t * columns.size() + k] != 0 && skipped.line == 0)
+                skipped.line = table.lines[bad_row[t * columns.size() + k] - 1];
         }
-        if (skipped.line != 0)
+        ++k;
+        if (skipped.line != 0) {
+            skipped.out_of_range = true;
             import.skipped.push_back(skipped);
-        else
-            columns.push_back(std::move(column));
+            std::vector<double>().swap(column.values);
+        } else {
+            kept.push_back(std::move(column));
+        }
     }
-    return columns;
+    return kept;
 }
 
 // Applies the missing-value policy to `columns` (NaN for a missing value) and counts in
@@ -521,19 +731,26 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
     return {};
 }
 
-// File names from the header, else by position; a name taken earlier gets a number.
+// File names from the header, else by position; a name taken earlier gets a number, the next
+// one its base has not yet given, so that naming stays linear in the number of columns.
 void name_files(std::vector<ImportedColumn>& columns)
 {
-    std::vector<std::string> taken;
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> next_number;
+    taken.reserve(columns.size());
     for (ImportedColumn& column : columns) {
         std::string base = safe_name(column.name);
         if (base.empty())
             base = c_format("COL%d", column.position);
         std::string chosen = base;
-        for (int k = 2; std::find(taken.begin(), taken.end(), chosen) != taken.end(); ++k)
-            chosen = c_format("%s_%d", base.c_str(), k);
-        taken.push_back(chosen);
+        if (taken.contains(chosen)) {
+            int& k = next_number.try_emplace(base, 2).first->second;
+            do
+                chosen = c_format("%s_%d", base.c_str(), k++);
+            while (taken.contains(chosen));
+        }
         column.file_name = chosen + ".DAT";
+        taken.insert(std::move(chosen));
     }
 }
 
@@ -568,31 +785,67 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
         return failure(c_format("Il file %s è troppo grande per essere importato", file));
 
     const Choice choice = choose_separator(text, options.decimal_mark);
-    Tokenizer tokens(text, choice.separator); // owns the unescaped cells of the table
+    Tokenizer tokens(text, choice.separator);
     Table table;
     if (std::string problem = read_table(text, choice, tokens, file, table); !problem.empty())
         return failure(std::move(problem));
 
     CsvImport import;
     import.separator = choice.separator;
-    char mark = options.decimal_mark;
-    if (mark == 0) {
-        if (choice.comma_or_columns || (table.points > 0 && table.commas > 0)) {
-            import.status = ImportStatus::decimal_ambiguous;
-            return import;
+    import.grouping_seen = table.counts[shape_point3] + table.counts[shape_comma3] +
+                               table.counts[shape_grouped_point] +
+                               table.counts[shape_grouped_comma] +
+                               table.counts[shape_grouped_either] >
+                           0;
+    const Marks marks = decide_marks(table, choice, options);
+    if (marks.mark == 0) {
+        import.status = ImportStatus::decimal_ambiguous;
+        if (marks.grouping_question) {
+            import.grouping_ambiguous = true;
+            import.ambiguous_cell = first_cell_of(table, shape_comma3);
+            import.problem = c_format("Il file %s non permette di stabilire se in %s la virgola "
+                                      "separa i decimali o le migliaia",
+                                      file, import.ambiguous_cell.c_str());
+        } else {
+            import.problem =
+                c_format("Il file %s non permette di stabilire il separatore dei decimali", file);
         }
-        mark = table.commas > 0 ? ',' : '.';
+        // Whatever the mark, the header may be in question too: both are asked at once.
+        for (const char candidate : {'.', ','}) {
+            CsvImport trial;
+            bool ambiguous = false;
+            find_header(table, candidate, options.thousands, options.header, trial, ambiguous);
+            import.header_ambiguous = import.header_ambiguous || ambiguous;
+        }
+        return import;
     }
+    const char mark = marks.mark;
+    const bool thousands = marks.thousands;
     import.decimal_mark = mark;
+    import.thousands = thousands;
 
-    const std::vector<ColumnShape> shapes = find_header(table, mark, import);
+    bool header_ambiguous = false;
+    const std::vector<ColumnShape> shapes =
+        find_header(table, mark, thousands, options.header, import, header_ambiguous);
+    if (header_ambiguous) {
+        import.status = ImportStatus::header_ambiguous;
+        import.header_ambiguous = true;
+        import.problem = c_format("Il file %s non permette di stabilire se la prima riga contiene "
+                                  "i nomi delle colonne",
+                                  file);
+        return import;
+    }
     import.data_rows = static_cast<long>(table.lines.size()) - (import.header ? 1 : 0);
     std::vector<ImportedColumn> columns = numeric_columns(table, shapes, import);
     if (columns.empty()) {
         std::string problem = c_format("Il file %s non ha colonne numeriche", file);
         for (const SkippedColumn& column : import.skipped)
             if (column.line != 0) {
-                c_append(problem, ": nella colonna %s, riga %ld, un valore non è un numero",
+                c_append(problem,
+                         column.out_of_range
+                             ? ": nella colonna %s, riga %ld, un valore è fuori dall'intervallo "
+                               "dei numeri"
+                             : ": nella colonna %s, riga %ld, un valore non è un numero",
                          column.name.c_str(), column.line);
                 break;
             }
@@ -602,6 +855,7 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
         !problem.empty())
         return failure(std::move(problem));
     name_files(columns);
+    import.preview = make_preview(table, import, columns);
     import.columns = std::move(columns);
     import.status = ImportStatus::imported;
     return import;
@@ -622,11 +876,22 @@ std::string import_summary(const CsvImport& import, const std::string& source,
         c_append(text, " (%ld %s%s).", length, length == 1 ? "valore" : "valori",
                  written.size() == 1 ? "" : " ciascuno");
     }
-    if (!import.skipped.empty()) {
-        text += import.skipped.size() == 1 ? "\nColonna non numerica tralasciata: "
-                                           : "\nColonne non numeriche tralasciate: ";
-        for (std::size_t i = 0; i < import.skipped.size(); ++i)
-            text += (i ? ", " : "") + column_label(import.skipped[i]);
+    for (const bool out_of_range : {false, true}) {
+        std::vector<const SkippedColumn*> listed;
+        for (const SkippedColumn& column : import.skipped)
+            if (column.out_of_range == out_of_range)
+                listed.push_back(&column);
+        if (listed.empty())
+            continue;
+        if (out_of_range)
+            text += listed.size() == 1
+                        ? "\nColonna tralasciata per un valore fuori dall'intervallo dei numeri: "
+                        : "\nColonne tralasciate per un valore fuori dall'intervallo dei numeri: ";
+        else
+            text += listed.size() == 1 ? "\nColonna non numerica tralasciata: "
+                                       : "\nColonne non numeriche tralasciate: ";
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            text += (i ? ", " : "") + column_label(*listed[i]);
         text += '.';
     }
     if (import.missing > 0) {
@@ -643,6 +908,11 @@ std::string import_summary(const CsvImport& import, const std::string& source,
                      import.rows_left_out);
         text += '.';
     }
+    // Interpolation that still leaves out most rows (columns whose values begin late or end
+    // early) is said aloud: the series may cover much less than the file.
+    if (import.policy == MissingPolicy::interpolate && 2 * import.rows_left_out > import.data_rows)
+        c_append(text, "\nAttenzione: sono state tralasciate %ld righe su %ld, più della metà.",
+                 import.rows_left_out, import.data_rows);
     return text;
 }
 

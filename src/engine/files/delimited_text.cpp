@@ -91,7 +91,8 @@ Reading try_reading(std::string_view text, char separator)
         // The first row may be a header: it counts for the share only when it is all there is.
         if (counts.size() == 1) {
             const bool all_text = std::all_of(cells.begin(), cells.end(), [](const Cell& c) {
-                return classify(c.view()) == shape_text;
+                const Shape s = classify(c.view());
+                return s == shape_text || is_grouped(s);
             });
             reading.header_cells = n >= 2 && all_text ? n : 0;
             continue;
@@ -100,7 +101,7 @@ Reading try_reading(std::string_view text, char separator)
             const Shape s = classify(c.view());
             if (s != shape_missing)
                 ++present;
-            if (s != shape_missing && s != shape_text)
+            if (s != shape_missing && s != shape_text && !is_grouped(s))
                 ++numeric;
         }
     }
@@ -110,7 +111,7 @@ Reading try_reading(std::string_view text, char separator)
         for (const Cell& c : cells) {
             const Shape s = classify(c.view());
             present += s != shape_missing;
-            numeric += s != shape_missing && s != shape_text;
+            numeric += s != shape_missing && s != shape_text && !is_grouped(s);
         }
     }
     reading.rows = static_cast<long>(counts.size());
@@ -138,6 +139,90 @@ Reading try_reading(std::string_view text, char separator)
 
 } // namespace
 
+namespace {
+
+// The length of the group separator at p: '.', ',', ' ', '\'' (one byte), a no-break space
+// (U+00A0), a narrow no-break space (U+202F) or a right single quote (U+2019) in UTF-8; 0 for
+// anything else.
+std::size_t separator_length(const char* p, const char* end)
+{
+    const auto n = static_cast<std::size_t>(end - p);
+    if (n == 0)
+        return 0;
+    if (*p == '.' || *p == ',' || *p == ' ' || *p == '\'')
+        return 1;
+    if (n >= 2 && p[0] == '\xC2' && p[1] == '\xA0')
+        return 2;
+    if (n >= 3 && p[0] == '\xE2' && p[1] == '\x80' && (p[2] == '\xAF' || p[2] == '\x99'))
+        return 3;
+    return 0;
+}
+
+// A number with grouped digits: sign, one to three digits, then groups of a separator and three
+// digits (the same separator every time), then at most a decimal mark ('.' or ',', not the
+// separator) and digits. `digits` gets the number with the separators dropped and a point for
+// the mark; `separator` the first byte of the separator, `mark` the decimal mark or 0.
+struct Grouped {
+    std::string digits;
+    std::string_view separator;
+    char mark = 0;
+    int groups = 0;
+};
+
+bool parse_grouped(std::string_view cell, Grouped& out)
+{
+    const char* p = cell.data();
+    const char* const end = p + cell.size();
+    if (p != end && (*p == '+' || *p == '-')) {
+        if (*p == '-')
+            out.digits += '-';
+        ++p;
+    }
+    int lead = 0;
+    while (p != end && is_digit(*p) && lead < 4)
+        out.digits += *p++, ++lead;
+    if (lead == 0 || lead > 3)
+        return false;
+    for (;;) {
+        const std::size_t length = separator_length(p, end);
+        if (length == 0 || static_cast<std::size_t>(end - p) < length + 3)
+            break;
+        const std::string_view separator(p, length);
+        if (!out.separator.empty() && separator != out.separator)
+            break;
+        if (!is_digit(p[length]) || !is_digit(p[length + 1]) || !is_digit(p[length + 2]) ||
+            (p + length + 3 != end && is_digit(p[length + 3])))
+            break;
+        out.separator = separator;
+        out.digits.append(p + length, 3);
+        p += length + 3;
+        ++out.groups;
+    }
+    if (out.groups == 0)
+        return false;
+    if (p != end && (*p == '.' || *p == ',') && std::string_view(p, 1) != out.separator) {
+        out.mark = *p++;
+        out.digits += '.';
+        const char* const first = p;
+        while (p != end && is_digit(*p))
+            out.digits += *p++;
+        if (p == first)
+            return false;
+    }
+    return p == end;
+}
+
+} // namespace
+
+double grouped_value_of(std::string_view cell, char mark)
+{
+    Grouped g;
+    if (!parse_grouped(cell, g) || g.separator == std::string_view(&mark, 1) ||
+        (g.mark != 0 && g.mark != mark))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value_of(g.digits);
+}
+
 Shape classify(std::string_view cell)
 {
     const char* p = cell.data();
@@ -158,6 +243,7 @@ Shape classify(std::string_view cell)
     }
     if (digits == 0)
         return is_missing_marker(cell) ? shape_missing : shape_text;
+    const char* const mantissa_end = p;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         if (p != end && (*p == '+' || *p == '-'))
@@ -167,13 +253,52 @@ Shape classify(std::string_view cell)
         while (p != end && is_digit(*p))
             ++p;
     }
-    return p == end ? shape : shape_text;
+    if (p != end) {
+        Grouped g;
+        if (!parse_grouped(cell, g))
+            return shape_text;
+        // "1,234,567" groups by commas, so its decimal mark is a point.
+        const char decimal = g.mark != 0          ? g.mark
+                             : g.separator == "." ? ','
+                             : g.separator == "," ? '.'
+                                                  : 0;
+        return decimal == '.'   ? shape_grouped_point
+               : decimal == ',' ? shape_grouped_comma
+                                : shape_grouped_either;
+    }
+    // One to three digits, the mark and three digits, no exponent: also a thousands separator.
+    if ((shape == shape_point || shape == shape_comma) && mantissa_end == end) {
+        const char* start = cell.data() + (*cell.data() == '+' || *cell.data() == '-');
+        const auto before = static_cast<std::size_t>(end - start) - 4;
+        if (end - start >= 5 && end - start <= 7 &&
+            start[before] == (shape == shape_point ? '.' : ','))
+            return shape == shape_point ? shape_point3 : shape_comma3;
+    }
+    return shape;
 }
 
-bool is_number(Shape shape, char mark)
+bool is_number(Shape shape, char mark, bool thousands)
 {
-    return shape == shape_integer || (shape == shape_point && mark == '.') ||
-           (shape == shape_comma && mark == ',');
+    switch (shape) {
+    case shape_integer:
+        return true;
+    case shape_grouped_point:
+        return thousands && mark == '.';
+    case shape_grouped_comma:
+        return thousands && mark == ',';
+    case shape_grouped_either:
+        return thousands;
+    case shape_point:
+        return mark == '.';
+    case shape_comma:
+        return mark == ',';
+    case shape_point3:
+        return mark == '.' || thousands;
+    case shape_comma3:
+        return mark == ',' || thousands;
+    default:
+        return false;
+    }
 }
 
 double value_of(std::string_view cell)

@@ -18,7 +18,30 @@ struct Cell {
     std::string_view view() const { return {data, size}; }
 };
 
-enum Shape : std::uint8_t { shape_missing, shape_integer, shape_point, shape_comma, shape_text };
+// point3 and comma3 are the numbers of one to three digits, the mark and three digits ("1.234",
+// "-12,500"): a decimal point or comma, or a thousands separator. The grouped shapes are numbers
+// written with digit grouping that no decimal mark alone reads: grouped_point ones have a
+// decimal point or are grouped by commas ("1,234.5", "1,234,567"), grouped_comma ones a decimal
+// comma or points ("1.234,5", "1.234.567"), grouped_either ones neither ("1 234", "1'234").
+enum Shape : std::uint8_t {
+    shape_missing,
+    shape_integer,
+    shape_point,
+    shape_comma,
+    shape_text,
+    shape_point3,
+    shape_comma3,
+    shape_grouped_point,
+    shape_grouped_comma,
+    shape_grouped_either,
+};
+inline constexpr std::size_t shape_count = 10;
+
+inline bool is_grouped(Shape shape)
+{
+    return shape == shape_grouped_point || shape == shape_grouped_comma ||
+           shape == shape_grouped_either;
+}
 
 // The position after the line end at p (CR LF, LF or CR alone), p when there is none.
 const char* skip_line_end(const char* p, const char* end);
@@ -44,6 +67,10 @@ class Tokenizer {
         }
         trim_tab_ = separator != '\t';
     }
+
+    // Drops the copies of the quoted cells read so far, which the cells of earlier records
+    // point into.
+    void clear_copies() { unescaped_.clear(); }
 
     // Appends the next record that is not a blank line to `cells` and answers its number of
     // cells; -1 at the end of the text or when a quote is left open (failed() tells which).
@@ -187,16 +214,23 @@ inline char upper(char c)
 bool equal_no_case(std::string_view a, std::string_view b);
 
 // What a cell holds: nothing or a missing-value marker, an integer, a number with a decimal
-// point or comma (an optional sign, digits with at most one mark, an optional exponent), or
-// anything else.
+// point or comma (an optional sign, digits with at most one mark, an optional exponent), a
+// number with grouped digits, or anything else.
 Shape classify(std::string_view cell);
 
-// Whether a cell of that shape is a number when `mark` is the decimal mark.
-bool is_number(Shape shape, char mark);
+// Whether a cell of that shape is a number when `mark` is the decimal mark and, with
+// `thousands`, the digits of the integer part may be grouped in threes by one separator (the
+// other mark, a blank, a no-break space, an apostrophe).
+bool is_number(Shape shape, char mark, bool thousands);
 
 // The value of a cell that classify() found a number (a comma decimal mark read as a point).
 // Answers NaN when it is beyond the range of a double.
 double value_of(std::string_view cell);
+
+// The value of a number with grouped digits under `mark` (point3, comma3 with the other mark, or
+// a grouped shape that is a number under `mark`): its digits without the separators. NaN beyond
+// the range of a double.
+double grouped_value_of(std::string_view cell, char mark);
 
 struct Choice {
     char separator = 0;

@@ -3,6 +3,7 @@
 // file as it was.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,5 +34,27 @@ struct FileContents {
 // that may not be written) leaves every old file as it was and no temporary file behind. Answers
 // the index of the first file that could not be written, or -1 when all are in place.
 int replace_files(std::span<const FileContents> files);
+
+// Receives a file's contents piece by piece; answers false when the piece could not be written.
+using ContentsWriter = std::function<bool(std::string_view piece)>;
+
+// One file of a set whose contents are produced while it is written, so that they need not be
+// held whole: `produce` hands every piece in order to the writer it is given and answers false
+// when the writer did (or when it could not produce them).
+struct FileProducer {
+    std::string path;
+    std::function<bool(const ContentsWriter& write)> produce;
+};
+
+// replace_files for contents produced piece by piece. `written(i)`, when given, is called once
+// file i is complete under its temporary name.
+int replace_files(std::span<const FileProducer> files,
+                  const std::function<void(std::size_t)>& written = {});
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every set being replaced before
+// the signal ends the process as it would have (a set whose files are all written and are being
+// put in place is put in place wholly first). A signal the process ignores or handles otherwise
+// is left alone. The program calls it once at start-up.
+void remove_pending_files_on_signals();
 
 } // namespace quilmor

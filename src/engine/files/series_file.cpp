@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -414,28 +415,61 @@ SeriesFilePair load_series_file_pair(const std::string& first, const std::string
     return pair;
 }
 
-std::string series_file_text(const double* values, int count)
+void append_series_line(std::string& text, double value, SeriesNumberForm form)
+{
+    // "%f" of the largest double takes 309 digits, a sign, a point and six decimals.
+    char buffer[400];
+    const auto result =
+        form == SeriesNumberForm::exact && std::isfinite(value)
+            ? std::to_chars(buffer, buffer + sizeof buffer, value)
+            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    text.append(buffer, result.ptr);
+    text.append("\r\n", 2);
+}
+
+std::string series_file_text(const double* values, int count, SeriesNumberForm form)
 {
     std::string text;
     if (count <= 0)
         return text;
     text.reserve(static_cast<size_t>(count) * 14);
-    // "%f" of the largest double takes 309 digits, a sign, a point and six decimals.
-    char buffer[400];
-    for (int i = 0; i < count; ++i) {
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, values[i], std::chars_format::fixed, 6);
-        text.append(buffer, result.ptr);
-        text.append("\r\n", 2);
-    }
+    for (int i = 0; i < count; ++i)
+        append_series_line(text, values[i], form);
     return text;
 }
 
-bool write_series_file(const std::string& name, const double* values, int count)
+bool write_series_file(const std::string& name, const double* values, int count,
+                       SeriesNumberForm form)
 {
     if (count <= 0)
         return true;
-    return replace_file(name, series_file_text(values, count));
+    return replace_file(name, series_file_text(values, count, form));
+}
+
+int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm form,
+                       const std::function<void(std::size_t)>& written)
+{
+    std::vector<FileProducer> files;
+    files.reserve(series.size());
+    for (const SeriesToWrite& one : series) {
+        const std::span<const double> values = one.values;
+        files.push_back({one.name, [values, form](const ContentsWriter& write) {
+                             // About 64 KiB of text at a time.
+                             constexpr std::size_t piece_values = 2048;
+                             std::string text;
+                             text.reserve(piece_values * 32);
+                             for (std::size_t i = 0; i < values.size(); i += piece_values) {
+                                 text.clear();
+                                 const std::size_t end = std::min(values.size(), i + piece_values);
+                                 for (std::size_t k = i; k < end; ++k)
+                                     append_series_line(text, values[k], form);
+                                 if (!write(text))
+                                     return false;
+                             }
+                             return true;
+                         }});
+    }
+    return replace_files(files, written);
 }
 
 } // namespace quilmor

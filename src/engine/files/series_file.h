@@ -4,6 +4,8 @@
 // against.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,19 +105,42 @@ struct SeriesFilePair {
 SeriesFilePair load_series_file_pair(const std::string& first, const std::string& second,
                                      SeriesFileWarnings* warnings);
 
-// The bytes of the series file of values[0 .. count-1]: each with "%f" in the C locale and a
-// CR LF line end (a value that is not finite as "inf", "-inf", "nan" or "-nan"); empty for a
-// count of 0 or less.
-std::string series_file_text(const double* values, int count);
+// How a series file writes its values, each followed by CR LF, in the C locale.
+enum class SeriesNumberForm {
+    // "%f": six decimals ("0.000000" for 1.5e-7), the form of every series file by default.
+    fixed,
+    // The shortest text that reads back to the same double (std::to_chars: "1.5e-07",
+    // "0.1234567890123"); the values that are not finite as "%f" writes them.
+    exact,
+};
 
-// Writes values[0 .. count-1] as a series file, each with "%f" in the C locale and a CR LF line
-// end, replacing `name` safely. Answers false when the file could not be written (the old file
-// is then left as it was); a count of 0 or less writes nothing and answers true.
-bool write_series_file(const std::string& name, const double* values, int count);
+// Appends `value` in `form` and its CR LF line end to `text`.
+void append_series_line(std::string& text, double value, SeriesNumberForm form);
 
-// The contents write_series_file writes for the same values (empty for a count of 0 or less),
-// for a caller that must hold them before it writes any file. Throws std::bad_alloc when they
-// cannot be held.
-std::string series_file_text(const double* values, int count);
+// Writes values[0 .. count-1] as a series file, each in `form` with a CR LF line end, replacing
+// `name` safely. Answers false when the file could not be written (the old file is then left
+// as it was); a count of 0 or less writes nothing and answers true.
+bool write_series_file(const std::string& name, const double* values, int count,
+                       SeriesNumberForm form = SeriesNumberForm::fixed);
+
+// One series file of a set.
+struct SeriesToWrite {
+    std::string name;
+    std::span<const double> values;
+};
+
+// Writes every series of `series` as write_series_file would, all together or none
+// (replace_files): a failure anywhere leaves every old file as it was. The text of a file is made
+// while it is written, a piece at a time, so it is never held whole. `written(i)`, when given, is
+// called once series i is written. Answers the index of the first series that could not be
+// written, -1 when all are in place.
+int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm form,
+                       const std::function<void(std::size_t)>& written = {});
+
+// The contents write_series_file writes for the same values in `form` (empty for a count of 0
+// or less), for a caller that must hold them before it writes any file. Throws std::bad_alloc
+// when they cannot be held.
+std::string series_file_text(const double* values, int count,
+                             SeriesNumberForm form = SeriesNumberForm::fixed);
 
 } // namespace quilmor

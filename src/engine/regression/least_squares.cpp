@@ -256,11 +256,15 @@ LeastSquaresFit fit_in(const DesignColumn& y, const std::vector<DesignColumn>& c
     const Matrix<T> unpivoted = pivoted.colsPermutation() * (r_inverse * r_inverse.transpose()) *
                                 pivoted.colsPermutation().transpose();
     fit.inverse_products.resize(p * p);
+    fit.scaled_inverse_products.resize(p * p);
     for (std::size_t a = 0; a < p; ++a)
-        for (std::size_t c = 0; c < p; ++c)
-            fit.inverse_products[a * p + c] = static_cast<double>(
-                unpivoted(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(c)) *
-                static_cast<T>(scales[a]) * static_cast<T>(scales[c]));
+        for (std::size_t c = 0; c < p; ++c) {
+            const T scaled = unpivoted(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(c));
+            fit.scaled_inverse_products[a * p + c] = static_cast<double>(scaled);
+            fit.inverse_products[a * p + c] =
+                static_cast<double>(scaled * static_cast<T>(scales[a]) * static_cast<T>(scales[c]));
+        }
+    fit.scales = scales;
     return fit;
 }
 

@@ -34,8 +34,13 @@ struct LeastSquaresFit {
     int rank = 0;
     // Refinement steps taken after the first solution.
     int refinement_steps = 0;
-    std::vector<double> coefficients;        // beta, one per regressor column
-    std::vector<double> inverse_products;    // (X'X)^-1, p x p row-major
+    std::vector<double> coefficients;     // beta, one per regressor column
+    std::vector<double> inverse_products; // (X'X)^-1, p x p row-major
+    // The same without the columns' units: (X_s'X_s)^-1 for X_s = X D, D = diag(scales), so that
+    // (X'X)^-1 = D (X_s'X_s)^-1 D; finite for regressors of any magnitude, where the entries of
+    // (X'X)^-1 overflow or vanish for regressors beyond about 1e+-154.
+    std::vector<double> scaled_inverse_products;
+    std::vector<double> scales;              // the columns' equilibrating powers of two
     std::vector<double> fitted;              // X beta, N values
     std::vector<double> residuals;           // y - X beta, N values
     long double residual_sum_of_squares = 0; // sum of the squared residuals

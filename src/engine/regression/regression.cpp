@@ -137,29 +137,85 @@ void compute_variable_matrices(RegressionResult& r, const std::vector<DesignColu
 
 // The parameters from the fit: s^2, the adjusted R^2 of the report, standard errors, t ratios
 // and the correlations of the estimates, all from V = s^2 (X'X)^-1.
-void set_parameters(RegressionResult& r, LeastSquaresFit& fit)
+// V is taken apart as s^2 D (X_s'X_s)^-1 D, D the columns' powers of two, so that neither a
+// tiny nor a huge regressor overflows or underflows its entries; the correlations of the
+// estimates do not depend on s or D at all.
+void set_parameters(RegressionResult& r, LeastSquaresFit& fit, const DesignColumn& y)
 {
     const std::size_t p = static_cast<std::size_t>(r.regressors);
-    r.residual_variance = static_cast<double>(
-        fit.residual_sum_of_squares / static_cast<long double>(r.observations - r.regressors));
+    const long double variance =
+        fit.residual_sum_of_squares / static_cast<long double>(r.observations - r.regressors);
+    r.residual_variance = static_cast<double>(variance);
     r.adjusted_r_squared = 1.0 - r.residual_variance / r.statistics[0].variance;
+    long double y_squares = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(r.observations); ++i)
+        y_squares += static_cast<long double>(y.at(i)) * y.at(i);
+    const long double tolerance = rank_tolerance(r.observations, r.regressors);
+    r.exact_fit = fit.residual_sum_of_squares <= tolerance * tolerance * y_squares;
     r.coefficients = std::move(fit.coefficients);
     r.fitted = std::move(fit.fitted);
     r.residuals = std::move(fit.residuals);
-    std::vector<double> v(p * p);
-    for (std::size_t i = 0; i < p * p; ++i)
-        v[i] = r.residual_variance * fit.inverse_products[i];
+    const long double sd = std::sqrt(variance);
+    const std::vector<double>& scaled = fit.scaled_inverse_products;
     r.standard_errors.resize(p);
     r.t_ratios.resize(p);
     for (std::size_t j = 0; j < p; ++j) {
-        r.standard_errors[j] = std::sqrt(v[j * p + j]);
+        r.standard_errors[j] = static_cast<double>(
+            sd * std::sqrt(static_cast<long double>(scaled[j * p + j])) * fit.scales[j]);
         r.t_ratios[j] = r.coefficients[j] / r.standard_errors[j];
     }
     r.parameter_correlation.resize(p * p);
     for (std::size_t a = 0; a < p; ++a)
         for (std::size_t b = 0; b < p; ++b)
-            r.parameter_correlation[a * p + b] =
-                v[a * p + b] / std::sqrt(v[a * p + a] * v[b * p + b]);
+            r.parameter_correlation[a * p + b] = static_cast<double>(
+                scaled[a * p + b] /
+                std::sqrt(static_cast<long double>(scaled[a * p + a]) * scaled[b * p + b]));
+}
+
+// Each series longer than N, with its length, and the longest length.
+void note_lengths(RegressionResult& r, const RegressionSeries& dependent,
+                  const std::vector<RegressionSeries>& others)
+{
+    const auto note = [&](const RegressionSeries& s) {
+        const int length = static_cast<int>(std::min<std::size_t>(s.values.size(), 0x7fffffff));
+        r.longest_series = std::max(r.longest_series, length);
+        if (length > r.observations) {
+            r.shortened_series.push_back(s.name);
+            r.shortened_lengths.push_back(length);
+        }
+    };
+    note(dependent);
+    for (const RegressionSeries& s : others)
+        note(s);
+}
+
+// The series among the columns whose mean is not finite: with the exact mean of
+// compute_statistics, exactly those holding an infinity or a non-number.
+std::vector<std::string> series_not_finite(const RegressionResult& r,
+                                           const std::vector<DesignColumn>& columns)
+{
+    std::vector<std::string> names;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].kind == DesignColumn::Kind::values && !std::isfinite(r.statistics[c].mean))
+            names.push_back(r.names[c]);
+    return names;
+}
+
+std::string listed(const std::vector<std::string>& names, const std::vector<int>& lengths,
+                   std::size_t most)
+{
+    std::string out;
+    const std::size_t shown = std::min(most, names.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            out += ", ";
+        out += names[i];
+        if (i < lengths.size())
+            out += " (" + std::to_string(lengths[i]) + " valori)";
+    }
+    if (names.size() > shown)
+        out += " e altre " + std::to_string(names.size() - shown);
+    return out;
 }
 
 } // namespace
@@ -195,6 +251,7 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
         shortest = std::min(shortest, s.values.size());
     const int n = static_cast<int>(std::min<std::size_t>(shortest, 0x7fffffff));
     r.observations = n;
+    note_lengths(r, dependent, others);
     r.regressors = p;
     r.intercept_column = options.intercept ? 1 : -1;
     r.first_parameter = options.intercept ? 0 : 1;
@@ -212,6 +269,11 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
         return r;
     }
 
+    r.non_finite_series = series_not_finite(r, columns);
+    if (!r.non_finite_series.empty()) {
+        r.outcome = RegressionOutcome::non_finite_values;
+        return r;
+    }
     const std::vector<DesignColumn> regressors(columns.begin() + 1, columns.end());
     LeastSquaresFit fit = fit_least_squares(columns[0], regressors, rows);
     r.rank = fit.rank;
@@ -219,11 +281,30 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
         r.outcome = RegressionOutcome::multicollinearity;
         return r;
     }
-    set_parameters(r, fit);
+    set_parameters(r, fit, columns[0]);
     r.inference = compute_inference(r, columns[0]);
     step(progress);
     r.outcome = RegressionOutcome::fitted;
     return r;
+}
+
+std::string non_finite_values_message(const RegressionResult& r)
+{
+    const std::size_t count = r.non_finite_series.size();
+    return std::string(count == 1 ? "La serie " : "Le serie ") +
+           listed(r.non_finite_series, {}, 10) +
+           (count == 1 ? " contiene valori non finiti (inf o nan)"
+                       : " contengono valori non finiti (inf o nan)") +
+           ": la regressione non è stata stimata";
+}
+
+std::string different_lengths_message(const RegressionResult& r)
+{
+    if (r.shortened_series.empty())
+        return {};
+    return "Le serie hanno lunghezze diverse: la regressione usa le prime " +
+           std::to_string(r.observations) + " osservazioni di ciascuna.\nPiù lunghe: " +
+           listed(r.shortened_series, r.shortened_lengths, 10);
 }
 
 } // namespace quilmor

@@ -30,6 +30,7 @@ enum class RegressionOutcome {
     too_few_observations, // p >= N: nothing computed, nothing to write
     correlation_only,     // statistics and variable matrices only, as asked
     multicollinearity,    // numerical rank of X below p: statistics and variable matrices only
+    non_finite_values,    // a series holds inf or nan: statistics and variable matrices only
     fitted,               // the whole regression
 };
 
@@ -83,6 +84,17 @@ struct RegressionResult {
     std::vector<double> parameter_correlation; // p x p, row-major
     RegressionInference inference;
     int rank = 0; // numerical rank of X (see rank_tolerance in least_squares.h)
+    // The residuals are zero to rounding (their norm at most rank_tolerance(N, p) times that of
+    // y): the t ratios, the F test, the p-values, Durbin-Watson, the log-likelihood, AIC, BIC and
+    // the Ljung-Box test measure rounding noise and are reported as not defined.
+    bool exact_fit = false;
+    // The length of the longest series (N when all are as long), and each series longer than N
+    // with its length, in column order: the regression used their first N values only.
+    int longest_series = 0;
+    std::vector<std::string> shortened_series;
+    std::vector<int> shortened_lengths;
+    // The series holding an infinity or a non-number, for the outcome non_finite_values.
+    std::vector<std::string> non_finite_series;
     // The dates of the N rows when every series had a calendar of one frequency and the rows are
     // the dates they all share (none: the rows are the series' first N values).
     std::optional<Calendar> row_dates;
@@ -103,8 +115,11 @@ std::vector<std::string> regression_column_names(const std::string& dependent,
 
 // Fits y = dependent on the intercept, trend and `others` by ordinary least squares from an
 // orthogonal factorisation of the data (fit_least_squares), over the first N values of every
-// series, N being the shortest length. The outcome is Multicollinearity when the numerical rank
-// of the regressors is below p (always for p = 0). The
+// series, N being the shortest length (the longer series are listed in the result). The outcome
+// is non_finite_values when a series holds an infinity or a non-number among its first N values,
+// else multicollinearity when the numerical rank of the regressors is below p (always for
+// p = 0). The standard errors are s sqrt((X_s'X_s)^-1_jj) d_j, on the equilibrated columns, so
+// that they stay finite and right for regressors of any magnitude. The
 // dependent is the first variable of every table. With p >= N the outcome is too_few_observations
 // and nothing else is filled. `progress` may be empty.
 RegressionResult compute_regression(const RegressionSeries& dependent,
@@ -115,5 +130,12 @@ RegressionResult compute_regression(const RegressionSeries& dependent,
 // The UTF-8 texts of the two warnings the run can end with.
 extern const char* const too_few_observations_message;
 extern const char* const multicollinearity_message;
+
+// The warning of the outcome non_finite_values, naming the series (UTF-8).
+std::string non_finite_values_message(const RegressionResult& result);
+
+// The notice that the series differ in length, naming the longer ones and the count used; empty
+// when all are as long (UTF-8).
+std::string different_lengths_message(const RegressionResult& result);
 
 } // namespace quilmor

@@ -5,10 +5,12 @@
 #include "files/c_format.h"
 #include "files/replace_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace quilmor {
 
@@ -60,37 +62,78 @@ void append_labelled(std::string& out, const char* label, double value)
     out += "\r\n";
 }
 
+// What an exact fit writes in place of a statistic that only measures rounding noise.
+const char* const not_defined = "non definito";
+
+// A statistic that an exact fit leaves undefined: `not_defined` in place of its number.
+void append_statistic(std::string& out, const RegressionResult& r, int width, int precision,
+                      double value)
+{
+    if (r.exact_fit)
+        c_append(out, "%*s", width, not_defined);
+    else
+        append_fixed(out, width, precision, value);
+}
+
+void append_labelled_statistic(std::string& out, const RegressionResult& r, const char* label,
+                               double value)
+{
+    out += label;
+    out += '\t';
+    append_statistic(out, r, 0, 6, value);
+    out += "\r\n";
+}
+
+// When the series differ in length: the count used, the longest length, and each longer series.
+void append_lengths(std::string& out, const RegressionResult& r)
+{
+    if (r.shortened_series.empty())
+        return;
+    c_append(out, "Serie di lunghezze diverse: usate le prime %i osservazioni di ciascuna\r\n",
+             r.observations);
+    c_append(out, "Osservazioni usate\t%i\r\n", r.observations);
+    c_append(out, "Serie più lunga\t%i\r\n", r.longest_series);
+    out += "Serie accorciate";
+    for (std::size_t i = 0; i < r.shortened_series.size(); ++i)
+        c_append(out, "%s%s (%i)", i == 0 ? "\t" : ", ", r.shortened_series[i].c_str(),
+                 r.shortened_lengths[i]);
+    out += "\r\n";
+}
+
 // The block after the correlations of the estimates: fit, tests and criteria, then the p-value
 // of every t ratio.
 void append_inference(std::string& out, const RegressionResult& r)
 {
     const RegressionInference& inf = r.inference;
     out += "\r\nStatistiche della regressione:\r\n";
+    append_lengths(out, r);
+    if (r.exact_fit)
+        out += "Adattamento esatto: i residui sono nulli a meno degli arrotondamenti\r\n";
     append_labelled(out, inf.centred ? "R-quadro" : "R-quadro non centrato", inf.r_squared);
     append_labelled(out, inf.centred ? "R-quadro corretto" : "R-quadro corretto non centrato",
                     inf.adjusted_r_squared);
     append_labelled(out, "Errore std. della regressione", inf.regression_sd);
     c_append(out, "Test F (%i, %i)\t", inf.f_numerator_df, inf.f_denominator_df);
-    append_fixed(out, 0, 6, inf.f_statistic);
+    append_statistic(out, r, 0, 6, inf.f_statistic);
     out += "\tp-value\t";
-    append_fixed(out, 0, 6, inf.f_p_value);
+    append_statistic(out, r, 0, 6, inf.f_p_value);
     out += "\r\n";
-    append_labelled(out, "Durbin-Watson", inf.durbin_watson);
-    append_labelled(out, "Log-verosimiglianza", inf.log_likelihood);
-    append_labelled(out, "AIC", inf.aic);
-    append_labelled(out, "BIC", inf.bic);
+    append_labelled_statistic(out, r, "Durbin-Watson", inf.durbin_watson);
+    append_labelled_statistic(out, r, "Log-verosimiglianza", inf.log_likelihood);
+    append_labelled_statistic(out, r, "AIC", inf.aic);
+    append_labelled_statistic(out, r, "BIC", inf.bic);
     c_append(out, "Q di Ljung-Box dei residui (ritardo %i)\t", inf.ljung_box_lag);
-    append_fixed(out, 0, 6, inf.ljung_box_q);
+    append_statistic(out, r, 0, 6, inf.ljung_box_q);
     out += "\tp-value\t";
-    append_fixed(out, 0, 6, inf.ljung_box_p_value);
+    append_statistic(out, r, 0, 6, inf.ljung_box_p_value);
     out += "\r\n";
     out += "\r\nTest t dei parametri:";
     out += "\r\nVariabile\tCoeff./Err.Std.\tp-value\r\n";
     for (size_t j = 0; j < r.t_ratios.size(); ++j) {
         c_append(out, "B%i %8s\t", static_cast<int>(j) + r.first_parameter, r.names[j + 1].c_str());
-        append_fixed(out, 12, 5, r.t_ratios[j]);
+        append_statistic(out, r, 12, 5, r.t_ratios[j]);
         out += '\t';
-        append_fixed(out, 12, 6, inf.p_values[j]);
+        append_statistic(out, r, 12, 6, inf.p_values[j]);
         out += "\r\n";
     }
 }
@@ -101,6 +144,12 @@ void append_inference(std::string& out, const RegressionResult& r)
 constexpr KeyRow<RegressionResult> count_keys[] = {
     {"observations", [](const RegressionResult& r) { return double(r.observations); }},
     {"parameters", [](const RegressionResult& r) { return double(r.regressors); }},
+};
+
+// Only when the series differ in length, as the report's lines of them.
+constexpr KeyRow<RegressionResult> length_keys[] = {
+    {"used_observations", [](const RegressionResult& r) { return double(r.observations); }},
+    {"longest_series", [](const RegressionResult& r) { return double(r.longest_series); }},
 };
 
 constexpr IndexedKeyRow<RegressionResult> parameter_keys[] = {
@@ -206,7 +255,7 @@ std::string format_regression_report(const RegressionResult& r)
         out += '\t';
         append_fixed(out, 12, 5, r.standard_errors[j]);
         out += '\t';
-        append_fixed(out, 12, 5, r.t_ratios[j]);
+        append_statistic(out, r, 12, 5, r.t_ratios[j]);
         out += "\r\n";
     }
     out += "\r\nMatrice delle correlazioni tra i parametri:";
@@ -238,9 +287,24 @@ ResultKeys regression_keys(const RegressionResult& r)
         keys.push_back({"first_date", 0, period_iso_text(*r.row_dates, 0)});
         keys.push_back({"last_date", 0, period_iso_text(*r.row_dates, r.observations - 1)});
     }
+    if (!r.shortened_series.empty())
+        append_keys(keys, length_keys, r);
     for (size_t j = 0; j < r.coefficients.size(); ++j)
         append_indexed_keys(keys, parameter_keys, r, j, j + static_cast<size_t>(r.first_parameter));
     append_keys(keys, inference_keys, r);
+    if (r.exact_fit) {
+        // The statistics the report gives as not defined, so also here.
+        static const std::vector<std::string> undefined{
+            "t_ratio",        "p_value", "f_statistic", "f_p_value",   "durbin_watson",
+            "log_likelihood", "aic",     "bic",         "ljung_box_q", "ljung_box_p_value"};
+        for (ResultKey& key : keys) {
+            const std::string base = key.key.substr(0, key.key.find('['));
+            if (std::find(undefined.begin(), undefined.end(), base) != undefined.end()) {
+                key.value = std::numeric_limits<double>::quiet_NaN();
+                key.text = not_defined;
+            }
+        }
+    }
     return keys;
 }
 
@@ -250,10 +314,15 @@ ResultDescription describe_regression(const RegressionResult& r)
             regression_keys(r)};
 }
 
-std::string format_regression_series(const std::vector<double>& values)
+std::string format_regression_series(const std::vector<double>& values, SeriesNumberForm form)
 {
     std::string out;
     out.reserve(values.size() * 14);
+    if (form == SeriesNumberForm::exact) {
+        for (const double v : values)
+            append_series_line(out, v, form);
+        return out;
+    }
     // std::to_chars gives the bytes of "%f" (both round exactly) without the C library's format
     // parsing; a finite double has at most 309 digits before the point.
     char text[330];
@@ -279,7 +348,7 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r, const s
 
 RegressionFilesWritten write_regression_files(const RegressionResult& r,
                                               const ResultDescription& description,
-                                              const std::string& folder)
+                                              const std::string& folder, SeriesNumberForm form)
 {
     RegressionFilesWritten written;
     if (r.outcome == RegressionOutcome::too_few_observations)
@@ -290,8 +359,8 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r,
     std::vector<std::string> series;
     if (r.outcome == RegressionOutcome::fitted) {
         names.insert(names.end(), {regression_estimates_name, regression_residuals_name});
-        series.push_back(format_regression_series(r.fitted));
-        series.push_back(format_regression_series(r.residuals));
+        series.push_back(format_regression_series(r.fitted, form));
+        series.push_back(format_regression_series(r.residuals, form));
         texts.insert(texts.end(), series.begin(), series.end());
     }
     std::vector<FileContents> files;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/result_report.h"
+#include "files/series_file.h"
 #include "regression/regression.h"
 
 #include <string>
@@ -18,18 +19,23 @@ extern const char* const regression_residuals_name; // "QLresid.dat"
 // the observation count on one line; the statistics table and the two variable matrices leave
 // out the intercept column; the fit, the parameters and their correlation matrix follow only
 // when the outcome is fitted. With row_dates a line after the first names their frequency and
-// the first and last date. Names are written whole, however long. A value that is not finite
-// is written "inf", "-inf" or "nan", right-aligned in the width of its field. Empty for
-// too_few_observations.
+// the first and last date. The block after them names the series and the count used when the
+// series differ in length, and an exact fit ("Adattamento esatto"), whose statistics that
+// measure only rounding noise are written "non definito". Names are written whole, however long. A
+// value that is not finite is written "inf", "-inf" or "nan", right-aligned in the width of its
+// field. Empty for too_few_observations.
 std::string format_regression_report(const RegressionResult& result);
 
 // The keys of `print regression`, every number of a fitted regression's report at full
-// precision, in this order: observations, parameters; for each parameter j, numbered as the
-// report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
+// precision, in this order: observations, parameters; when the series differ in length
+// used_observations (N) and longest_series (the longest length); for each parameter j, numbered as
+// the report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
 // p_value[j]; then residual_sd, r_squared, adjusted_r_squared (both on the inference block's
 // basis), f_statistic, f_p_value, durbin_watson, log_likelihood, aic, bic, ljung_box_lag,
 // ljung_box_q, ljung_box_p_value; with row_dates, after parameters, the texts dates (the
-// frequency's word), first_date and last_date (ISO forms). Empty unless the outcome is Fitted.
+// frequency's word), first_date and last_date (ISO forms). For an exact fit the t ratios,
+// p-values, F test, Durbin-Watson, log-likelihood, AIC, BIC and Ljung-Box test are not numbers
+// with the text "non definito", as the report writes them. Empty unless the outcome is Fitted.
 ResultKeys regression_keys(const RegressionResult& result);
 
 // The word `print` names the regression by: "regression".
@@ -39,8 +45,9 @@ extern const char* const regression_result_word;
 // its keys (regression_keys), formatted once.
 ResultDescription describe_regression(const RegressionResult& result);
 
-// A series file of `values`: each with "%f" and CR LF, in order.
-std::string format_regression_series(const std::vector<double>& values);
+// A series file of `values`: each with "%f" (or in `form`) and CR LF, in order.
+std::string format_regression_series(const std::vector<double>& values,
+                                     SeriesNumberForm form = SeriesNumberForm::fixed);
 
 struct RegressionFilesWritten {
     bool ok = true;
@@ -57,9 +64,10 @@ RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const std::string& folder);
 
 // The same, with the report's bytes taken from `description`, the result's own
-// (describe_regression).
+// (describe_regression), and the series files in `form`.
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const ResultDescription& description,
-                                              const std::string& folder);
+                                              const std::string& folder,
+                                              SeriesNumberForm form = SeriesNumberForm::fixed);
 
 } // namespace quilmor

@@ -109,14 +109,16 @@ std::string settings_file_bytes(const Settings& settings)
 {
     const SettingsRecord record = make_settings_record(settings);
     std::string bytes(record.data(), record.size());
-    if (settings.axes)
+    if (settings.axes || settings.full_precision)
+        bytes += settings.axes ? "\r\nS" : "\r\nN";
+    if (settings.full_precision)
         bytes += "\r\nS";
     return bytes;
 }
 
 Settings parse_settings(std::string_view bytes)
 {
-    constexpr int line_count = 7;
+    constexpr int line_count = 8;
     std::string_view lines[line_count];
     bool present[line_count] = {};
     std::size_t start = 0;
@@ -139,6 +141,7 @@ Settings parse_settings(std::string_view bytes)
     for (int k = 0; k < 3; ++k)
         *switches[k] = !(present[3 + k] && !lines[3 + k].empty() && lines[3 + k].front() == 'N');
     settings.axes = present[6] && !lines[6].empty() && lines[6].front() == 'S';
+    settings.full_precision = present[7] && !lines[7].empty() && lines[7].front() == 'S';
     return settings;
 }
 

@@ -20,6 +20,9 @@ struct Settings {
     bool trend = true;
     bool intercept = true;
     bool axes = false; // the charts' scales; off unless the file's seventh line turns it on
+    // Every series file in the exact form (SeriesNumberForm::exact) rather than with six
+    // decimals; off unless the file's eighth line turns it on.
+    bool full_precision = false;
 };
 
 // The record: at 0, 4 and 8 the palette index of the background, line and text colour (two
@@ -44,16 +47,18 @@ inline constexpr std::string_view default_settings_text{"7\r\n0\r\n1\r\nS\r\nS\r
 // line (7, 0 or 1), so the file never names an index the palette does not have.
 SettingsRecord make_settings_record(const Settings& settings);
 
-// The bytes "Sal&va opzioni" writes: the record alone while the scales are off, so the file is
-// the 19 bytes of every earlier version; with them on, the record, CR LF and "S", a seventh line
-// that readers of six lines never look at.
+// The bytes "Sal&va opzioni" writes: the record alone while the scales and the full precision
+// are off, so the file is the 19 bytes of every earlier version; with the scales on, the record,
+// CR LF and "S", a seventh line that readers of six lines never look at; with the full precision
+// on, a seventh line "S" or "N" and an eighth "S", which readers of seven lines never look at.
 std::string settings_file_bytes(const Settings& settings);
 
 // The options in the contents of a settings file, either form. Lines end with LF (a CR before
 // it is dropped); the last line needs no line end. Lines 1 to 3: the integer at the start of the
 // line is a palette index; a line that is missing, has no integer or one outside 0..15 gives its
 // default (7, 0, 1). Lines 4 to 6: the switch is off only when the line begins with "N"; a
-// missing line leaves it on. Line 7: the scales are on only when it begins with "S".
+// missing line leaves it on. Line 7: the scales are on only when it begins with "S"; line 8 the
+// same for the full precision.
 Settings parse_settings(std::string_view bytes);
 
 // Reads `path` into `settings`. Answers false, with `settings` set to the defaults, when the

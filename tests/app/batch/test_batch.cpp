@@ -427,7 +427,7 @@ class TestBatch : public QObject, protected WindowFixture {
         QCOMPARE(dialogs_.save_requests.size(), std::size_t(1));
         const SaveRequest& request = dialogs_.save_requests.front();
         QVERIFY(request.filter_text.split(QStringLiteral(";;")) ==
-                QStringList({"PNG (*.png)", "SVG (*.svg)"}));
+                QStringList({"PNG (*.png)", "SVG (*.svg)", "PDF (*.pdf)"}));
         if (refused) {
             QCOMPARE(dialogs_.messages.size(), std::size_t(1));
             QCOMPARE(dialogs_.messages.front().caption, QString(" "));

@@ -79,50 +79,71 @@ class TestBatchFailures : public QObject {
     Q_OBJECT
 
   private slots:
+    // Standard error escapes control characters as standard output does: a name holding one
+    // is written with it escaped, and the line stays one line.
+    void standard_error_escapes_control_characters()
+    {
+        QTemporaryDir dir;
+        copy_data_into(dir.path());
+        const Run run = run_program(dir.path(),
+                                    {QStringLiteral("add A\x01"
+                                                    "B\x1b[2J")},
+                                    0);
+        QCOMPARE(run.exit_code, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("test.qbatch:1: \"A\\x01B\\x1b[2J\" is not in the file list\n"));
+    }
+
     void failed_command_ends_the_script_data()
     {
         QTest::addColumn<QStringList>("statements");
         QTest::addColumn<int>("file_limit"); // bytes; 0 for none
+        // What standard error says after the script's name and line: a file not written is
+        // named.
         QTest::addColumn<QString>("message");
         // The file size limit lets the 12-line series be read but not a file of it be written.
-        QTest::newRow("series save 1005") << (loaded + QStringList{"answer NUOVA", "command 1005"})
-                                          << 40 << "Impossibile salvare il file";
+        QTest::newRow("series save 1005")
+            << (loaded + QStringList{"answer NUOVA", "command 1005"}) << 40
+            << "cannot write \"NUOVA.dat\": Impossibile salvare il file";
         QTest::newRow("series save in a missing folder")
             << (loaded + QStringList{"answer manca/NUOVA", "command 1005"}) << 0
-            << "Impossibile salvare il file";
+            << "cannot write \"manca/NUOVA.dat\": Impossibile salvare il file";
         QTest::newRow("autocorrelation save 6777")
             << (loaded + QStringList{"answer AUTO", "command 6777"}) << 40
-            << "Impossibile salvare il file";
-        QTest::newRow("wave files 1006") << (loaded + QStringList{"answer 2", "command 1006"}) << 40
-                                         << "Impossibile salvare il file";
+            << "cannot write \"AUTO.dat\": Impossibile salvare il file";
+        QTest::newRow("wave files 1006")
+            << (loaded + QStringList{"answer 2", "command 1006"}) << 40
+            << "cannot write \"cose1.dat\": Impossibile salvare il file";
         QTest::newRow("regression 1011")
-            << (two_series + QStringList{"command 1011"}) << 40 << "Impossibile salvare il file";
+            << (two_series + QStringList{"command 1011"}) << 40
+            << "cannot write \"Quilmor.txt\": Impossibile salvare il file";
         QTest::newRow("FDH 3777") << (two_series + QStringList{"command 3777"}) << 40
-                                  << "Impossibile salvare il file";
+                                  << "cannot write \"QLFDHDFI.dat\": Impossibile salvare il file";
         QTest::newRow("Grafico... 1008")
             << (loaded + QStringList{"save-as grafico.png", "command 1008"}) << 40
-            << "Impossibile salvare il file";
+            << "cannot write \"grafico.png\": Impossibile salvare il file";
         QTest::newRow("Grafico... of neither png nor svg")
             << (loaded + QStringList{"save-as grafico.jpg", "command 1008"}) << 0
-            << "Impossibile salvare il file";
+            << "cannot write \"grafico.jpg\": Impossibile salvare il file";
         QTest::newRow("Salva opzioni 3000")
-            << QStringList{"command 3000"} << 10 << "Impossibile salvare le opzioni nel file ";
+            << QStringList{"command 3000"} << 10
+            << "the command failed: Impossibile salvare le opzioni nel file ";
         // An entry's name is a bare name: after a change of folder it names no file.
         QTest::newRow("series that cannot be loaded")
             << QStringList{"cd sub", "add PICCOLA.DAT", "cd ..", "select PICCOLA.DAT"} << 0
-            << "Impossibile aprire il file PICCOLA.DAT";
+            << "the command failed: Impossibile aprire il file PICCOLA.DAT";
         QTest::newRow("XY chart 6665 of a series that cannot be loaded")
             << (QStringList{"cd sub", "add PICCOLA.DAT", "cd .."} + loaded +
                 QStringList{"command 6665"})
-            << 0 << "Impossibile aprire il file PICCOLA.DAT";
+            << 0 << "the command failed: Impossibile aprire il file PICCOLA.DAT";
         QTest::newRow("sum of series 1056 with one that cannot be loaded")
             << (QStringList{"cd sub", "add PICCOLA.DAT", "cd .."} + loaded +
                 QStringList{"command 1056"})
-            << 0 << "Impossibile aprire il file PICCOLA.DAT";
+            << 0 << "the command failed: Impossibile aprire il file PICCOLA.DAT";
         QTest::newRow("regression 1011 over a series that cannot be loaded")
             << (QStringList{"cd sub", "add PICCOLA.DAT", "cd .."} + loaded +
                 QStringList{"command 1011"})
-            << 0 << "Impossibile aprire il file PICCOLA.DAT";
+            << 0 << "the command failed: Impossibile aprire il file PICCOLA.DAT";
     }
 
     void failed_command_ends_the_script()
@@ -139,8 +160,7 @@ class TestBatchFailures : public QObject {
         const Run run = run_program(dir.path(), script, file_limit);
         QCOMPARE(run.exit_code, 1);
         const QString line = QStringLiteral("test.qbatch:%1: ").arg(statements.size());
-        QVERIFY2(run.err.startsWith(line + QStringLiteral("the command failed: ") + message),
-                 qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(line + message), qPrintable(run.err));
         QVERIFY2(run.out.contains(QStringLiteral("message: ")), qPrintable(run.out));
         QVERIFY(!run.out.contains(QStringLiteral("count: "))); // the rest did not run
         // Nothing of the failed command was left behind, and no file changed but the one deleted.

@@ -555,7 +555,10 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         const QStringList all{"Quilmor.txt", "QLstima.dat", "QLresid.dat"};
         QTest::newRow("both flags, cursor on b")
             << "regression/both_flags" << QStringList{"a.dat", "b.dat", "c.dat"} << "b.dat" << 1011
-            << true << true << "" << all << 10;
+            << true << true
+            << "Le serie hanno lunghezze diverse: la regressione usa le prime 8 osservazioni di "
+               "ciascuna.\nPiù lunghe: a.dat (10 valori), c.dat (12 valori)"
+            << all << 10;
         QTest::newRow("intercept only")
             << "regression/intercept_only" << QStringList{"vendite.dat"} << "vendite.dat" << 1011
             << true << false << "" << all << 10;

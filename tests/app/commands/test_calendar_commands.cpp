@@ -172,6 +172,7 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         // A series without dates saved under that name leaves no calendar of another behind.
         select_series("B.DAT");
         dialogs_.queue_prompt_accept("DM");
+        dialogs_.queue_replace(true);
         handle_command(make_command_word(cmd_save_series, code_menu));
         QVERIFY(QFileInfo::exists(path("DM.dat")));
         QVERIFY(!QFileInfo::exists(path("DM.cal")));
@@ -208,7 +209,7 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
         const int x = static_cast<int>(2.0 / 12 * (w - 10) + 5);
         QCOMPARE(chart_readout(x, 40), std::optional<std::string>("mag 1955: 4"));
         select_series("B.DAT");
-        QCOMPARE(chart_readout(x, 40), std::optional<std::string>("Indice 2: valore 4"));
+        QCOMPARE(chart_readout(x, 40), std::optional<std::string>("Indice 3: valore 4"));
     }
 
     // The cursor's status line names the date before the number and the value: the header strip

@@ -2,6 +2,7 @@
 // question, bad files), of files opened from the command line and dropped on the window, and of
 // Qt's Italian translation.
 #include "commands/import_commands.h"
+#include "dialogs/import_dialog.h"
 #include "program/application.h"
 
 #include "support/file_checks.h"
@@ -10,11 +11,18 @@
 
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QUrl>
+
+#include <charconv>
 
 using namespace quilmor;
 
@@ -83,14 +91,14 @@ class TestImportCommands : public QObject, public WindowFixture {
         QTest::addColumn<QString>("quantita");
         QTest::addColumn<QString>("message");
         QTest::newRow("rows left out")
-            << int(MissingPolicy::leave_out_rows) << "1.500000\r\n3.000000\r\n"
-            << "3.000000\r\n5.000000\r\n"
+            << int(MissingPolicy::leave_out_rows) << "1.5\r\n3\r\n"
+            << "3\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (2 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
                "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.";
         QTest::newRow("interpolated")
-            << int(MissingPolicy::interpolate) << "1.500000\r\n2.250000\r\n3.000000\r\n"
-            << "3.000000\r\n4.000000\r\n5.000000\r\n"
+            << int(MissingPolicy::interpolate) << "1.5\r\n2.25\r\n3\r\n"
+            << "3\r\n4\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
                "Valori mancanti: 1, di cui 1 interpolato.";
@@ -129,6 +137,139 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(dialogs_.script_finished());
     }
 
+    // Every value comes in as the file has it: the series file reads back to the double nearest
+    // the cell's decimal text, however small or long, interpolated ones too.
+    void values_are_written_exactly_data()
+    {
+        QTest::addColumn<QByteArray>("column");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("small rates") << QByteArray("r\n1.5e-7\n2.25E-7\n-3e-300\n")
+                                     << QList<double>{1.5e-7, 2.25e-7, -3e-300};
+        QTest::newRow("many digits")
+            << QByteArray("x\n0.1234567890123\n123456789.98765432\n-0.000000000001\n")
+            << QList<double>{0.1234567890123, 123456789.98765432, -1e-12};
+        QTest::newRow("decimal comma")
+            << QByteArray("x\n1,5e-7\n0,1\n") << QList<double>{1.5e-7, 0.1};
+        QTest::newRow("interpolated thirds") << QByteArray("x;y\n0.1;1\n;2\n;3\n0.2;4\n")
+                                             << QList<double>{0.1, 0.1 + (0.2 - 0.1) * 1.0 / 3.0,
+                                                              0.1 + (0.2 - 0.1) * 2.0 / 3.0, 0.2};
+    }
+
+    void values_are_written_exactly()
+    {
+        QFETCH(QByteArray, column);
+        QFETCH(QList<double>, values);
+        write_bytes(path("valori.csv"), column.toStdString());
+        dialogs_.queue_import_choices({0, MissingPolicy::interpolate});
+        QCOMPARE(import_file("valori.csv"), 0);
+        const std::string name = column.startsWith('r') ? "R.DAT" : "X.DAT";
+        const std::string text = read_bytes(path(QString::fromStdString(name)));
+        QList<double> read;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            QVERIFY(end != std::string::npos);
+            double value = 0;
+            const auto parsed = std::from_chars(text.data() + at, text.data() + end, value);
+            QVERIFY(parsed.ptr == text.data() + end);
+            read << value;
+            at = end + 2;
+        }
+        QCOMPARE(read, values);
+        QCOMPARE(workspace.series.size(), std::size_t(values.size()));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            QCOMPARE(workspace.series.values()[std::size_t(i)], values[i]);
+    }
+
+    // A file none of whose rows is complete is interpolated first and then cut to the rows that
+    // have a value in every column; leaving such rows out leaves nothing, and says so once the
+    // user has chosen it.
+    void interpolation_needs_no_complete_row()
+    {
+        write_bytes(path("buchi.csv"), "a;b\n1;NA\nNA;2\n3;NA\nNA;4\nNA;NA\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::interpolate});
+        QCOMPARE(import_file("buchi.csv"), 0);
+        QCOMPARE(dialogs_.import_questions.size(), std::size_t(1));
+        QCOMPARE(dialogs_.import_questions[0].missing, 6L);
+        QCOMPARE(read_bytes(path("A.DAT")), std::string("2\r\n3\r\n"));
+        QCOMPARE(read_bytes(path("B.DAT")), std::string("2\r\n3\r\n"));
+        QCOMPARE(
+            dialogs_.messages.back().text,
+            QStringLiteral("Da buchi.csv: A.DAT, B.DAT (2 valori ciascuno).\n"
+                           "Valori mancanti: 6, di cui 2 interpolati; righe tralasciate "
+                           "all'inizio o alla fine: 3.\n"
+                           "Attenzione: sono state tralasciate 3 righe su 5, più della metà."));
+
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        QCOMPARE(import_file("buchi.csv"), -1);
+        QCOMPARE(dialogs_.import_questions.size(), std::size_t(2));
+        QCOMPARE(dialogs_.messages.back().text,
+                 QStringLiteral("Il file buchi.csv non ha righe con un valore in ogni colonna "
+                                "numerica"));
+    }
+
+    // The real dialog: a grouping it cannot tell is asked before the import may go on, and the
+    // choice of thousands is offered only where numbers may have grouped digits.
+    void the_dialog_asks_the_grouping()
+    {
+        ImportQuestion question;
+        question.file_name = "migliaia.csv";
+        question.decimal_ambiguous = question.grouping_ambiguous = question.grouping_seen = true;
+        question.ambiguous_cell = "1,234";
+        ImportDialog dialog(nullptr, question);
+        QVERIFY(!dialog.accept_button()->isEnabled());
+        QVERIFY(dialog.thousands_box() != nullptr);
+        QTest::mouseClick(dialog.point_button(), Qt::LeftButton);
+        QVERIFY(dialog.accept_button()->isEnabled());
+        dialog.thousands_box()->setChecked(true);
+        const ImportChoices choices = dialog.choices();
+        QCOMPARE(choices.decimal_mark, '.');
+        QVERIFY(choices.thousands);
+
+        // A file of thousands of columns: the names and the preview show the first ones.
+        ImportQuestion wide;
+        for (int i = 1; i <= 3000; ++i) {
+            wide.series << QStringLiteral("COL%1.DAT").arg(i);
+            wide.kept << true;
+            wide.headings << wide.series.back();
+        }
+        wide.first_rows << QStringList(wide.series);
+        const ImportDialog wide_dialog(nullptr, wide);
+        QVERIFY(wide_dialog.preview_table()->columnCount() <= 50);
+        bool names_cut = false;
+        for (const QLabel* label : wide_dialog.findChildren<QLabel*>())
+            names_cut = names_cut || label->text().endsWith(QStringLiteral("(3000 in tutto)"));
+        QVERIFY(names_cut);
+
+        ImportQuestion plain;
+        plain.detected_mark = ',';
+        const ImportDialog without(nullptr, plain);
+        QVERIFY(without.thousands_box() == nullptr);
+        QVERIFY(without.accept_button()->isEnabled());
+        QCOMPARE(without.choices().decimal_mark, ',');
+        QVERIFY(!without.choices().thousands);
+    }
+
+    // Thousands grouped by the comma, said in the dialog, come in as whole numbers.
+    void grouped_thousands_are_read_once_answered()
+    {
+        write_bytes(path("migliaia.csv"), "Importo\n1,234\n12,500\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        QCOMPARE(import_file("migliaia.csv"), -1);
+        QVERIFY(dialogs_.import_questions.back().grouping_ambiguous);
+        QCOMPARE(dialogs_.import_questions.back().ambiguous_cell, QStringLiteral("1,234"));
+        QCOMPARE(dialogs_.unanswered.back(),
+                 QStringLiteral("import dialog: the grouping of 1,234"));
+        QCOMPARE(series_files(), QStringList{});
+
+        dialogs_.queue_import_choices({'.', MissingPolicy::leave_out_rows, true});
+        QCOMPARE(import_file("migliaia.csv"), 0);
+        QCOMPARE(read_bytes(path("IMPORTO.DAT")), std::string("1234\r\n12500\r\n"));
+        dialogs_.queue_import_choices({',', MissingPolicy::leave_out_rows, false});
+        dialogs_.queue_replace(true);
+        QCOMPARE(import_file("migliaia.csv"), 0);
+        QCOMPARE(read_bytes(path("IMPORTO.DAT")), std::string("1.234\r\n12.5\r\n"));
+    }
+
     void ambiguous_decimal_mark_is_asked()
     {
         write_bytes(path("misto.csv"), "a;b\n1.5;2,5\n3.5;4\n");
@@ -137,7 +278,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(dialogs_.import_questions.size(), std::size_t(1));
         QVERIFY(dialogs_.import_questions[0].decimal_ambiguous);
         QVERIFY(dialogs_.import_questions[0].series.isEmpty());
-        QCOMPARE(read_bytes(path("B.DAT")), std::string("2.500000\r\n4.000000\r\n"));
+        QCOMPARE(read_bytes(path("B.DAT")), std::string("2.5\r\n4\r\n"));
         QVERIFY(!QFile::exists(path("A.DAT")));
         QCOMPARE(dialogs_.messages.back().text,
                  QStringLiteral("Da misto.csv: B.DAT (2 valori).\n"
@@ -149,32 +290,59 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(dialogs_.unanswered.back(), QStringLiteral("import dialog: the decimal mark"));
     }
 
+    // Every existing name is asked about before anything is written; one no keeps every old
+    // file, so that the series on disk still line up row by row.
     void existing_files_are_replaced_only_when_the_user_says_so()
+    {
+        write_bytes(path("dati.csv"), "Prezzo,Quantita,Peso\n1,2,5\n3,4,6\n");
+        write_bytes(path("PREZZO.DAT"), "7.000000\r\n");
+        write_bytes(path("PESO.DAT"), "8.000000\r\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(true);
+        dialogs_.queue_replace(false);
+        QCOMPARE(import_file("dati.csv"), -1);
+        QCOMPARE(dialogs_.replace_questions, (std::vector<std::string>{"PREZZO.DAT", "PESO.DAT"}));
+        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("7.000000\r\n"));
+        QCOMPARE(read_bytes(path("PESO.DAT")), std::string("8.000000\r\n"));
+        QVERIFY(!QFile::exists(path("QUANTITA.DAT")));
+        QCOMPARE(workspace.selection_list->count(), 0);
+        QCOMPARE(dialogs_.messages.back().text,
+                 QStringLiteral("Da dati.csv non è stato scritto nessun file."));
+
+        // A no to the first name asks no more.
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(false);
+        QCOMPARE(import_file("dati.csv"), -1);
+        QCOMPARE(dialogs_.replace_questions.size(), std::size_t(3));
+        QCOMPARE(series_files(), (QStringList{"PESO.DAT", "PREZZO.DAT"}));
+
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(true);
+        dialogs_.queue_replace(true);
+        QCOMPARE(import_file("dati.csv"), 0);
+        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("1\r\n3\r\n"));
+        QCOMPARE(read_bytes(path("PESO.DAT")), std::string("5\r\n6\r\n"));
+        QCOMPARE(selection(), (QStringList{"*PREZZO.DAT", "QUANTITA.DAT", "PESO.DAT"}));
+        QVERIFY(dialogs_.script_finished());
+    }
+
+    // A set of files that cannot be written whole is not written at all: a protected file among
+    // them keeps every old file as it was, and no temporary file is left.
+    void a_file_that_cannot_be_replaced_keeps_every_old_file()
     {
         write_bytes(path("dati.csv"), "Prezzo,Quantita\n1,2\n3,4\n");
         write_bytes(path("PREZZO.DAT"), "7.000000\r\n");
-        write_bytes(path("QUANTITA.DAT"), "8.000000\r\n");
+        QVERIFY(QDir().mkdir(path("QUANTITA.DAT")));
         dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
-        dialogs_.queue_replace(false);
         dialogs_.queue_replace(true);
-        QCOMPARE(import_file("dati.csv"), 0);
-        QCOMPARE(dialogs_.replace_questions,
-                 (std::vector<std::string>{"PREZZO.DAT", "QUANTITA.DAT"}));
-        QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("7.000000\r\n"));
-        QCOMPARE(read_bytes(path("QUANTITA.DAT")), std::string("2.000000\r\n4.000000\r\n"));
-        QCOMPARE(selection(), QStringList{"*QUANTITA.DAT"});
-        QCOMPARE(dialogs_.messages.back().text,
-                 QStringLiteral("Da dati.csv: QUANTITA.DAT (2 valori)."));
-
-        // Both declined: nothing written, nothing added.
-        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
-        dialogs_.queue_replace(false);
-        dialogs_.queue_replace(false);
+        dialogs_.queue_replace(true);
         QCOMPARE(import_file("dati.csv"), -1);
         QCOMPARE(read_bytes(path("PREZZO.DAT")), std::string("7.000000\r\n"));
-        QCOMPARE(dialogs_.messages.back().text,
-                 QStringLiteral("Da dati.csv non è stato scritto nessun file."));
-        QVERIFY(dialogs_.script_finished());
+        QCOMPARE(dialogs_.messages.back().text, QStringLiteral("Impossibile salvare il file"));
+        QCOMPARE(
+            QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            (QStringList{"PREZZO.DAT", "QUANTITA.DAT", "Quilmor.ini", "dati.csv"}));
+        QCOMPARE(workspace.selection_list->count(), 0);
     }
 
     void bad_files_write_nothing_data()
@@ -281,7 +449,7 @@ class TestImportCommands : public QObject, public WindowFixture {
                  QFileInfo(path("altrove")).canonicalFilePath());
         QCOMPARE(selection(), (QStringList{"*SERIE.dat", "b.DaT", "X.DAT", "Y.DAT"}));
         QCOMPARE(workspace.series.size(), 3);
-        QCOMPARE(read_bytes(path("altrove/X.DAT")), std::string("1.000000\r\n3.000000\r\n"));
+        QCOMPARE(read_bytes(path("altrove/X.DAT")), std::string("1\r\n3\r\n"));
         QCOMPARE(dialogs_.messages.size(), std::size_t(2));
         QCOMPARE(dialogs_.messages[0].text, QString::fromStdString("Da " + folder +
                                                                    "/tabella.csv: X.DAT, Y.DAT "
@@ -312,7 +480,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         settle();
         QCOMPARE(selection(), (QStringList{"*PIOGGIA.DAT", "H.DAT", "W.DAT"}));
         QCOMPARE(workspace.series.size(), 2);
-        QCOMPARE(read_bytes(path("H.DAT")), std::string("1.500000\r\n"));
+        QCOMPARE(read_bytes(path("H.DAT")), std::string("1.5\r\n"));
 
         QMimeData nothing;
         nothing.setUrls({QUrl::fromLocalFile(path("foto.png"))});

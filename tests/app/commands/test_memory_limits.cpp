@@ -131,6 +131,8 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         const int status = exit_status_with_memory_margin(margin, [&] {
             for (const QString& typed : answer.split('|', Qt::SkipEmptyParts))
                 dialogs_.queue_prompt_accept(typed);
+            // The saves ask before replacing the old results: yes, so that they try to write.
+            dialogs_.replace_answer = true;
             handle_command(make_command_word(number, code_menu));
             const bool told =
                 dialogs_.messages.size() == 1 &&

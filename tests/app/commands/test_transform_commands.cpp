@@ -21,6 +21,8 @@
 
 #include <QtTest>
 
+#include <charconv>
+
 #include <QListWidget>
 
 #include <cmath>
@@ -540,35 +542,58 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QString>("file");    // empty: nothing written
         QTest::addColumn<QString>("content"); // CR LF line ends added
+        // The file the replace question names (empty: none asked), and its answer.
+        QTest::addColumn<QString>("replaced");
+        QTest::addColumn<bool>("yes");
 
+        // PIOGGIA.dat is PIOGGIA.DAT but for letter case: that file is asked about, and
+        // replaced under its own name rather than joined by a second one.
         QTest::newRow("series after a load and differences")
             << "load" << int(cmd_save_series) << accepted << "PIOGGIA"
-            << "PIOGGIA.dat"
-            << "1.000000|2.000000|-3.500000|0.000000";
+            << "PIOGGIA.DAT"
+            << "1.000000|2.000000|-3.500000|0.000000"
+            << "PIOGGIA.DAT" << true;
+        QTest::newRow("the file kept: the replace question answered no")
+            << "load" << int(cmd_save_series) << accepted << "PIOGGIA"
+            << ""
+            << ""
+            << "PIOGGIA.DAT" << false;
+        QTest::newRow("autocorrelation over a file of the same name")
+            << "nine" << int(cmd_save_autocorrelation) << typed("s") << ""
+            << "S.DAT"
+            << "*9"
+            << "S.DAT" << true;
         QTest::newRow("series after a generator")
             << "generator" << int(cmd_save_series) << typed("uno") << ""
             << "uno.dat"
-            << "1.000000|2.000000|3.000000";
+            << "1.000000|2.000000|3.000000"
+            << "" << false;
         QTest::newRow("autocorrelation: n values")
             << "nine" << int(cmd_save_autocorrelation) << typed("ac") << ""
             << "ac.dat"
-            << "*9";
+            << "*9"
+            << "" << false;
         QTest::newRow("spectrum: n / 2 values")
             << "nine" << int(cmd_save_spectrum) << typed("sp") << ""
             << "sp.dat"
-            << "*4";
+            << "*4"
+            << "" << false;
         QTest::newRow("cancelled") << "load" << int(cmd_save_series) << cancelled << "PIOGGIA"
                                    << ""
-                                   << "";
+                                   << ""
+                                   << "" << false;
         QTest::newRow("empty name") << "nine" << int(cmd_save_spectrum) << typed("") << ""
                                     << ""
-                                    << "";
+                                    << ""
+                                    << "" << false;
         QTest::newRow("folder mode") << "folders" << int(cmd_save_series) << Answer{} << ""
                                      << ""
-                                     << "";
+                                     << ""
+                                     << "" << false;
         QTest::newRow("view mode 0") << "cleared" << int(cmd_save_autocorrelation) << Answer{} << ""
                                      << ""
-                                     << "";
+                                     << ""
+                                     << "" << false;
     }
 
     void save_commands()
@@ -579,6 +604,8 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QFETCH(QString, proposed);
         QFETCH(QString, file);
         QFETCH(QString, content);
+        QFETCH(QString, replaced);
+        QFETCH(bool, yes);
 
         if (setup == "load" || setup == "folders" || setup == "cleared") {
             load({1, 2, 4, 0.5, 0.5000001}, "PIOGGIA.DAT");
@@ -595,9 +622,16 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         dialogs_.prompts.clear();
         const QDir::Filters all = QDir::Files | QDir::Hidden;
         const QStringList files_before = QDir(folder_->path()).entryList(all);
+        const std::string replaced_before =
+            replaced.isEmpty() ? std::string() : read_bytes(path(replaced));
+        if (!replaced.isEmpty())
+            dialogs_.queue_replace(yes);
 
         command(number, answer);
         QVERIFY(dialogs_.script_finished());
+        QCOMPARE(dialogs_.replace_questions,
+                 replaced.isEmpty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{replaced.toStdString()});
         QVERIFY(dialogs_.messages.empty());
         if (answer.kind == Answer::none) {
             QVERIFY(dialogs_.prompts.empty());
@@ -612,8 +646,12 @@ class TestTransformCommands : public QObject, protected WindowFixture {
         QCOMPARE(dialogs_.prompts[0].proposed, proposed);
         if (file.isEmpty()) {
             QCOMPARE(QDir(folder_->path()).entryList(all), files_before);
+            if (!replaced.isEmpty())
+                QCOMPARE(read_bytes(path(replaced)), replaced_before);
             return;
         }
+        QCOMPARE(QDir(folder_->path()).entryList(all).size(),
+                 files_before.size() + (replaced.isEmpty() ? 1 : 0));
         const std::string written = read_bytes(path(file));
         if (content.startsWith('*')) {
             QCOMPARE(std::count(written.begin(), written.end(), '\n'), content.mid(1).toLong());
@@ -621,6 +659,56 @@ class TestTransformCommands : public QObject, protected WindowFixture {
             QCOMPARE(written, content.replace('|', "\r\n").toStdString() + "\r\n");
         }
         QVERIFY(texts(workspace.file_list).contains(file)); // the list was refreshed
+    }
+
+    // "&Precisione completa": every series file in the exact form while it is checked, each line
+    // reading back to the value saved bit for bit; unchecked, "%f" as before. It is saved on an
+    // eighth line of the settings file, after a seventh line for the scales.
+    void full_precision_writes_exact_series()
+    {
+        QAction* option = window_->menu_action(cmd_full_precision);
+        QVERIFY(option != nullptr);
+        QCOMPARE(option->text(), QStringLiteral("&Precisione completa"));
+        QVERIFY(option->isCheckable() && !option->isChecked());
+        load({1, 2, 4, 0.5, 0.5000001, 1e-9}, "PIOGGIA.DAT");
+        command(cmd_first_differences);
+        const std::vector<double> values(workspace.series.values().begin(),
+                                         workspace.series.values().end());
+        command(cmd_save_series, typed("fisso"));
+        QCOMPARE(read_bytes(path("fisso.dat")),
+                 std::string("1.000000\r\n2.000000\r\n-3.500000\r\n0.000000\r\n-0.500000\r\n"));
+
+        command(cmd_full_precision);
+        QVERIFY(option->isChecked());
+        command(cmd_save_series, typed("esatto"));
+        const std::string exact = read_bytes(path("esatto.dat"));
+        std::vector<double> read;
+        for (std::size_t at = 0; at < exact.size();) {
+            const std::size_t end = exact.find("\r\n", at);
+            QVERIFY(end != std::string::npos);
+            double value = 0;
+            std::from_chars(exact.data() + at, exact.data() + end, value);
+            read.push_back(value);
+            at = end + 2;
+        }
+        QCOMPARE(read.size(), std::size_t(5));
+        for (std::size_t i = 0; i < read.size(); ++i)
+            QCOMPARE(read[i], values[i]);
+        QVERIFY(exact.find("e-08\r\n") != std::string::npos);
+
+        const std::string record = [this] {
+            command(cmd_full_precision);
+            command(cmd_save_options);
+            return read_bytes(path("Quilmor.ini"));
+        }();
+        QCOMPARE(record.size(), settings_record_size);
+        command(cmd_full_precision);
+        command(cmd_save_options);
+        QCOMPARE(read_bytes(path("Quilmor.ini")), record + "\r\nN\r\nS");
+        open_main_window();
+        QCOMPARE(workspace.full_precision_flag, 1);
+        QVERIFY(window_->menu_action(cmd_full_precision)->isChecked());
+        QCOMPARE(workspace.axes_flag, 0);
     }
 
     void save_failure_is_reported()

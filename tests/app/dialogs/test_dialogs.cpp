@@ -4,12 +4,16 @@
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
+#include "dialogs/window_places.h"
 #include "dialogs/windows_1252_text.h"
 #include "files/replace_file.h"
 #include "workspace/workspace.h"
 
 #include "support/file_checks.h"
 
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <QAction>
@@ -22,6 +26,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include <sys/stat.h>
 
@@ -90,36 +95,56 @@ class TestDialogs : public QObject {
   private slots:
     void init() { workspace = Workspace{}; }
 
-    void prompt_keys_leave_dialog_open_data()
+    void prompt_keys_close_the_dialog_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-        QTest::newRow("close box") << 0;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Enter") << "Enter" << true;
+        QTest::newRow("keypad Enter") << "keypad Enter" << true;
+        QTest::newRow("Enter on Annulla") << "Enter on Annulla" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("close box") << "close box" << false;
     }
 
-    // The key in the edit field and then on a button (the close box: a close request) leaves
-    // the dialog open; only a button closes it.
-    void prompt_keys_leave_dialog_open()
+    // Real key events on the real dialog, after typing into its field: Enter accepts what was
+    // typed, Escape and the close box cancel it (an empty answer).
+    void prompt_keys_close_the_dialog()
     {
-        QFETCH(int, key);
+        QFETCH(QString, way);
+        QFETCH(bool, accepted);
         PromptDialog dialog(nullptr, "numero dati?", "0");
-        bool still_open = false;
         when_modal([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(&dialog));
             QCOMPARE(QApplication::focusWidget(), dialog.edit_field());
-            if (key)
-                QTest::keyClick(dialog.edit_field(), Qt::Key(key));
+            QTest::keyClicks(dialog.edit_field(), "25");
+            if (way == "Enter")
+                QTest::keyClick(dialog.edit_field(), Qt::Key_Return);
+            else if (way == "keypad Enter")
+                QTest::keyClick(dialog.edit_field(), Qt::Key_Enter, Qt::KeypadModifier);
+            else if (way == "Enter on Annulla") {
+                dialog.cancel_button()->setFocus();
+                QTest::keyClick(dialog.cancel_button(), Qt::Key_Return);
+            } else if (way == "Escape")
+                QTest::keyClick(dialog.edit_field(), Qt::Key_Escape);
             else
                 dialog.close();
-            QTest::keyClick(dialog.accept_button(), Qt::Key(key ? key : Qt::Key_Return));
-            still_open = dialog.isVisible();
-            dialog.accept_button()->click();
         });
-        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QVERIFY(still_open);
-        QCOMPARE(dialog.answer(), QString("0"));
+        QCOMPARE(dialog.exec(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        // The proposal is selected when the dialog opens, so typing replaced it.
+        QCOMPARE(dialog.answer(), accepted ? QString("25") : QString());
+    }
+
+    // The dialog is wide enough for its whole title beside the title bar's buttons, in a title
+    // font half as large again as its own, and for the whole question.
+    void prompt_shows_its_whole_title()
+    {
+        for (const char* question : {"Lunghezza periodo", "raggio dell'intervallo random?"}) {
+            PromptDialog dialog(nullptr, question, "0");
+            const QFontMetrics metrics(QApplication::font());
+            QVERIFY(dialog.width() >=
+                    metrics.horizontalAdvance("Quilmor") * 3 / 2 + 8 * metrics.height());
+            QVERIFY(dialog.findChild<QLabel*>()->width() >= metrics.horizontalAdvance(question));
+        }
     }
 
     void prompt_answer_data()
@@ -332,6 +357,48 @@ class TestDialogs : public QObject {
         QVERIFY(!window.value_index_timer_active());
     }
 
+    void text_window_place_is_remembered_data()
+    {
+        QTest::addColumn<bool>("remembering");
+        QTest::newRow("the window program") << true;
+        QTest::newRow("batch mode and tests") << false;
+    }
+
+    // The real text window, resized and closed, opens again at that size when the window
+    // program remembers places (in a QSettings file of its own, not the settings file); otherwise
+    // at its designed size, and nothing is kept.
+    void text_window_place_is_remembered()
+    {
+        QFETCH(bool, remembering);
+        QTemporaryDir config;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        remember_window_places(remembering);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("QUILMOR.TXT").toStdString();
+        write_bytes(path, "rapporto\r\n");
+        QSize designed;
+        QSize reopened;
+        const QSize chosen(611, 377);
+        for (int round = 0; round < 2; ++round) {
+            when_modal([&](QWidget* modal) {
+                if (round == 0) {
+                    designed = modal->size();
+                    modal->resize(chosen);
+                } else {
+                    reopened = modal->size();
+                }
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            QtUserDialogs().show_text_window(nullptr, path, false);
+        }
+        remember_window_places(false);
+        QVERIFY(designed != chosen);
+        QCOMPARE(reopened, remembering ? chosen : designed);
+        QCOMPARE(QDir(config.path()).isEmpty(), !remembering);
+        const QString settings_file = config.path() + "/Quilmor/Quilmor.conf";
+        QCOMPARE(QFile::exists(settings_file), remembering);
+    }
+
     void text_window_closes_data()
     {
         QTest::addColumn<QString>("how");
@@ -424,6 +491,37 @@ class TestDialogs : public QObject {
         QVERIFY(s.dialogs.messages.empty());
         QCOMPARE(read_bytes(target), expected);
         QCOMPARE(read_bytes(path), original);
+        QVERIFY(s.dialogs.script_finished());
+    }
+
+    void save_over_a_name_a_letter_case_apart_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("replaced under its own name") << true;
+        QTest::newRow("kept") << false;
+    }
+
+    // The save dialog asks about the name as typed; a file whose name differs from it only in
+    // letter case is asked about after it, and on yes replaced rather than joined by another.
+    void save_over_a_name_a_letter_case_apart()
+    {
+        QFETCH(bool, yes);
+        Scripted s;
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Quilmor.txt").toStdString();
+        const std::string existing = dir.filePath("COPIA.TXT").toStdString();
+        write_bytes(path, "nuovo\r\n");
+        write_bytes(existing, "vecchio\r\n");
+        s.dialogs.queue_save_name(dir.filePath("copia.txt").toStdString());
+        s.dialogs.queue_replace(yes);
+        TextWindow window(nullptr, path, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.save_action()->trigger();
+        QCOMPARE(s.dialogs.replace_questions, std::vector<std::string>{existing});
+        QCOMPARE(read_bytes(existing), std::string(yes ? "nuovo\r\n" : "vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList({"COPIA.TXT", "Quilmor.txt"}));
         QVERIFY(s.dialogs.script_finished());
     }
 
@@ -810,6 +908,37 @@ class TestDialogs : public QObject {
         QCOMPARE(format, int(Qt::PlainText));
         QCOMPARE(label_text, name);
         QCOMPARE(label_format, int(Qt::PlainText));
+    }
+
+    // A message too long for a message box (the closing message of an import of thousands of
+    // columns) is shown whole in a box that fits the screen, its text scrolling, with its OK.
+    void long_message_fits_the_screen()
+    {
+        QStringList names;
+        for (int i = 1; i <= 3000; ++i)
+            names << QStringLiteral("COL%1.DAT").arg(i);
+        const QString text = "Da dati.csv: " + names.join(", ") + " (1 valore ciascuno).";
+        QString shown;
+        QRect frame;
+        bool has_ok = false;
+        when_modal([&](QWidget* modal) {
+            QVERIFY(!qobject_cast<QMessageBox*>(modal));
+            const auto* list = modal->findChild<QPlainTextEdit*>("message_text");
+            QVERIFY(list);
+            shown = list->toPlainText();
+            frame = modal->frameGeometry();
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            has_ok = buttons->button(QDialogButtonBox::Ok) != nullptr;
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        QtUserDialogs().show_message(nullptr, "Quilmor", text, MessageIcon::none,
+                                     MessageKind::notice);
+        QCOMPARE(shown, text);
+        QVERIFY(has_ok);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(frame.height() <= screen.height());
+        QVERIFY(frame.width() <= screen.width());
     }
 
     void windows_1252_data()

@@ -5,6 +5,7 @@
 // to the graph area.
 #include "batch/batch_run.h"
 #include "charts/chart_scales.h"
+#include "charts/cursor_overlay.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
@@ -156,6 +157,7 @@ class TestChartExplore : public QObject, public WindowFixture {
     void readout_follows_the_mouse();
     void no_readout_where_no_chart_is_shown();
     void click_moves_the_cursor();
+    void exports_carry_the_rotated_colours();
     void wheel_drag_and_rubber_band_zoom_data();
     void wheel_drag_and_rubber_band_zoom();
     void escape_and_double_click_show_the_whole_series();
@@ -327,7 +329,7 @@ void TestChartExplore::readout_follows_the_mouse()
                    : PlotInsets{};
         const int i = 57;
         x = x_of(i, n, w, insets.left);
-        expected = c_format("Indice %d: valore %.10g", i, workspace.series.values()[i]);
+        expected = c_format("Indice %d: valore %.10g", i + 1, workspace.series.values()[i]);
         break;
     }
     case cmd_autocorrelation:
@@ -423,6 +425,11 @@ void TestChartExplore::click_moves_the_cursor()
     const int n = workspace.series.size();
     QTest::mouseClick(workspace.graph_area, Qt::LeftButton, {}, widget_point(x_of(120, n, w), 100));
     QCOMPARE(workspace.cursor_index, 120);
+    // The readout over that point numbers it as the cursor's status line does.
+    const std::optional<std::string> readout = chart_readout(x_of(120, n, w), 100);
+    QVERIFY(readout);
+    QCOMPARE(readout->substr(0, readout->find(':')), std::string("Indice 121"));
+    QVERIFY(cursor_status_text(workspace.cursor_index, 0).starts_with("dato numero 121,"));
     // The arrow key moves on from there, as from a cursor set by the keys.
     handle_command(make_command_word(cmd_cursor_right, code_key));
     QCOMPARE(workspace.cursor_index, 121);
@@ -759,6 +766,27 @@ void TestChartExplore::copy_puts_the_view_on_the_clipboard()
     QCOMPARE(area_image(), shown);
     redraw_graph_area();
     QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), area_image());
+}
+
+// With "&Ruota colori" each chart takes the palette's next colours: the clipboard and the view
+// drawn again for an export (the PDF's and other sizes' drawing) carry the colours the screen
+// shows, not the colour settings a repaint draws in.
+void TestChartExplore::exports_carry_the_rotated_colours()
+{
+    add_to_selection({"A.DAT"});
+    command(2999); // "&Ruota colori"
+    select_series("A.DAT");
+    command(cmd_spectrum);
+    const QImage shown = area_image();
+    const int rotation = workspace.rotation_index;
+    QGuiApplication::clipboard()->clear();
+    menu_action(cmd_copy_chart)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
+    QCOMPARE(view_image(shown.size()), shown);
+    QCOMPARE(workspace.rotation_index, rotation);
+    // A repaint draws in the settings' colours: a picture of other colours than the screen's.
+    redraw_graph_area();
+    QVERIFY(area_image() != shown);
 }
 
 QTEST_MAIN(TestChartExplore)

@@ -1177,18 +1177,22 @@ class TestWindow : public QObject, protected WindowFixture {
         QCOMPARE(workspace.series_label->text(), QString::fromUtf8("CAFF\u00C8.DAT -> 3 dati"));
         QCOMPARE(workspace.series_label->bytes(), name + " -> 3 dati");
 
-        // 1005 proposes the loaded name; accepted as it stands it writes that name's bytes.
+        // 1005 proposes the loaded name; accepted as it stands it names the loaded file but for
+        // letter case, which the replace question names by its bytes and which is replaced.
         dialogs_.queue_prompt_accept();
+        dialogs_.queue_replace(true);
         handle_command(make_command_word(cmd_save_series, code_key));
         QCOMPARE(dialogs_.prompts.size(), std::size_t(1));
         QCOMPARE(dialogs_.prompts[0].proposed, QString::fromUtf8("CAFF\u00C8"));
-        QCOMPARE(read_bytes(folder_->path().toStdString() + "/CAFF\xC8.dat"),
+        QCOMPARE(dialogs_.replace_questions, std::vector<std::string>{name});
+        QCOMPARE(read_bytes(folder_->path().toStdString() + "/" + name),
                  std::string("7.000000\r\n8.000000\r\n9.000000\r\n"));
         QVERIFY(!QFile::exists(path(QString::fromUtf8("CAFF\uFFFD.dat"))));
-        // The file list shows the new file by its own bytes too.
-        const int saved = row_of(workspace.file_list, QString::fromUtf8("CAFF\u00C8.dat"));
+        QVERIFY(access((folder_->path().toStdString() + "/CAFF\xC8.dat").c_str(), F_OK) != 0);
+        // The file list shows the file by its own bytes still.
+        const int saved = row_of(workspace.file_list, QString::fromUtf8("CAFF\u00C8.DAT"));
         QVERIFY(saved >= 0);
-        QCOMPARE(entry_name(workspace.file_list, saved), std::string("CAFF\xC8.dat"));
+        QCOMPARE(entry_name(workspace.file_list, saved), name);
 
         // "Ed&ita serie" opens the file by its bytes.
         handle_command(make_command_word(cmd_edit_series, code_key));
@@ -1197,7 +1201,6 @@ class TestWindow : public QObject, protected WindowFixture {
 
         // Qt cannot name these files to remove the test folder: away with them by their bytes.
         QCOMPARE(unlink((folder_->path().toStdString() + "/" + name).c_str()), 0);
-        QCOMPARE(unlink((folder_->path().toStdString() + "/CAFF\xC8.dat").c_str()), 0);
     }
 
     // A click on the blank part of a list, below its entries, keeps the selection (and the

@@ -10,9 +10,13 @@
 
 #include <QtTest>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <algorithm>
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -154,6 +158,81 @@ int count_lines(const std::string& path)
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
+// A double as the whole number of units of 2^-1075 it is (every finite double is one).
+boost::multiprecision::cpp_int in_small_units(double x)
+{
+    using boost::multiprecision::cpp_int;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(x), &exponent);
+    // fraction * 2^53 is a whole number below 2^53; x = that * 2^(exponent - 53).
+    cpp_int units(static_cast<long long>(std::ldexp(fraction, 53)));
+    // A subnormal's fraction has trailing zero bits enough for the shift to the right.
+    const int shift = exponent - 53 + 1075;
+    if (shift >= 0)
+        units <<= shift;
+    else
+        units >>= -shift;
+    return x < 0 ? cpp_int(-units) : units;
+}
+
+// Whether `mean` is the double nearest to the exact mean of the values (ties to the even one):
+// |sum - n mean| is compared with the same for both neighbours of `mean`, in whole numbers.
+bool is_nearest_mean(const Series& x, double mean)
+{
+    using boost::multiprecision::cpp_int;
+    cpp_int sum = 0;
+    for (double v : x)
+        sum += in_small_units(v);
+    const auto n = static_cast<long long>(x.size());
+    const auto distance = [&](double m) {
+        cpp_int d = sum - in_small_units(m) * n;
+        return d < 0 ? cpp_int(-d) : d;
+    };
+    const cpp_int here = distance(mean);
+    for (double other : {std::nextafter(mean, -HUGE_VAL), std::nextafter(mean, HUGE_VAL)}) {
+        const cpp_int there = distance(other);
+        if (there < here)
+            return false;
+        if (there == here && (std::bit_cast<std::uint64_t>(mean) & 1) != 0)
+            return false;
+    }
+    return true;
+}
+
+// r and S by their definitions, in long double, about the long double mean; the entries of S
+// not computed are non-numbers.
+void analyse_by_definition(const Series& x, std::vector<long double>& r,
+                           std::vector<long double>& s)
+{
+    const int n = static_cast<int>(x.size());
+    long double mean = 0;
+    for (double v : x)
+        mean += v;
+    mean /= n;
+    std::vector<long double> d(x.begin(), x.end());
+    for (long double& v : d)
+        v -= mean;
+    r.assign(n, 0);
+    for (int k = 0; k < n; ++k) {
+        for (int t = k; t < n; ++t)
+            r[k] += d[t] * d[t - k];
+    }
+    const long double q = r[0];
+    for (long double& v : r)
+        v /= q;
+    s.assign(n / 2, 0.5L);
+    // Every frequency of a short series; of a long one, the first, the last and a sample.
+    for (int i = 1; i <= n / 2; ++i) {
+        if (n > 100 && i > 2 && i < n / 2 && i % 41 != 0) {
+            s[i - 1] = std::numeric_limits<long double>::quiet_NaN();
+            continue;
+        }
+        for (int j = 1; j < n; ++j)
+            s[i - 1] += r[j] * std::cos(2 * static_cast<long double>(M_PI) *
+                                        ((static_cast<long long>(i) * j) % n) / n);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Series)
@@ -244,6 +323,144 @@ class TestAnalysis : public QObject {
         QVERIFY(counts_as_not_positive(nan_value));
         QCOMPARE(absolute_value(-2.5), 2.5);
         QCOMPARE(absolute_value(2.5), 2.5);
+    }
+
+    void mean_is_correctly_rounded_data()
+    {
+        QTest::addColumn<Series>("values");
+        QTest::newRow("tenths") << Series{0.1, 0.2, 0.3};
+        QTest::newRow("a third") << Series{1, 0, 0};
+        QTest::newRow("cancelling giants") << Series{1e300, 1, -1e300};
+        QTest::newRow("largest doubles") << Series{1.7e308, 1.7e308, 1.6e308};
+        QTest::newRow("a tie to even") << Series{1, 0x1p-53};
+        QTest::newRow("subnormals") << Series{4.9e-324, 4.9e-324, 1e-320, -3e-322};
+        QTest::newRow("negative") << Series{-0.7, -0.1, -1e-17};
+        Series wide(100'000);
+        std::mt19937_64 gen(99);
+        std::uniform_real_distribution<double> exponent(-300, 300);
+        std::uniform_real_distribution<double> unit(-1, 1);
+        for (double& v : wide)
+            v = unit(gen) * std::pow(10.0, exponent(gen));
+        QTest::newRow("wide exponents, long enough for threads") << wide;
+        Series offset(200'000);
+        for (std::size_t t = 0; t < offset.size(); ++t)
+            offset[t] = 1e14 + 0.1 * static_cast<double>(t % 7);
+        QTest::newRow("a large offset") << offset;
+    }
+
+    // The mean against the exact mean of the doubles, in whole numbers of their smallest unit.
+    void mean_is_correctly_rounded()
+    {
+        QFETCH(Series, values);
+        const SeriesStatistics s = compute_statistics(values.data(), int(values.size()));
+        QVERIFY2(is_nearest_mean(values, s.mean), qPrintable(QString::number(s.mean, 'g', 17)));
+    }
+
+    // The mean of copies of one value is that value; 10^7 copies of 0.1, summed one by one in
+    // double or long double, drift above it.
+    void mean_of_copies_is_the_value()
+    {
+        const Series tenths(10'000'000, 0.1);
+        QCOMPARE(compute_statistics(tenths.data(), int(tenths.size())).mean, 0.1);
+        const Series thirds(3'000'001, -1.0 / 3);
+        QCOMPARE(compute_statistics(thirds.data(), int(thirds.size())).mean, -1.0 / 3);
+        const Series constant(direct_sums_limit + 1001, 0.7);
+        const Analysis a = analyse(constant);
+        QVERIFY(std::all_of(a.r.begin(), a.r.end(), [](double v) { return std::isnan(v); }));
+    }
+
+    void extreme_deviations_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("n");
+        for (double scale : {1e153, 1e200, 1e300})
+            for (int n : {40, direct_sums_limit + 13})
+                QTest::addRow("%g, n=%d", scale, n) << scale << n;
+        QTest::newRow("1e-300, n=40") << 1e-300 << 40;
+        QTest::newRow("1e-310, n=40") << 1e-310 << 40;
+        QTest::newRow("1e-310, long") << 1e-310 << direct_sums_limit + 13;
+    }
+
+    // Deviations whose squares overflow a double (or underflow it): r and S are those of the
+    // definition, which does not depend on the scale, on both paths.
+    void extreme_deviations()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, n);
+        Series x(n);
+        for (int t = 0; t < n; ++t)
+            x[t] = scale * (std::sin(0.3 * t) + 0.25 * ((t * 7919) % 13 - 6) + 3);
+        std::vector<long double> r, s;
+        analyse_by_definition(x, r, s);
+        for (SpectrumMethod method :
+             {SpectrumMethod::direct_sums, SpectrumMethod::fourier_transform}) {
+            if (method == SpectrumMethod::direct_sums && n > direct_sums_limit)
+                continue; // the direct sums of a long series are checked at short lengths
+            const Analysis a = analyse(x, method);
+            QCOMPARE(a.r[0], 1.0);
+            for (int k = 0; k < n; ++k)
+                QVERIFY2(std::fabs(a.r[k] - static_cast<double>(r[k])) <= 1e-12,
+                         qPrintable(QString("lag %1").arg(k)));
+            double largest = 0;
+            for (long double v : s)
+                if (!std::isnan(v))
+                    largest = std::max(largest, std::fabs(static_cast<double>(v)));
+            for (int i = 0; i < n / 2; ++i)
+                QVERIFY2(std::isnan(s[i]) ||
+                             std::fabs(a.s[i] - static_cast<double>(s[i])) <= 1e-12 * largest,
+                         qPrintable(QString("frequency %1").arg(i + 1)));
+        }
+    }
+
+    void deviations_beyond_doubles_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("direct sums") << 40;
+        QTest::newRow("fourier transform") << direct_sums_limit + 13;
+    }
+
+    // -DBL_MAX less a positive mean is no double: every entry is a non-number, never a lag that
+    // looks like a value.
+    void deviations_beyond_doubles()
+    {
+        QFETCH(int, n);
+        Series x(n, std::numeric_limits<double>::max());
+        for (int t = 0; t < n; t += 3)
+            x[t] = -std::numeric_limits<double>::max();
+        const Analysis a = analyse(x);
+        QVERIFY(std::all_of(a.r.begin(), a.r.end(), [](double v) { return std::isnan(v); }));
+        QVERIFY(std::all_of(a.s.begin(), a.s.end(), [](double v) { return std::isnan(v); }));
+        QVERIFY(a.layout.complete);
+    }
+
+    void lag_zero_is_one_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("short, offset 1e6") << 1000 << 1e6;
+        QTest::newRow("long, offset 1e6") << 65'536 << 1e6;
+        QTest::newRow("long, offset 1e12") << 120'000 << 1e12;
+        QTest::newRow("a million, offset 1e14") << 1'000'000 << 1e14;
+        QTest::newRow("long, no offset") << 120'000 << 0.0;
+    }
+
+    // An exactly periodic series far from zero (a wave of period 8 on an offset, rounded to it):
+    // r_0 is 1 to a few units in the last place, and no spectral ordinate is negative beyond
+    // rounding; the strongest wave is the period's.
+    void lag_zero_is_one()
+    {
+        QFETCH(int, n);
+        QFETCH(double, offset);
+        const double wave[8] = {1.1, 0.7, 0.1, -0.3, -0.9, -0.3, 0.1, 0.7};
+        Series x(n);
+        for (int t = 0; t < n; ++t)
+            x[t] = offset + wave[t % 8];
+        const Analysis a = analyse(x);
+        QVERIFY2(std::fabs(a.r[0] - 1) <= 4 * machine_epsilon(),
+                 qPrintable(QString::number(a.r[0] - 1, 'g', 3)));
+        const double lowest = *std::min_element(a.s.begin(), a.s.end());
+        QVERIFY2(lowest >= -1e-9, qPrintable(QString::number(lowest, 'g', 3)));
+        QCOMPARE(a.waves.back(), n / 8);
     }
 
     void spectrum_by_hand_data()

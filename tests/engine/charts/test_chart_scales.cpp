@@ -1,6 +1,7 @@
 // Tests of the scales' arithmetic (round tick steps, tick values and labels), the min/max
 // pyramid and the pixel columns of a range, the zoom and pan arithmetic, and the plot viewport
 // and the zoomed line chart on an image.
+#include "analysis/statistics.h"
 #include "charts/axis_ticks.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
@@ -14,6 +15,9 @@
 #include "surfaces/qimage_surface.h"
 
 #include <QtTest>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <cfloat>
 #include <clocale>
@@ -50,6 +54,55 @@ bool is_round_step(double step)
 
 } // namespace
 
+// A surface that draws on an image and keeps every text drawn, with where it was drawn.
+class TextRecordingSurface final : public DrawingSurface {
+  public:
+    struct Text {
+        int x, y;
+        std::string text;
+        bool right_aligned;
+    };
+    explicit TextRecordingSurface(QImageSurface& target) : target_(target) {}
+    int width() const override { return target_.width(); }
+    int height() const override { return target_.height(); }
+    int line_height() const override { return target_.line_height(); }
+    int char_width() const override { return target_.char_width(); }
+    int number_char_width() const override { return target_.number_char_width(); }
+    void fill_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour fill) override
+    {
+        target_.fill_rectangle(x1, y1, x2, y2, outline, fill);
+    }
+    void hatch_rectangle(int x1, int y1, int x2, int y2, Colour outline, Colour hatch,
+                         Colour background) override
+    {
+        target_.hatch_rectangle(x1, y1, x2, y2, outline, hatch, background);
+    }
+    void pattern_rectangle(int x1, int y1, int x2, int y2, Colour outline, const Pattern8& pattern,
+                           Colour zero_colour, Colour one_colour) override
+    {
+        target_.pattern_rectangle(x1, y1, x2, y2, outline, pattern, zero_colour, one_colour);
+    }
+    void draw_line(int x1, int y1, int x2, int y2, Colour colour, int width) override
+    {
+        target_.draw_line(x1, y1, x2, y2, colour, width);
+    }
+    void draw_polyline(const Point* points, std::size_t count, Colour colour, int width) override
+    {
+        target_.draw_polyline(points, count, colour, width);
+    }
+    void draw_text(int x, int y, std::string_view text, Colour colour, bool right_aligned) override
+    {
+        texts.push_back({x, y, std::string(text), right_aligned});
+        target_.draw_text(x, y, text, colour, right_aligned);
+    }
+    Colour pixel(int x, int y) const override { return target_.pixel(x, y); }
+    void set_pixel(int x, int y, Colour colour) override { target_.set_pixel(x, y, colour); }
+    std::vector<Text> texts;
+
+  private:
+    QImageSurface& target_;
+};
+
 class TestChartScales : public QObject {
     Q_OBJECT
 
@@ -75,6 +128,8 @@ class TestChartScales : public QObject {
     void log_ticks_lie_on_the_chart_rule_data();
     void log_ticks_lie_on_the_chart_rule();
     void class_bounds_at_bar_edges();
+    void labels_are_whole_and_below_the_title_data();
+    void labels_are_whole_and_below_the_title();
 };
 
 void TestChartScales::round_tick_step_data()
@@ -605,6 +660,57 @@ void TestChartScales::class_bounds_at_bar_edges()
     // Bounds a tiny class width apart stay apart.
     const std::vector<TickMark> tiny = class_bound_ticks(settings, 1, 1 + 13e-9, y0, h);
     QCOMPARE(QString::fromStdString(tiny[1].label), QStringLiteral("1.000000001"));
+}
+
+void TestChartScales::labels_are_whole_and_below_the_title_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<double>("spread");
+    QTest::newRow("histogram of values about 1190") << "Istogramma" << 1190.0 << 300.0;
+    QTest::newRow("negative values up to 0: the label 0 at the top") << "stat" << -1000.0 << 0.0;
+    QTest::newRow("line chart of large values") << "stat" << 1.234e6 << 9e5;
+    QTest::newRow("spectrum") << "Spettrogramma [0->Pigreco]" << 0.0 << 1.0;
+}
+
+// Every label of the scales, measured in the surface's own font, lies whole inside the graph
+// area and below the rows of the header, where the title is.
+void TestChartScales::labels_are_whole_and_below_the_title()
+{
+    QFETCH(QString, title);
+    QFETCH(double, offset);
+    QFETCH(double, spread);
+    QImage image(400, 258, QImage::Format_RGB32);
+    QImageSurface target(image);
+    TextRecordingSurface area(target);
+    ChartSettings settings = settings_for(target);
+    settings.number_char_width = target.number_char_width();
+    settings.scales = true;
+    std::vector<double> values(500);
+    for (std::size_t t = 0; t < values.size(); ++t)
+        values[t] = spread == 0 ? offset * (1 + std::sin(0.05 * static_cast<double>(t))) / 2
+                                : offset + spread * std::sin(1.7 * static_cast<double>(t));
+    if (spread == 0)
+        values[0] = 0;
+    const SeriesStatistics stats = compute_statistics(values.data(), int(values.size()));
+    int rotation = 0;
+    ClassCounts counts{};
+    const std::string t = title.toStdString();
+    draw_chart_with_scales(area, settings, rotation, values, int(values.size()), t != "stat", t,
+                           stats, int(values.size()), counts, {});
+    const QFontMetrics metrics(QGuiApplication::font());
+    int labels = 0;
+    for (const TextRecordingSurface::Text& text : area.texts) {
+        if (text.y < settings.line_height)
+            continue; // the header itself
+        ++labels;
+        const int w = metrics.horizontalAdvance(QString::fromStdString(text.text));
+        const int left = text.right_aligned ? text.x - w : text.x;
+        QVERIFY2(left >= 0 && left + w <= image.width(), text.text.c_str());
+        QVERIFY2(text.y >= settings.line_height + 2, text.text.c_str());
+        QVERIFY2(text.y + settings.line_height <= image.height() + 2, text.text.c_str());
+    }
+    QVERIFY(labels >= 4);
 }
 
 QTEST_MAIN(TestChartScales)

@@ -7,7 +7,13 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <set>
 
 using namespace quilmor;
 
@@ -45,6 +51,7 @@ std::vector<std::string> file_names(const CsvImport& import)
 
 Q_DECLARE_METATYPE(MissingPolicy)
 Q_DECLARE_METATYPE(ImportStatus)
+Q_DECLARE_METATYPE(HeaderRow)
 
 class TestCsvImport : public QObject {
     Q_OBJECT
@@ -202,7 +209,8 @@ class TestCsvImport : public QObject {
         QTest::newRow("a number beyond the range of a double")
             << QByteArray("a;b\n1e999;1\n2;2\n") << '\0' << out << ok
             << Listing("B.DAT=1.000000 2.000000")
-            << "Da dati.csv: B.DAT (2 valori).\nColonna non numerica tralasciata: a (riga 2).";
+            << "Da dati.csv: B.DAT (2 valori).\nColonna tralasciata per un valore fuori "
+               "dall'intervallo dei numeri: a (riga 2).";
     }
 
     void imports_the_table()
@@ -230,6 +238,185 @@ class TestCsvImport : public QObject {
             QCOMPARE(QString::fromStdString(import_summary(import, "dati.csv", file_names(import))),
                      message);
         }
+    }
+
+    // Numbers whose digits may be grouped: asked when every comma may group thousands, read once
+    // the grouping is answered, whatever the separator (the other mark, blanks, no-break spaces,
+    // apostrophes). Each expected value is the decimal text's nearest double.
+    void reads_grouped_numbers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<char>("decimal");
+        QTest::addColumn<bool>("thousands");
+        QTest::addColumn<ImportStatus>("status");
+        QTest::addColumn<QString>("values"); // "X=1234.5 2;Y=..." or, when asked, the cell named
+        const auto asked = ImportStatus::decimal_ambiguous;
+        const auto ok = ImportStatus::imported;
+        const QByteArray thousands_or_decimals("x\n1,234\n5,678\n");
+        QTest::newRow("1,234 alone: asked")
+            << thousands_or_decimals << '\0' << false << asked << "grouping 1,234";
+        QTest::newRow("1,234, comma answered")
+            << thousands_or_decimals << ',' << false << ok << "X=1.234 5.678";
+        QTest::newRow("1,234, point and thousands answered")
+            << thousands_or_decimals << '.' << true << ok << "X=1234 5678";
+        QTest::newRow("1,234, thousands answered")
+            << thousands_or_decimals << '\0' << true << ok << "X=1234 5678";
+        QTest::newRow("1,234 with decimal commas elsewhere")
+            << QByteArray("x;y\n1,234;2,5\n") << '\0' << false << ok << "X=1.234;Y=2.5";
+        QTest::newRow("Italian grouping")
+            << QByteArray("x;y\n1.234,5;1,5\n2.000;3\n-12.345.678,25;0\n") << '\0' << true << ok
+            << "X=1234.5 2000 -12345678.25;Y=1.5 3 0";
+        QTest::newRow("English grouping, quoted")
+            << QByteArray("x,y\n\"1,234.5\",2\n\"12,000\",3\n") << '\0' << true << ok
+            << "X=1234.5 12000;Y=2 3";
+        QTest::newRow("blanks") << QByteArray("x;y\n1 234,5;1\n12 345;2\n") << '\0' << true << ok
+                                << "X=1234.5 12345;Y=1 2";
+        QTest::newRow("apostrophes") << QByteArray("x;y\n1'234.5;1\n2'000;2\n") << '\0' << true
+                                     << ok << "X=1234.5 2000;Y=1 2";
+        QTest::newRow("no-break spaces") << QByteArray("x;y\n1\xC2\xA0"
+                                                       "234,5;1\n7\xE2\x80\xAF"
+                                                       "000;2\n")
+                                         << '\0' << true << ok << "X=1234.5 7000;Y=1 2";
+        QTest::newRow("1.234 and 2,5: asked for the mark")
+            << QByteArray("x\n1.234\n2,5\n") << '\0' << false << asked << "decimal";
+        QTest::newRow("1.234 and 2,5: comma and thousands")
+            << QByteArray("x\n1.234\n2,5\n") << ',' << true << ok << "X=1234 2.5";
+        QTest::newRow("1.234 and 2,5: comma alone")
+            << QByteArray("x;y\n1.234;1\n2,5;2\n") << ',' << false << ok << "Y=1 2";
+        QTest::newRow("1,234,567 tells its mark")
+            << QByteArray("x\n1,234,567\n2\n") << '\0' << true << ok << "X=1234567 2";
+        QTest::newRow("points alone stay decimals")
+            << QByteArray("x\n1.234\n5.5\n") << '\0' << false << ok << "X=1.234 5.5";
+        QTest::newRow("groups not of three are no number")
+            << QByteArray("x;y\n1.23.4;1\n12,34.5;2\n1.2345,6;3\n") << '\0' << true << ok
+            << "Y=1 2 3";
+    }
+
+    void reads_grouped_numbers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(char, decimal);
+        QFETCH(bool, thousands);
+        QFETCH(ImportStatus, status);
+        QFETCH(QString, values);
+        ImportOptions options;
+        options.decimal_mark = decimal;
+        options.thousands = thousands;
+        const CsvImport import = import_delimited_text(text.toStdString(), "dati.csv", options);
+        QCOMPARE(import.status, status);
+        if (status == ImportStatus::decimal_ambiguous) {
+            QCOMPARE(import.grouping_ambiguous, values.startsWith("grouping"));
+            if (import.grouping_ambiguous)
+                QCOMPARE(QString::fromStdString(import.ambiguous_cell), values.mid(9));
+            QVERIFY(!import.problem.empty());
+            return;
+        }
+        QStringList got;
+        for (const QString& column : values.split(';')) {
+            const QString name = column.section('=', 0, 0);
+            const QStringList expected = column.section('=', 1).split(' ');
+            const auto found = std::find_if(import.columns.begin(), import.columns.end(),
+                                            [&](const ImportedColumn& c) {
+                                                return c.file_name == name.toStdString() + ".DAT";
+                                            });
+            QVERIFY2(found != import.columns.end(), qPrintable(name));
+            QCOMPARE(found->values.size(), std::size_t(expected.size()));
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const std::string decimal_text = expected[i].toStdString();
+                double want = 0;
+                std::from_chars(decimal_text.data(), decimal_text.data() + decimal_text.size(),
+                                want);
+                QCOMPARE(found->values[std::size_t(i)], want);
+            }
+        }
+        QCOMPARE(import.columns.size(), std::size_t(values.count(';') + 1));
+    }
+
+    // A first row of numbers that differs in kind from the rows below may name the columns: it is
+    // asked, and read as the answer says.
+    void asks_a_header_it_cannot_tell_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<HeaderRow>("header");
+        QTest::addColumn<ImportStatus>("status");
+        QTest::addColumn<QString>("files"); // the series files and their lengths, "A.DAT:2 ..."
+        const auto asked = ImportStatus::header_ambiguous;
+        const auto ok = ImportStatus::imported;
+        const auto find = HeaderRow::find, names = HeaderRow::names, data = HeaderRow::data;
+        const QByteArray years("1960;1961;1962\n1.5;2;3\n4;5;6\n");
+        QTest::newRow("a run of years: asked") << years << find << asked << "";
+        QTest::newRow("a run of years: names")
+            << years << names << ok << "1960.DAT:2 1961.DAT:2 1962.DAT:2";
+        QTest::newRow("a run of years: data")
+            << years << data << ok << "COL1.DAT:3 COL2.DAT:3 COL3.DAT:3";
+        const QByteArray world("Country;Code;1960;1961\nItalia;ITA;21.5;22\nFrancia;FRA;30.1;31\n");
+        QTest::newRow("years over country rows: asked") << world << find << asked << "";
+        QTest::newRow("years over country rows: names")
+            << world << names << ok << "1960.DAT:2 1961.DAT:2";
+        const QByteArray fractions("1;2\n0.5;0.25\n1.5;2.5\n");
+        QTest::newRow("integers over fractions: asked") << fractions << find << asked << "";
+        QTest::newRow("integers over fractions: data")
+            << fractions << data << ok << "COL1.DAT:3 COL2.DAT:3";
+        QTest::newRow("integers over integers are data")
+            << QByteArray("1;2\n3;4\n5;6\n") << find << ok << "COL1.DAT:3 COL2.DAT:3";
+        QTest::newRow("years out of step are data") << QByteArray("1960;1975;1962\n1;2;3\n") << find
+                                                    << ok << "COL1.DAT:2 COL2.DAT:2 COL3.DAT:2";
+        QTest::newRow("fractions over integers are data")
+            << QByteArray("1.5;2\n3;4\n") << find << ok << "COL1.DAT:2 COL2.DAT:2";
+        QTest::newRow("a text header is found, not asked")
+            << QByteArray("a;b\n1.5;2.5\n") << find << ok << "A.DAT:1 B.DAT:1";
+        QTest::newRow("a text header taken for data")
+            << QByteArray("a;b\n1.5;2.5\n") << data << ImportStatus::failed << "";
+    }
+
+    void asks_a_header_it_cannot_tell()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(HeaderRow, header);
+        QFETCH(ImportStatus, status);
+        QFETCH(QString, files);
+        ImportOptions options;
+        options.header = header;
+        const CsvImport import = import_delimited_text(text.toStdString(), "dati.csv", options);
+        QCOMPARE(import.status, status);
+        QCOMPARE(import.header_ambiguous, status == ImportStatus::header_ambiguous);
+        QStringList got;
+        for (const ImportedColumn& column : import.columns)
+            got << QString::fromStdString(column.file_name) + ':' +
+                       QString::number(column.values.size());
+        QCOMPARE(got.join(' '), files);
+    }
+
+    // With the decimal mark in question the header is asked at the same time.
+    void asks_the_header_with_the_decimal_mark()
+    {
+        const CsvImport import = import_delimited_text("2000;2001\n1.5;2,5\n3;4\n", "x.csv", {});
+        QCOMPARE(import.status, ImportStatus::decimal_ambiguous);
+        QVERIFY(import.header_ambiguous);
+        ImportOptions answered;
+        answered.decimal_mark = ',';
+        answered.header = HeaderRow::names;
+        const CsvImport read =
+            import_delimited_text("2000;2001\n1.5;2,5\n3;4\n", "x.csv", answered);
+        QCOMPARE(read.status, ImportStatus::imported);
+        QCOMPARE(file_names(read), (std::vector<std::string>{"2001.DAT"}));
+        QCOMPARE(read.columns[0].values, (std::vector<double>{2.5, 4}));
+    }
+
+    // The first rows as the dialog shows them: the kept columns' values as their files will
+    // hold them, the others' cells as they stand.
+    void previews_the_first_rows()
+    {
+        const CsvImport import = import_delimited_text(
+            "Mese;Pioggia;Nota\ngen;1,5;x\nfeb;;y\nmar;2,25e-7;z\n", "x.csv", {});
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.preview.kept, (std::vector<bool>{false, true, false}));
+        QCOMPARE(import.preview.headings,
+                 (std::vector<std::string>{"Mese", "PIOGGIA.DAT", "Nota"}));
+        QCOMPARE(import.preview.rows.size(), std::size_t(3));
+        QCOMPARE(import.preview.rows[0], (std::vector<std::string>{"gen", "1.5", "x"}));
+        QCOMPARE(import.preview.rows[1], (std::vector<std::string>{"feb", "", "y"}));
+        QCOMPARE(import.preview.rows[2], (std::vector<std::string>{"mar", "2.25e-07", "z"}));
     }
 
     // What the program is told besides the series: the separator, the mark, the header.
@@ -325,6 +512,124 @@ class TestCsvImport : public QObject {
         const std::string expected = "Il file x.csv, riga 200006: 2 campi invece di 3";
         QCOMPARE(import_delimited_text(ragged, "x.csv", {}).problem, expected);
         QCOMPARE(import_delimited_text(ragged_quoted, "x.csv", {}).problem, expected);
+    }
+
+    // Interpolation comes first, then the rows that still lack a value in some column are left
+    // out: the definition (each column filled between its known values, rows with a gap left
+    // dropped) computed here in long double on random small tables, many of which have no row
+    // complete before interpolation.
+    void interpolates_before_leaving_out_rows()
+    {
+        std::mt19937 random(2101);
+        int incomplete_tables = 0;
+        for (int table = 0; table < 1400; ++table) {
+            const int rows = 2 + int(random() % 7), columns = 1 + int(random() % 4);
+            const auto row_count = static_cast<std::size_t>(rows);
+            std::vector<std::vector<std::optional<int>>> cells(
+                static_cast<std::size_t>(columns), std::vector<std::optional<int>>(row_count));
+            for (auto& column : cells) {
+                for (auto& cell : column)
+                    if (random() % 3 != 0)
+                        cell = int(random() % 199) - 99;
+                // Every column has a value somewhere, else it is no numeric column.
+                if (std::none_of(column.begin(), column.end(),
+                                 [](auto v) { return v.has_value(); }))
+                    column[random() % row_count] = int(random() % 199) - 99;
+            }
+            std::string text = "a";
+            for (int c = 1; c < columns; ++c)
+                text += ";c" + std::to_string(c);
+            text += '\n';
+            bool complete_row = false;
+            for (std::size_t r = 0; r < row_count; ++r) {
+                bool complete = true;
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    const auto& cell = cells[c][r];
+                    complete = complete && cell.has_value();
+                    text += (c ? ";" : "") + (cell ? std::to_string(*cell) : std::string("NA"));
+                }
+                complete_row = complete_row || complete;
+                text += '\n';
+            }
+            incomplete_tables += !complete_row;
+            // The definition: each column interpolated inside its first and last value.
+            std::vector<std::vector<std::optional<long double>>> filled(
+                static_cast<std::size_t>(columns));
+            std::vector<char> keep(row_count, 1);
+            for (int c = 0; c < columns; ++c) {
+                const auto& column = cells[std::size_t(c)];
+                auto& out = filled[std::size_t(c)];
+                out.resize(row_count);
+                for (int r = 0; r < rows; ++r) {
+                    int before = r, after = r;
+                    while (before >= 0 && !column[std::size_t(before)])
+                        --before;
+                    while (after < rows && !column[std::size_t(after)])
+                        ++after;
+                    if (before < 0 || after >= rows) {
+                        keep[std::size_t(r)] = 0;
+                        continue;
+                    }
+                    const long double lo = *column[std::size_t(before)];
+                    const long double hi = *column[std::size_t(after)];
+                    out[std::size_t(r)] = after == before ? lo
+                                                          : lo + (hi - lo) * (r - before) /
+                                                                     (long double)(after - before);
+                }
+            }
+            ImportOptions options;
+            options.missing = MissingPolicy::interpolate;
+            const CsvImport import = import_delimited_text(text, "x.csv", options);
+            const long kept = long(std::count(keep.begin(), keep.end(), 1));
+            if (kept == 0) {
+                QCOMPARE(import.status, ImportStatus::failed);
+                continue;
+            }
+            QCOMPARE(import.status, ImportStatus::imported);
+            QCOMPARE(import.rows_left_out, long(rows) - kept);
+            QCOMPARE(import.columns.size(), std::size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                const std::vector<double>& got = import.columns[std::size_t(c)].values;
+                QCOMPARE(long(got.size()), kept);
+                std::size_t k = 0;
+                for (int r = 0; r < rows; ++r) {
+                    if (!keep[std::size_t(r)])
+                        continue;
+                    const long double want = *filled[std::size_t(c)][std::size_t(r)];
+                    QVERIFY2(std::fabs((long double)got[k] - want) <=
+                                 1e-13L * (1 + std::fabs(want)),
+                             text.c_str());
+                    ++k;
+                }
+            }
+            const std::string summary = import_summary(import, "x.csv", file_names(import));
+            QCOMPARE(summary.find("Attenzione") != std::string::npos, 2 * (rows - kept) > rows);
+        }
+        QVERIFY(incomplete_tables > 100);
+    }
+
+    // Names taken earlier get the next free number of their base, also when a header already
+    // reads like a numbered name; thousands of equal headers are named at once.
+    void names_many_equal_headers()
+    {
+        constexpr int columns = 20000;
+        std::string header = "x_2";
+        std::string row = "1";
+        for (int i = 1; i < columns; ++i) {
+            header += i % 2 ? ";x" : ";X";
+            row += ";1";
+        }
+        const CsvImport import = import_delimited_text(header + "\n" + row + "\n", "x.csv", {});
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.columns.size(), std::size_t(columns));
+        QCOMPARE(import.columns[0].file_name, std::string("X_2.DAT"));
+        QCOMPARE(import.columns[1].file_name, std::string("X.DAT"));
+        QCOMPARE(import.columns[2].file_name, std::string("X_3.DAT"));
+        QCOMPARE(import.columns[columns - 1].file_name, "X_" + std::to_string(columns) + ".DAT");
+        std::set<std::string> distinct;
+        for (const ImportedColumn& column : import.columns)
+            distinct.insert(column.file_name);
+        QCOMPARE(distinct.size(), std::size_t(columns));
     }
 
     void knows_delimited_names()

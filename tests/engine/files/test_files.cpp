@@ -1,5 +1,6 @@
 // Tests of the series file format, safe file replacement and C-locale formatting.
 #include "files/c_format.h"
+#include "files/existing_name.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
@@ -13,11 +14,14 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +49,45 @@ class TestFiles : public QObject {
     Q_OBJECT
 
   private slots:
+    void existing_file_name_ignores_letter_case_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("found"); // empty: no such file
+        QTest::newRow("as spelled") << "A.dat"
+                                    << "A.dat";
+        QTest::newRow("another case") << "a.DAT"
+                                      << "A.dat";
+        QTest::newRow("suffix only") << "B.dat"
+                                     << "b.DAT";
+        QTest::newRow("two spellings: the first in byte order") << "c.Dat"
+                                                                << "C.DAT";
+        QTest::newRow("either spelling as it stands") << "c.dat"
+                                                      << "c.dat";
+        QTest::newRow("none") << "d.dat"
+                              << "";
+        QTest::newRow("a longer name is another") << "A.dat2"
+                                                  << "";
+        QTest::newRow("in a folder") << "sub/x.dat"
+                                     << "sub/X.DAT";
+        QTest::newRow("a folder that is not there") << "none/x.dat"
+                                                    << "";
+        QTest::newRow("letters beyond ASCII compared as they are")
+            << QString::fromUtf8("\u00C8.dat") << "";
+    }
+
+    void existing_file_name_ignores_letter_case()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/";
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        for (const char* name : {"A.dat", "b.DAT", "c.dat", "C.DAT", "sub/X.DAT", "\xC3\xA8.DAT"})
+            QVERIFY(replace_file(root + name, "1\r\n"));
+        const std::string answer = existing_file_name(root + asked.toStdString());
+        QCOMPARE(answer, found.isEmpty() ? std::string() : root + found.toStdString());
+    }
+
     void replace_file_replaces_whole_contents()
     {
         QTemporaryDir dir;
@@ -575,6 +618,134 @@ class TestFiles : public QObject {
         QCOMPARE(read_bytes(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!write_series_file("/nonexistent-folder/x.dat", old.data(), 3));
+    }
+
+    // A set of series is written whole or not at all: a file size limit reached in the second,
+    // or a protected file among them, leaves every old file as it was and no temporary file.
+    void series_set_is_written_whole_or_not_at_all_data()
+    {
+        // 0 none, 1 file size limit, 2 a protected file, 3 SIGINT once the first is written
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("failed");
+        QTest::newRow("all written") << 0 << -1;
+        QTest::newRow("file size limit in the second") << 1 << 1;
+        QTest::newRow("the third protected") << 2 << 2;
+        QTest::newRow("interrupted after the first") << 3 << 0;
+    }
+
+    void series_set_is_written_whole_or_not_at_all()
+    {
+        QFETCH(int, failure);
+        QFETCH(int, failed);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const std::vector<std::string> names = {"A.DAT", "B.DAT", "C.DAT"};
+        std::vector<std::string> paths;
+        for (const std::string& name : names) {
+            paths.push_back(
+                QFile::encodeName(dir.filePath(QString::fromStdString(name))).toStdString());
+            write_bytes(paths.back(), "old " + name);
+            QCOMPARE(::chmod(paths.back().c_str(), 0666), 0);
+        }
+        if (failure == 2)
+            QCOMPARE(::chmod(paths[2].c_str(), 0444), 0);
+        const Values small{1.5, 2.5};
+        const Values big(20000, 0.1);
+        const std::vector<SeriesToWrite> series = {
+            {paths[0], small}, {paths[1], big}, {paths[2], small}};
+        const auto work = [&] { return write_series_files(series, SeriesNumberForm::exact) + 1; };
+        // Ctrl+C in a child whose SIGINT has its default action before the program's clean-up
+        // takes it: the child ends by the signal (status 1 here, as if the first had failed).
+        const auto interrupted = [&] {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                std::signal(SIGINT, SIG_DFL);
+                remove_pending_files_on_signals();
+                write_series_files(series, SeriesNumberForm::exact,
+                                   [](std::size_t) { ::raise(SIGINT); });
+                _exit(0);
+            }
+            int child = 0;
+            waitpid(pid, &child, 0);
+            return WIFSIGNALED(child) && WTERMSIG(child) == SIGINT ? 1 : -1;
+        };
+        const int status = failure == 1   ? exit_status_with_file_limit(4096, work)
+                           : failure == 2 ? exit_status_as_ordinary_user(work)
+                           : failure == 3 ? interrupted()
+                                          : work();
+        QCOMPARE(status, failed + 1);
+        std::string big_text;
+        for (std::size_t k = 0; k < big.size(); ++k)
+            big_text += "0.1\r\n";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            QCOMPARE(read_bytes(paths[i]), failed >= 0 ? "old " + names[i]
+                                           : i == 1    ? big_text
+                                                       : std::string("1.5\r\n2.5\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"A.DAT", "B.DAT", "C.DAT"}));
+    }
+
+    // The exact form: every finite double comes back bit for bit, in no more characters than the
+    // fewest significant digits that do so (the least precision of "%.*e" that reads back to
+    // it); values that are not finite as "%f" writes them.
+    void exact_form_reads_back_to_the_same_double_data()
+    {
+        QTest::addColumn<Values>("values");
+        QTest::newRow("what six decimals lose")
+            << Values{1.5e-7, 0.1234567890123, -2.5e-300, 1e-320, 123456.78901234};
+        QTest::newRow("extremes") << Values{std::numeric_limits<double>::denorm_min(),
+                                            std::numeric_limits<double>::min(),
+                                            std::numeric_limits<double>::max(),
+                                            -0.0,
+                                            1e22,
+                                            0.1};
+        std::mt19937_64 random(7);
+        Values bits;
+        while (bits.size() < 3000) {
+            double v = 0;
+            const std::uint64_t word = random();
+            std::memcpy(&v, &word, sizeof v);
+            if (std::isfinite(v))
+                bits.push_back(v);
+        }
+        QTest::newRow("random bit patterns") << bits;
+    }
+
+    void exact_form_reads_back_to_the_same_double()
+    {
+        QFETCH(Values, values);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("exact.dat").toStdString();
+        QVERIFY(write_series_file(path, values.data(), static_cast<int>(values.size()),
+                                  SeriesNumberForm::exact));
+        const SeriesFileContents read = load_series_file(path, nullptr);
+        QCOMPARE(read.status, SeriesFileStatus::loaded);
+        QCOMPARE(read.values.size(), values.size());
+        const std::string text = read_bytes(path);
+        std::size_t line_start = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            QCOMPARE(std::signbit(read.values[i]), std::signbit(values[i]));
+            QCOMPARE(read.values[i], values[i]);
+            const std::size_t line_end = text.find("\r\n", line_start);
+            const std::string line = text.substr(line_start, line_end - line_start);
+            line_start = line_end + 2;
+            int fewest = 1;
+            for (char buffer[64];; ++fewest) {
+                std::snprintf(buffer, sizeof buffer, "%.*e", fewest - 1, values[i]);
+                if (std::strtod(buffer, nullptr) == values[i])
+                    break;
+            }
+            // No longer than the fewest digits in scientific notation (a large integer may be
+            // written out in full when that is as short).
+            char shortest[64];
+            const int length =
+                std::snprintf(shortest, sizeof shortest, "%.*e", fewest - 1, values[i]);
+            QVERIFY2(static_cast<int>(line.size()) <= length, line.c_str());
+        }
+        const Values odd{std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), std::nan("")};
+        QVERIFY(write_series_file(path, odd.data(), 3, SeriesNumberForm::exact));
+        QCOMPARE(read_bytes(path), printf_series(odd));
     }
 
     void italian_locale_changes_nothing()

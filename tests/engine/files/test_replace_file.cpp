@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +43,24 @@ QStringList names_in(const QTemporaryDir& dir)
 std::string path_in(const QTemporaryDir& dir, const std::string& name)
 {
     return QFile::encodeName(dir.path()).toStdString() + "/" + name;
+}
+
+// Runs `work` in a child process whose ending signals have their default action before
+// remove_pending_files_on_signals takes them; answers the signal that ended the child, 0 when it
+// exited instead.
+template <class F> int signal_ending_child(F work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(s, SIG_DFL);
+        remove_pending_files_on_signals();
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 } // namespace
@@ -219,6 +239,66 @@ class TestReplaceFile : public QObject {
             QCOMPARE(bytes, failed < 0 ? std::string(files[i].bytes) : "old " + names[i]);
         }
         QCOMPARE(names_in(dir), QStringList({"QLresid.dat", "QLstima.dat", "Quilmor.txt"}));
+    }
+
+    // A signal that ends the program while a set is being written removes every temporary file
+    // and leaves every old file as it was, then ends the program as it would have.
+    void ending_signal_removes_temporary_files_data()
+    {
+        QTest::addColumn<int>("signal_number");
+        QTest::addColumn<bool>("mid_file"); // while the second file is half written, or after it
+        QTest::newRow("SIGINT in a file") << int(SIGINT) << true;
+        QTest::newRow("SIGTERM in a file") << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP in a file") << int(SIGHUP) << true;
+        QTest::newRow("SIGTERM between files") << int(SIGTERM) << false;
+    }
+
+    void ending_signal_removes_temporary_files()
+    {
+        QFETCH(int, signal_number);
+        QFETCH(bool, mid_file);
+        QTemporaryDir dir;
+        const std::vector<std::string> names = {"A.DAT", "B.DAT", "C.DAT"};
+        write_bytes(path_in(dir, names[0]), "old A");
+        write_bytes(path_in(dir, names[2]), "old C");
+        const std::string piece(1 << 17, '1');
+        std::vector<FileProducer> files;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            files.push_back({path_in(dir, names[i]), [&, i](const ContentsWriter& write) {
+                                 if (!write(piece))
+                                     return false;
+                                 if (i == 1 && mid_file)
+                                     ::raise(signal_number);
+                                 return write(piece);
+                             }});
+        const int ended = signal_ending_child([&] {
+            replace_files(files, [&](std::size_t i) {
+                if (i == 1 && !mid_file)
+                    ::raise(signal_number);
+            });
+        });
+        QCOMPARE(ended, signal_number);
+        QCOMPARE(read_bytes(path_in(dir, names[0])), std::string("old A"));
+        QCOMPARE(read_bytes(path_in(dir, names[2])), std::string("old C"));
+        QCOMPARE(names_in(dir), QStringList({"A.DAT", "C.DAT"}));
+    }
+
+    // A signal the process ignores stays ignored: the set is written as if none had come.
+    void ignored_signal_stays_ignored()
+    {
+        QTemporaryDir dir;
+        const std::string path = path_in(dir, "A.DAT");
+        const std::vector<FileProducer> files = {{path, [](const ContentsWriter& write) {
+                                                      ::raise(SIGHUP);
+                                                      return write("new");
+                                                  }}};
+        const int ended = signal_ending_child([&] {
+            std::signal(SIGHUP, SIG_IGN);
+            remove_pending_files_on_signals();
+            _exit(replace_files(files) == -1 ? 0 : 1);
+        });
+        QCOMPARE(ended, 0);
+        QCOMPARE(read_bytes(path), std::string("new"));
     }
 };
 

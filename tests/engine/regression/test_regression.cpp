@@ -11,9 +11,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -118,8 +120,13 @@ std::map<std::string, std::string> report_numbers(const std::string& report)
         } else if (block == Block::tests) {
             put("t_ratio" + parameter(f[0]), f[1]);
             put("p_value" + parameter(f[0]), f[2]);
+        } else if (block == Block::statistics &&
+                   (f[0].startsWith("Serie di lunghezze diverse") || f[0] == "Serie accorciate")) {
+            // The lengths' own lines, checked where the lengths are.
         } else if (block == Block::statistics) {
             static const std::map<QString, std::string> labelled{
+                {"Osservazioni usate", "used_observations"},
+                {"Serie più lunga", "longest_series"},
                 {"R-quadro", "r_squared"},
                 {"R-quadro non centrato", "r_squared"},
                 {"R-quadro corretto", "adjusted_r_squared"},
@@ -336,15 +343,163 @@ class TestRegression : public QObject {
         if (outcome == RegressionOutcome::fitted) {
             // y = 3 + 2 x with X'X = 4 I: exact, zero residuals, so the t ratios divide by a
             // zero error and the parameter correlations are 0 / 0.
+            // y = 3 + 2 x with X'X = 4 I: exact, zero residuals. The t ratios and tests would
+            // divide by a zero error: not defined, and the parameters are uncorrelated.
             QCOMPARE(r.coefficients[0], 3.0);
             QCOMPARE(r.coefficients[1], 2.0);
             QCOMPARE(r.residual_variance, 0.0);
+            QVERIFY(r.exact_fit);
             QVERIFY(report.find("R-quadro corretto\t1.000000\r\n") != std::string::npos);
-            QVERIFY(report.find("B1        a\t     2.00000\t     0.00000\t         inf\r\n") !=
+            QVERIFY(report.find("\r\nAdattamento esatto") != std::string::npos);
+            QVERIFY(report.find("B1        a\t     2.00000\t     0.00000\tnon definito\r\n") !=
                     std::string::npos);
-            QVERIFY(report.find("B1        a\t         nan\t         nan\r\n") !=
+            QVERIFY(report.find("B1        a\tnon definito\tnon definito\r\n") !=
                     std::string::npos);
+            QVERIFY(report.find("B0 Intercetta\t      1.0000\t      0.0000\r\n") !=
+                    std::string::npos);
+            for (const char* label : {"Durbin-Watson", "AIC", "BIC", "Log-verosimiglianza"})
+                QVERIFY2(report.find(std::string("\r\n") + label + "\tnon definito\r\n") !=
+                             std::string::npos,
+                         label);
         }
+    }
+
+    void different_lengths_are_named_data()
+    {
+        QTest::addColumn<int>("y_length");
+        QTest::addColumn<int>("a_length");
+        QTest::addColumn<int>("b_length");
+        QTest::addColumn<QStringList>("shortened"); // "name (length)", in column order
+        QTest::newRow("all as long") << 12 << 12 << 12 << QStringList{};
+        QTest::newRow("a regressor longer") << 12 << 15 << 12 << QStringList{"a.dat (15)"};
+        QTest::newRow("the dependent and a regressor longer")
+            << 20 << 12 << 13 << QStringList{"y.dat (20)", "b.dat (13)"};
+    }
+
+    // The first N values of each series are used, N the shortest length: the report, its keys
+    // and the notice say so, naming each longer series; with equal lengths none of them does.
+    void different_lengths_are_named()
+    {
+        QFETCH(int, y_length);
+        QFETCH(int, a_length);
+        QFETCH(int, b_length);
+        QFETCH(QStringList, shortened);
+        const auto series = [](int length, double phase) {
+            std::vector<double> v;
+            for (int i = 0; i < length; ++i)
+                v.push_back(std::sin(phase * (i + 1)) + 0.1 * i);
+            return v;
+        };
+        const RegressionResult r =
+            compute_regression({"y.dat", series(y_length, 0.9)},
+                               {{"a.dat", series(a_length, 1.7)}, {"b.dat", series(b_length, 2.3)}},
+                               {true, false, false});
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
+        const int n = std::min({y_length, a_length, b_length});
+        const int longest = std::max({y_length, a_length, b_length});
+        QCOMPARE(r.observations, n);
+        const std::string report = format_regression_report(r);
+        const ResultKeys keys = regression_keys(r);
+        std::map<std::string, double> values;
+        for (const ResultKey& k : keys)
+            values[k.key] = k.value;
+        const std::string message = different_lengths_message(r);
+        if (shortened.isEmpty()) {
+            QVERIFY(report.find("lunghezze diverse") == std::string::npos);
+            QVERIFY(!values.count("used_observations"));
+            QVERIFY(!values.count("longest_series"));
+            QVERIFY(message.empty());
+            return;
+        }
+        const std::string listed = shortened.join(", ").toStdString();
+        QVERIFY(report.find("\r\nStatistiche della regressione:\r\nSerie di lunghezze diverse: "
+                            "usate le prime " +
+                            std::to_string(n) + " osservazioni di ciascuna\r\n") !=
+                std::string::npos);
+        QVERIFY(report.find("\r\nSerie accorciate\t" + listed + "\r\n") != std::string::npos);
+        QCOMPARE(values.at("used_observations"), double(n));
+        QCOMPARE(values.at("longest_series"), double(longest));
+        QVERIFY2(message.find("le prime " + std::to_string(n) + " osservazioni") !=
+                     std::string::npos,
+                 message.c_str());
+        for (QString entry : shortened)
+            QVERIFY2(message.find(entry.replace(")", " valori)").toStdString()) !=
+                         std::string::npos,
+                     message.c_str());
+    }
+
+    void non_finite_values_are_named_data()
+    {
+        QTest::addColumn<int>("series"); // 0: the dependent, 1 and 2: the regressors
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<RegressionOutcome>("outcome");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("inf in a regressor")
+            << 1 << 3 << inf << RegressionOutcome::non_finite_values;
+        QTest::newRow("-inf in the other")
+            << 2 << 0 << -inf << RegressionOutcome::non_finite_values;
+        QTest::newRow("nan in the dependent") << 0 << 7 << std::numeric_limits<double>::quiet_NaN()
+                                              << RegressionOutcome::non_finite_values;
+        QTest::newRow("beyond the rows used") << 1 << 9 << inf << RegressionOutcome::fitted;
+    }
+
+    // A series holding an infinity or a non-number among the rows used is named in its own
+    // message, not taken for collinearity, and nothing is estimated.
+    void non_finite_values_are_named()
+    {
+        QFETCH(int, series);
+        QFETCH(int, row);
+        QFETCH(double, value);
+        QFETCH(RegressionOutcome, outcome);
+        std::vector<std::vector<double>> v{
+            {3, 1, 4, 1, 5, 9, 2, 6, 5}, {2, 7, 1, 8, 2, 8, 1, 8, 2}, {1, 4, 1, 4, 2, 1, 3, 5, 6}};
+        v[1].push_back(0); // one value more, which N leaves out
+        v[static_cast<std::size_t>(series)][static_cast<std::size_t>(row)] = value;
+        const char* names[] = {"y.dat", "a.dat", "b.dat"};
+        const RegressionResult r = compute_regression(
+            {names[0], v[0]}, {{names[1], v[1]}, {names[2], v[2]}}, {true, false, false});
+        QCOMPARE(r.outcome, outcome);
+        if (outcome != RegressionOutcome::non_finite_values)
+            return;
+        QCOMPARE(r.non_finite_series, std::vector<std::string>{names[series]});
+        const std::string message = non_finite_values_message(r);
+        QCOMPARE(message, "La serie " + std::string(names[series]) +
+                              " contiene valori non finiti (inf o nan): la regressione non è "
+                              "stata stimata");
+        const std::string report = format_regression_report(r);
+        QVERIFY(report.find("Matrice delle Correlazioni") != std::string::npos);
+        QVERIFY(report.find("R-quadro") == std::string::npos);
+        QVERIFY(regression_keys(r).empty());
+    }
+
+    void standard_errors_are_scale_invariant_data()
+    {
+        QTest::addColumn<double>("scale");
+        for (double scale : {1e-300, 1e-155, 1e155, 1e300})
+            QTest::addRow("x times %g", scale) << scale;
+    }
+
+    // Norris with its regressor scaled: the slope and its standard error scale by the
+    // reciprocal, against the certified values; the intercept, the t ratios and p-values stay.
+    void standard_errors_are_scale_invariant()
+    {
+        QFETCH(double, scale);
+        std::vector<double> x(norris_x, norris_x + 36);
+        for (double& v : x)
+            v *= scale;
+        const RegressionResult r =
+            compute_regression({"y", {norris_y, norris_y + 36}}, {{"x", x}}, {true, false, false});
+        QCOMPARE(r.outcome, RegressionOutcome::fitted);
+        const double digits = 1e-9;
+        verify_digits(r.coefficients[0], -0.262323073774029, digits);
+        verify_digits(r.coefficients[1] * scale, 1.00211681802045, digits);
+        verify_digits(r.standard_errors[0], 0.232818234301152, digits);
+        verify_digits(r.standard_errors[1] * scale, 0.429796848199937E-03, digits);
+        verify_digits(r.t_ratios[1], 1.00211681802045 / 0.429796848199937E-03, 1e-8);
+        QVERIFY(r.inference.p_values[1] < 1e-10);
+        QVERIFY(std::isfinite(r.parameter_correlation[1]));
+        QVERIFY(std::fabs(r.parameter_correlation[1]) < 1);
     }
 
     // A column that is the sum of two others (rounded once, as doubles are) is collinear to the
@@ -426,11 +581,13 @@ class TestRegression : public QObject {
         QTest::addColumn<bool>("intercept");
         QTest::addColumn<bool>("trend");
         QTest::addColumn<int>("series"); // regressor series besides the intercept and trend
-        QTest::newRow("intercept and two series") << true << false << 2;
-        QTest::newRow("no intercept: uncentred fit") << false << false << 2;
-        QTest::newRow("intercept, trend and one series") << true << true << 1;
-        QTest::newRow("trend alone") << false << true << 0;
-        QTest::newRow("intercept alone: an F test without degrees") << true << false << 0;
+        QTest::addColumn<int>("extra");  // values of the first series beyond the others' length
+        QTest::newRow("intercept and two series") << true << false << 2 << 0;
+        QTest::newRow("no intercept: uncentred fit") << false << false << 2 << 0;
+        QTest::newRow("intercept, trend and one series") << true << true << 1 << 0;
+        QTest::newRow("trend alone") << false << true << 0 << 0;
+        QTest::newRow("intercept alone: an F test without degrees") << true << false << 0 << 0;
+        QTest::newRow("a longer series: the lengths' keys") << true << false << 2 << 5;
     }
 
     void keys_agree_with_report()
@@ -438,12 +595,15 @@ class TestRegression : public QObject {
         QFETCH(bool, intercept);
         QFETCH(bool, trend);
         QFETCH(int, series);
+        QFETCH(int, extra);
         std::vector<double> y, a, b;
         for (int i = 0; i < 14; ++i) {
             a.push_back(std::sin(1.3 * i) * 4.0 + 0.5 * i);
             b.push_back(std::cos(0.7 * i) * 250.0);
             y.push_back(12.0 + 1.7 * a.back() - 0.01 * b.back() + std::sin(5.1 * i));
         }
+        for (int i = 0; i < extra; ++i)
+            a.push_back(1e6 * i);
         std::vector<RegressionSeries> others{{"a.dat", a}, {"serie_lunga.dat", b}};
         others.resize(static_cast<std::size_t>(series));
         const RegressionResult r =

@@ -154,6 +154,38 @@ class TestSettings : public QObject {
         QVERIFY(back.axes);
     }
 
+    // The full precision on an eighth line: written only when on (with a seventh line for the
+    // scales before it), so that readers of seven lines read the scales as before.
+    void full_precision_on_an_eighth_line_data()
+    {
+        QTest::addColumn<bool>("axes");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<std::string>("tail"); // after the 19-byte record
+        QTest::newRow("both off") << false << false << std::string();
+        QTest::newRow("scales only") << true << false << std::string("\r\nS");
+        QTest::newRow("full precision only") << false << true << std::string("\r\nN\r\nS");
+        QTest::newRow("both on") << true << true << std::string("\r\nS\r\nS");
+    }
+
+    void full_precision_on_an_eighth_line()
+    {
+        QFETCH(bool, axes);
+        QFETCH(bool, full);
+        QFETCH(std::string, tail);
+        Settings s;
+        s.axes = axes;
+        s.full_precision = full;
+        const SettingsRecord record = make_settings_record(s);
+        const std::string bytes = settings_file_bytes(s);
+        QCOMPARE(bytes, std::string(record.data(), record.size()) + tail);
+        const Settings back = quilmor::parse_settings(bytes);
+        QCOMPARE(back.axes, axes);
+        QCOMPARE(back.full_precision, full);
+        // An eighth line that is not "S", or none at all, leaves it off.
+        QVERIFY(!quilmor::parse_settings(bytes.substr(0, 19) + "\r\nS\r\nN").full_precision);
+        QVERIFY(!quilmor::parse_settings(std::string(default_settings_text)).full_precision);
+    }
+
     void every_index_survives_a_round_trip()
     {
         QTemporaryDir dir;
