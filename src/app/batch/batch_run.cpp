@@ -193,10 +193,10 @@ class BatchRun {
              "save-cancel", "cancel the next save dialog"},
             {"keep", 0, 0, [](BatchRun& b, Arguments) { return b.queue_keep(); }, "keep",
              "answer the next question whether to replace a file no, keeping the file"},
-            {"import", 1, 6, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
+            {"import", 1, 7, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
              "import FILE [WORD...]",
              "import delimited text, the import dialog answered from the words interpolate, "
-             "comma or point, thousands, header or noheader, replace"},
+             "comma or point, thousands, header or noheader, nodates, replace"},
             {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); },
              "resize W H", "make the main window's client area W x H pixels"},
             {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }, "wait MS",
@@ -454,8 +454,8 @@ class BatchRun {
         return {};
     }
 
-    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [replace]: the
-    // import with its
+    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [nodates]
+    // [replace]: the import with its
     // dialog answered from the words; without replace, an existing series file is not replaced
     // and the statement fails with nothing written.
     std::string import_delimited(Arguments args)
@@ -470,13 +470,15 @@ class BatchRun {
                 choices.decimal_mark = word == "comma" ? ',' : '.';
             else if (word == "thousands")
                 choices.thousands = true;
+            else if (word == "nodates")
+                choices.dates = false;
             else if (word == "header" || word == "noheader")
                 choices.header = word == "header" ? HeaderRow::names : HeaderRow::data;
             else if (word == "replace")
                 replace = true;
             else
                 return "import takes FILE [interpolate] [comma or point] [thousands] [header or "
-                       "noheader] [replace], not \"" +
+                       "noheader] [nodates] [replace], not \"" +
                        word + "\"";
         }
         dialogs_.queue_import_choices(choices);

@@ -2,6 +2,7 @@
 // reads the file and makes the series, these handlers ask, write, and fill the selection list.
 #include "commands/import_commands.h"
 
+#include "calendar/calendar.h"
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "files/csv_import.h"
@@ -18,8 +19,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -112,12 +116,45 @@ struct ProgressEnd {
     ~ProgressEnd() { step_progress(-1); }
 };
 
+// The calendar the import's column of dates makes, written beside every series file of the
+// import, all together; without one (no such column, not dates, or not wanted), calendars left
+// beside those names by earlier series are removed. Answers the closing message's line on it,
+// empty without one; nothing when the calendars could not be written.
+std::optional<std::string>
+write_import_calendars(const CsvImport& import, const std::vector<std::string>& names, bool wanted)
+{
+    std::optional<Calendar> calendar;
+    if (wanted && !import.text_cells.empty())
+        calendar = calendar_from_cells(import.text_cells);
+    if (!calendar) {
+        for (const std::string& name : names)
+            std::remove(calendar_path(name).c_str());
+        return std::string();
+    }
+    const auto count = static_cast<std::int64_t>(import.text_cells.size());
+    const std::string text = calendar_file_text(*calendar, count);
+    std::vector<FileContents> files;
+    for (const std::string& name : names)
+        files.push_back({calendar_path(name), text});
+    if (replace_files(files) >= 0)
+        return std::nullopt;
+    std::string column;
+    for (const SkippedColumn& skipped : import.skipped)
+        if (skipped.position == import.text_column)
+            column = skipped.name;
+    return c_format("\nLe date della colonna %s sono il calendario delle serie: %s, da %s a %s.",
+                    column.c_str(), frequency_name(calendar->frequency),
+                    period_label(*calendar, 0).c_str(), period_label(*calendar, count - 1).c_str());
+}
+
 int import_and_write(const std::string& path, bool make_current)
 {
     // The probe interpolates, which leaves out the fewest rows: a file none of whose rows is
     // complete before interpolation is still asked about, and fails only once the user has
     // chosen to leave such rows out.
-    CsvImport probe = import_delimited_file(path, {0, MissingPolicy::interpolate});
+    ImportOptions probe_options{0, MissingPolicy::interpolate};
+    probe_options.keep_text_column = true;
+    CsvImport probe = import_delimited_file(path, probe_options);
     if (probe.status == ImportStatus::failed) {
         show_file_warning(probe.problem, MessageKind::file_not_read);
         return -1;
@@ -126,8 +163,9 @@ int import_and_write(const std::string& path, bool make_current)
         user_dialogs().ask_import_choices(workspace.main_window, question_for(path, probe));
     if (!choices)
         return -1;
-    const ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands,
-                                choices->header};
+    ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands,
+                          choices->header};
+    options.keep_text_column = true;
     const bool same_header =
         options.header == HeaderRow::find || (options.header == HeaderRow::names) == probe.header;
     // The probe is the import itself when the answers are those it was made with; otherwise its
@@ -179,9 +217,15 @@ int import_and_write(const std::string& path, bool make_current)
     written.reserve(import.columns.size());
     for (const ImportedColumn& column : import.columns)
         written.push_back(column.file_name);
+    const std::optional<std::string> dates =
+        write_import_calendars(import, written, choices->dates);
+    if (!dates) {
+        show_cannot_save_message();
+        return -1;
+    }
     // The imported values are given back before the first series is loaded from its file.
     series = {};
-    const std::string summary = import_summary(import, path, written);
+    const std::string summary = import_summary(import, path, written) + *dates;
     import = CsvImport{};
     refresh_file_list();
     int first = -1;

@@ -68,6 +68,7 @@ struct ImportChoices {
     MissingPolicy missing = MissingPolicy::leave_out_rows;
     bool thousands = false; // the other mark (or blanks, apostrophes) groups the thousands
     HeaderRow header = HeaderRow::find; // what the first row is, when the user said it
+    bool dates = true; // a column of dates becomes the calendar of every series imported
 };
 
 class UserDialogs {

@@ -182,6 +182,27 @@ std::optional<Frequency> frequency_of_word(std::string_view word)
     return std::nullopt;
 }
 
+const char* frequency_name(Frequency frequency)
+{
+    switch (frequency) {
+    case Frequency::annual:
+        return "annuale";
+    case Frequency::quarterly:
+        return "trimestrale";
+    case Frequency::monthly:
+        return "mensile";
+    case Frequency::weekly:
+        return "settimanale";
+    case Frequency::daily:
+        return "giornaliera";
+    case Frequency::business:
+        return "giorni lavorativi";
+    case Frequency::dates:
+        break;
+    }
+    return "date";
+}
+
 std::int64_t business_day_number(DayNumber weekday_day)
 {
     const std::int64_t offset = weekday_day - business_origin;

@@ -21,6 +21,9 @@ enum class Frequency { annual, quarterly, monthly, weekly, daily, business, date
 // The word of a frequency in a calendar file ("annual" ... "dates"), and back.
 const char* frequency_word(Frequency frequency);
 std::optional<Frequency> frequency_of_word(std::string_view word);
+// Its Italian name, as the reports write it: "annuale", "trimestrale", "mensile",
+// "settimanale", "giornaliera", "giorni lavorativi", "date".
+const char* frequency_name(Frequency frequency);
 
 // The dates of the values of a series. For a regular frequency value i lies in period
 // first + i (weekly: first + 7 i, the periods being day numbers), where a period is numbered as

@@ -175,28 +175,6 @@ constexpr KeyRow<RegressionResult> inference_keys[] = {
     {"ljung_box_p_value", [](const RegressionResult& r) { return r.inference.ljung_box_p_value; }},
 };
 
-// The frequency of aligned rows as the report names it.
-const char* frequency_name(Frequency frequency)
-{
-    switch (frequency) {
-    case Frequency::annual:
-        return "annuale";
-    case Frequency::quarterly:
-        return "trimestrale";
-    case Frequency::monthly:
-        return "mensile";
-    case Frequency::weekly:
-        return "settimanale";
-    case Frequency::daily:
-        return "giornaliera";
-    case Frequency::business:
-        return "giorni lavorativi";
-    case Frequency::dates:
-        break;
-    }
-    return "date";
-}
-
 std::string join(const std::string& folder, const char* name)
 {
     if (folder.empty())

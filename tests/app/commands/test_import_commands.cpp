@@ -87,32 +87,54 @@ class TestImportCommands : public QObject, public WindowFixture {
     void import_command_writes_series_and_makes_the_first_current_data()
     {
         QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("dates");
         QTest::addColumn<QString>("prezzo");
         QTest::addColumn<QString>("quantita");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("calendar"); // beside each series, empty: none
+        // The month column is the series' calendar: the row left out leaves a gap in it.
         QTest::newRow("rows left out")
-            << int(MissingPolicy::leave_out_rows) << "1.5\r\n3\r\n"
+            << int(MissingPolicy::leave_out_rows) << true << "1.5\r\n3\r\n"
             << "3\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (2 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
-               "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.";
+               "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.\n"
+               "Le date della colonna Data sono il calendario delle serie: date, da 1 gen 2024 "
+               "a 1 mar 2024."
+            << "dates\r\n2024-01-01\r\n2024-03-01\r\n";
         QTest::newRow("interpolated")
-            << int(MissingPolicy::interpolate) << "1.5\r\n2.25\r\n3\r\n"
+            << int(MissingPolicy::interpolate) << true << "1.5\r\n2.25\r\n3\r\n"
             << "3\r\n4\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
-               "Valori mancanti: 1, di cui 1 interpolato.";
+               "Valori mancanti: 1, di cui 1 interpolato.\n"
+               "Le date della colonna Data sono il calendario delle serie: mensile, da gen 2024 a "
+               "mar 2024."
+            << "monthly\r\n2024-01\r\n";
+        QTest::newRow("interpolated without dates")
+            << int(MissingPolicy::interpolate) << false << "1.5\r\n2.25\r\n3\r\n"
+            << "3\r\n4\r\n5\r\n"
+            << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
+               "Colonna non numerica tralasciata: Data.\n"
+               "Valori mancanti: 1, di cui 1 interpolato."
+            << "";
     }
 
     void import_command_writes_series_and_makes_the_first_current()
     {
         QFETCH(int, policy);
+        QFETCH(bool, dates);
         QFETCH(QString, prezzo);
         QFETCH(QString, quantita);
         QFETCH(QString, message);
+        QFETCH(QString, calendar);
         write_bytes(path("dati.csv"), italian_csv);
+        // A calendar of earlier series of that name is not theirs.
+        write_bytes(path("QUANTITA.cal"), "annual\r\n1900\r\n");
         dialogs_.queue_import_file_name("dati.csv");
-        dialogs_.queue_import_choices({0, MissingPolicy(policy)});
+        ImportChoices choices{0, MissingPolicy(policy)};
+        choices.dates = dates;
+        dialogs_.queue_import_choices(choices);
         handle_command(make_command_word(cmd_import, code_menu));
 
         QCOMPARE(dialogs_.import_file_requests, 1);
@@ -124,6 +146,11 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(asked.series, (QStringList{"PREZZO.DAT", "QUANTITA.DAT"}));
         QCOMPARE(asked.skipped, QStringList{"Data"});
 
+        for (const char* name : {"PREZZO.cal", "QUANTITA.cal"}) {
+            QCOMPARE(QFileInfo::exists(path(name)), !calendar.isEmpty());
+            if (!calendar.isEmpty())
+                QCOMPARE(QString::fromStdString(read_bytes(path(name))), calendar);
+        }
         QCOMPARE(QString::fromStdString(read_bytes(path("PREZZO.DAT"))), prezzo);
         QCOMPARE(QString::fromStdString(read_bytes(path("QUANTITA.DAT"))), quantita);
         QCOMPARE(selection(), (QStringList{"*PREZZO.DAT", "QUANTITA.DAT"}));

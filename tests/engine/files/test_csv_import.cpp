@@ -57,6 +57,28 @@ class TestCsvImport : public QObject {
     Q_OBJECT
 
   private slots:
+    // The first column of texts alone, asked for, comes back cell by cell for the rows kept:
+    // a column with a missing cell or a number in it is not one.
+    void the_text_column_comes_back_for_the_rows_kept()
+    {
+        const std::string text = "Nota;Mese;Valore;Etichetta\n"
+                                 "x;gen 2024;1;a\n"
+                                 ";feb 2024;;b\n"
+                                 "3;mar 2024;3;c\n";
+        ImportOptions options{'.', MissingPolicy::leave_out_rows};
+        CsvImport import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.text_column, 0);
+        QVERIFY(import.text_cells.empty());
+        options.keep_text_column = true;
+        import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.text_column, 2);
+        QCOMPARE(import.text_cells, (std::vector<std::string>{"gen 2024", "mar 2024"}));
+        options.missing = MissingPolicy::interpolate;
+        import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.text_cells, (std::vector<std::string>{"gen 2024", "feb 2024", "mar 2024"}));
+    }
+
     void imports_the_table_data()
     {
         QTest::addColumn<QByteArray>("text");
