@@ -93,6 +93,13 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
             question.series << QString::fromStdString(column.file_name);
         for (const SkippedColumn& column : probe.skipped)
             question.skipped << QString::fromUtf8(column.name);
+        // The dates as the probe's rows have them: the frequency the calendar will take.
+        if (const std::optional<Calendar> dates = calendar_from_cells(probe.text_cells)) {
+            for (const SkippedColumn& column : probe.skipped)
+                if (column.position == probe.text_column)
+                    question.dates_column = QString::fromUtf8(column.name);
+            question.dates_frequency = QString::fromUtf8(frequency_name(dates->frequency));
+        }
     }
     return question;
 }

@@ -60,6 +60,10 @@ struct ImportQuestion {
     QList<bool> kept;
     QStringList headings;
     QList<QStringList> first_rows;
+    // The column whose dates become the series' calendar (empty: none) and their frequency as
+    // the reports name it ("mensile").
+    QString dates_column;
+    QString dates_frequency;
 };
 
 // What the user chose in it.

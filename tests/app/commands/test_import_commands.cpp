@@ -145,6 +145,9 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(asked.missing, 1L);
         QCOMPARE(asked.series, (QStringList{"PREZZO.DAT", "QUANTITA.DAT"}));
         QCOMPARE(asked.skipped, QStringList{"Data"});
+        // The probe interpolates: its months follow one another.
+        QCOMPARE(asked.dates_column, QStringLiteral("Data"));
+        QCOMPARE(asked.dates_frequency, QStringLiteral("mensile"));
 
         for (const char* name : {"PREZZO.cal", "QUANTITA.cal"}) {
             QCOMPARE(QFileInfo::exists(path(name)), !calendar.isEmpty());
@@ -274,6 +277,25 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(without.accept_button()->isEnabled());
         QCOMPARE(without.choices().decimal_mark, ',');
         QVERIFY(!without.choices().thousands);
+    }
+
+    // The real dialog offers a column of dates as the calendar, with its frequency, checked; a
+    // file without one is not asked.
+    void the_dialog_offers_the_dates()
+    {
+        ImportQuestion question;
+        question.dates_column = "Mese";
+        question.dates_frequency = "mensile";
+        ImportDialog dialog(nullptr, question);
+        QVERIFY(dialog.dates_box() != nullptr);
+        QVERIFY(dialog.dates_box()->text().contains(QStringLiteral("Mese")));
+        QVERIFY(dialog.dates_box()->text().contains(QStringLiteral("mensile")));
+        QVERIFY(dialog.choices().dates);
+        dialog.dates_box()->setChecked(false);
+        QVERIFY(!dialog.choices().dates);
+        const ImportDialog without(nullptr, ImportQuestion{});
+        QVERIFY(without.dates_box() == nullptr);
+        QVERIFY(without.choices().dates);
     }
 
     // Thousands grouped by the comma, said in the dialog, come in as whole numbers.
