@@ -16,6 +16,7 @@
 #include "files/replace_file.h"
 #include "regression/fdh.h"
 #include "regression/regression_report.h"
+#include "timeseries/arima_report.h"
 #include "timeseries/correlogram_table.h"
 #include "timeseries/unit_root.h"
 #include "view/browser.h"
@@ -197,6 +198,11 @@ class BatchRun {
              "import FILE [WORD...]",
              "import delimited text, the import dialog answered from the words interpolate, "
              "comma or point, thousands, header or noheader, nodates, replace"},
+            {"model", 1, 10, [](BatchRun& b, Arguments a) { return b.fit_model(a); },
+             "model p d q [P D Q s] [mean|nomean] [forecast H]",
+             "fit a seasonal ARIMA and forecast it, the model dialog answered from the words; "
+             "model auto [d D s] [forecast H] chooses its order",
+             model_usage},
             {"resize", 2, 2, [](BatchRun& b, Arguments a) { return b.resize_client(a[0], a[1]); },
              "resize W H", "make the main window's client area W x H pixels"},
             {"wait", 1, 1, [](BatchRun& b, Arguments a) { return b.wait(a[0]); }, "wait MS",
@@ -291,6 +297,10 @@ class BatchRun {
              "the last seasonal decomposition written: its period, method and components",
              [](BatchRun& b) {
                  return b.print_result("decomposition", "no seasonal decomposition has been made");
+             }},
+            {"model", "the last fitted model: its coefficients, criteria, tests and forecasts",
+             [](BatchRun& b) {
+                 return b.print_result(arima_result_word, "no model has been fitted");
              }},
             {"calendar",
              "the current series' calendar: its frequency, first and last period, and each date "
@@ -497,6 +507,90 @@ class BatchRun {
                         });
         if (first < 0 && problem_.empty() && !out_of_memory)
             return "the import of \"" + args[0] + "\" wrote no series file";
+        return {};
+    }
+
+    static constexpr const char* model_usage =
+        " (model p d q [P D Q s] [mean or nomean] [forecast H], or model auto [d D s] "
+        "[forecast H])";
+
+    // model p d q [P D Q s] [mean | nomean] [forecast H], or model auto [d D s] [forecast H]:
+    // "Modello &ARIMA..." with its dialog answered from the words. The mean is on for d + D = 0
+    // unless nomean; the horizon is 2 s with a season, else 12; auto without d D s chooses d and
+    // takes D = 0 and the radial chart's period. The statement fails when no model was fitted.
+    std::string fit_model(Arguments args)
+    {
+        ModelChoices choices;
+        std::vector<int> numbers;
+        std::size_t i = 0;
+        choices.automatic = args[0] == "auto";
+        if (choices.automatic)
+            ++i;
+        for (; i < args.size(); ++i) {
+            const std::optional<long long> n = whole_number(args[i]);
+            if (!n)
+                break;
+            if (*n < 0 || *n > 100000)
+                return "the orders of model are whole numbers from 0 to 100000";
+            numbers.push_back(static_cast<int>(*n));
+        }
+        std::optional<bool> mean;
+        std::optional<int> horizon;
+        for (; i < args.size(); ++i) {
+            if (!choices.automatic && (args[i] == "mean" || args[i] == "nomean") && !mean) {
+                mean = args[i] == "mean";
+            } else if (args[i] == "forecast" && i + 1 < args.size() && !horizon) {
+                const std::optional<long long> h = whole_number(args[++i]);
+                if (!h || *h < 1 || *h > 10000)
+                    return "the forecast horizon of model is a whole number from 1 to 10000";
+                horizon = static_cast<int>(*h);
+            } else {
+                return std::string("wrong words for model") + model_usage;
+            }
+        }
+        ArimaOrder& o = choices.order;
+        if (choices.automatic) {
+            if (numbers.size() != 0 && numbers.size() != 3)
+                return std::string("wrong words for model") + model_usage;
+            choices.automatic_d = numbers.empty();
+            if (numbers.size() == 3) {
+                o.d = numbers[0];
+                o.seasonal_d = numbers[1];
+                o.period = numbers[2];
+            } else {
+                o.period = workspace.radial_period;
+            }
+        } else {
+            if (numbers.size() != 3 && numbers.size() != 7)
+                return std::string("wrong words for model") + model_usage;
+            o.p = numbers[0];
+            o.d = numbers[1];
+            o.q = numbers[2];
+            if (numbers.size() == 7) {
+                o.seasonal_p = numbers[3];
+                o.seasonal_d = numbers[4];
+                o.seasonal_q = numbers[5];
+                o.period = numbers[6];
+            }
+            o.mean = mean.value_or(o.d + o.seasonal_d == 0);
+        }
+        if (o.period <= 1) {
+            o.period = 0;
+            o.seasonal_p = o.seasonal_d = o.seasonal_q = 0;
+        }
+        choices.horizon = horizon.value_or(o.period > 1 ? 2 * o.period : 12);
+        dialogs_.queue_model_choices(choices);
+        const std::size_t first_message = dialogs_.messages.size();
+        if (QAction* action = window_.menu_action(8010))
+            action->trigger();
+        if (!problem_.empty())
+            return {};
+        if (kept_result_keys(arima_result_word) == nullptr) {
+            if (dialogs_.messages.size() > first_message)
+                return "no model was fitted: " +
+                       escaped(utf8(dialogs_.messages[first_message].text));
+            return "no model was fitted: there is no current series";
+        }
         return {};
     }
 

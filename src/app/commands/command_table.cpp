@@ -9,6 +9,7 @@
 #include "commands/decomposition_commands.h"
 #include "commands/import_commands.h"
 #include "commands/listing_commands.h"
+#include "commands/model_commands.h"
 #include "commands/options_commands.h"
 #include "commands/overlay_commands.h"
 #include "commands/regression_commands.h"
@@ -164,6 +165,8 @@ constexpr Command rows[] = {
     {6668, "R&isultati regrs/corr",      "Ctrl+W", none,      plain, needs_nothing,      keep,    run<show_regression_report>},
     {3777, "&Debreu-Farrel e Dominanti", none,     none,      plain, file_selected,      keep,    run<run_fdh_analysis>},
     {3778, "&Riepilogo FDH",             none,     none,      plain, needs_nothing,      keep,    run<show_fdh_report>},
+    {8010, "Modello &ARIMA...",          none,     none,      plain, needs_series,       keep,    run<run_arima_model>},
+    {8011, "&Previsione",                none,     none,      plain, needs_series,       keep,    run<show_forecast_view>},
     {1020, "&Vettore num. naturali",     none,     none,      plain, needs_nothing,      refresh, run<natural_numbers_command>},
     {1021, "Vettore num cas&uali",       none,     none,      plain, needs_series,       refresh, run<random_values_command>},
     {1022, "&Reciproco",                 none,     none,      plain, needs_series,       refresh, run<element_function_command, reciprocal>},
@@ -286,7 +289,8 @@ constexpr MenuEntry menu_bar[] = {
     item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013),
     item(8030), item(6660), separator, item(6665),
     item(6662), item(8040), separator, item(2000), item(6663), item(1011), item(6668), separator,
-    submenu("&Misura su frontiera FDH"), item(3777), item(3778), end,
+    submenu("&Misura su frontiera FDH"), item(3777), item(3778), end, separator,
+    item(8010), item(8011),
     end,
 
     menu("&Trasformazioni"),

@@ -1,6 +1,7 @@
 // The real dialogs behind the user-dialogs seam: message boxes, the prompt, the text window and
 // the save dialog, each run modally over its owner.
 #include "dialogs/import_dialog.h"
+#include "dialogs/model_dialog.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/text_window.h"
 #include "dialogs/user_dialogs.h"
@@ -188,6 +189,15 @@ std::optional<ImportChoices> QtUserDialogs::ask_import_choices(QWidget* owner,
                                                                const ImportQuestion& question)
 {
     ImportDialog dialog(owner, question);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
+}
+
+std::optional<ModelChoices> QtUserDialogs::ask_model_choices(QWidget* owner,
+                                                             const ModelQuestion& question)
+{
+    ModelDialog dialog(owner, question);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choices();

@@ -92,10 +92,29 @@ void ScriptedUserDialogs::queue_replace(bool yes)
     replace_answers_.push_back(yes);
 }
 
+void ScriptedUserDialogs::queue_model_choices(const ModelChoices& choices)
+{
+    model_answers_.push_back(choices);
+}
+
+std::optional<ModelChoices> ScriptedUserDialogs::ask_model_choices(QWidget*,
+                                                                   const ModelQuestion& question)
+{
+    model_questions.push_back(question);
+    if (model_answers_.empty()) {
+        not_answered(QStringLiteral("model dialog"));
+        return std::nullopt;
+    }
+    ModelChoices answer = model_answers_.front();
+    model_answers_.pop_front();
+    return answer;
+}
+
 bool ScriptedUserDialogs::script_finished() const
 {
     return prompt_answers_.empty() && save_answers_.empty() && import_file_answers_.empty() &&
-           import_answers_.empty() && replace_answers_.empty() && unanswered.empty();
+           import_answers_.empty() && replace_answers_.empty() && model_answers_.empty() &&
+           unanswered.empty();
 }
 
 void ScriptedUserDialogs::not_answered(const QString& what)

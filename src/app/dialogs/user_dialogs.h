@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/csv_import.h"
+#include "timeseries/arima.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,23 @@ struct ImportChoices {
     bool dates = true; // a column of dates becomes the calendar of every series imported
 };
 
+// What the model dialog proposes: the period of a season (the radial chart's) and the number of
+// values of the series.
+struct ModelQuestion {
+    int proposed_period = 12;
+    std::size_t values = 0;
+};
+
+// What the user chose in it: the orders, the mean and the period, or the automatic choice of
+// p, q, P and Q (d chosen too unless `automatic_d` is false, D and s as given), and the forecast
+// horizon.
+struct ModelChoices {
+    ArimaOrder order;
+    bool automatic = false;
+    bool automatic_d = true;
+    int horizon = 12;
+};
+
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
@@ -119,6 +137,10 @@ class UserDialogs {
     {
         return ask_replace(owner, file_name);
     }
+
+    // The model dialog of "Modello &ARIMA...": nothing when cancelled.
+    virtual std::optional<ModelChoices> ask_model_choices(QWidget* owner,
+                                                          const ModelQuestion& question) = 0;
 };
 
 // The text of the replace question for `file_name` (the save dialog's own, in the language of
@@ -153,6 +175,8 @@ class QtUserDialogs final : public UserDialogs {
     std::optional<ImportChoices> ask_import_choices(QWidget* owner,
                                                     const ImportQuestion& question) override;
     bool ask_replace(QWidget* owner, const std::string& file_name) override;
+    std::optional<ModelChoices> ask_model_choices(QWidget* owner,
+                                                  const ModelQuestion& question) override;
 };
 
 // Answers from queues filled beforehand and a record of everything shown, for tests and for a
@@ -192,6 +216,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     void queue_import_choices(const ImportChoices& choices);
     void queue_import_cancel();
     void queue_replace(bool yes);
+    void queue_model_choices(const ModelChoices& choices);
     // The answer to every replace question while no queued one is left; none: unanswered.
     std::optional<bool> replace_answer;
     // The same for the questions of saves under a name the user chose (ask_replace_saved),
@@ -207,8 +232,10 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::vector<SaveRequest> save_requests;
     std::vector<ImportQuestion> import_questions;
     std::vector<std::string> replace_questions; // the file names asked about
+    std::vector<ModelQuestion> model_questions;
     int import_file_requests = 0;
-    // prompt captions, "save dialog", "import file dialog", "import dialog", "replace FILE"
+    // prompt captions, "save dialog", "import file dialog", "import dialog", "replace FILE",
+    // "model dialog"
     std::vector<QString> unanswered;
 
     std::function<void(const QString& what)> on_unanswered;
@@ -234,6 +261,8 @@ class ScriptedUserDialogs final : public UserDialogs {
                                                     const ImportQuestion& question) override;
     bool ask_replace(QWidget* owner, const std::string& file_name) override;
     bool ask_replace_saved(QWidget* owner, const std::string& file_name) override;
+    std::optional<ModelChoices> ask_model_choices(QWidget* owner,
+                                                  const ModelQuestion& question) override;
 
   private:
     void not_answered(const QString& what);
@@ -248,6 +277,7 @@ class ScriptedUserDialogs final : public UserDialogs {
     std::deque<std::optional<std::string>> import_file_answers_;
     std::deque<std::optional<ImportChoices>> import_answers_;
     std::deque<bool> replace_answers_;
+    std::deque<ModelChoices> model_answers_;
 };
 
 } // namespace quilmor

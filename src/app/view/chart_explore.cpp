@@ -265,6 +265,25 @@ std::optional<std::string> smoothed_spectrum_readout(const DrawingSurface& area,
                     number_text(e.upper_95[i]).c_str());
 }
 
+std::optional<std::string> forecast_readout(const DrawingSurface& area,
+                                            const ChartSettings& settings, int x)
+{
+    const ForecastChart* shown = current_forecast();
+    if (shown == nullptr)
+        return std::nullopt;
+    const ForecastChart& chart = *shown;
+    const std::size_t i =
+        forecast_entry_at(area, forecast_chart_insets(area, settings, chart), chart, x);
+    const std::size_t n = chart.history.size();
+    if (i < n)
+        return c_format("Valore %zu: %s", chart.first + i + 1,
+                        number_text(chart.history[i]).c_str());
+    const std::size_t k = i - n;
+    return c_format("Previsione %zu (passo %zu): %s [%s, %s]", chart.first + i + 1, k + 1,
+                    number_text(chart.point[k]).c_str(), number_text(chart.lower_95[k]).c_str(),
+                    number_text(chart.upper_95[k]).c_str());
+}
+
 std::optional<std::string> histogram_readout(const DrawingSurface& area,
                                              const ChartSettings& settings, int y)
 {
@@ -434,6 +453,8 @@ std::optional<std::string> chart_readout(int x, int y)
         return histogram_readout(area, settings, y);
     case ViewMode::smoothed_spectrum:
         return smoothed_spectrum_readout(area, settings, x);
+    case ViewMode::forecast:
+        return forecast_readout(area, settings, x);
     case ViewMode::overlay: {
         const std::optional<std::int64_t> p =
             overlay_position_at(area, settings, workspace.overlay, x);

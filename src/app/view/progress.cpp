@@ -60,8 +60,9 @@ void advance_progress(int calls)
     // The bar advances on each call whose count before it is a multiple of step: after `done`
     // calls it stands at ceil(done / step).
     const auto done = std::min<long long>(static_cast<long long>(p.done) + calls, p.total);
-    const auto moves = [&p](long long made) {
-        return static_cast<int>((made + p.step - 1) / p.step);
+    const long long step = p.step;
+    const auto moves = [step](long long made) {
+        return static_cast<int>((made + step - 1) / step);
     };
     const int before = moves(p.done);
     const int after = moves(done);

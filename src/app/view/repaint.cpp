@@ -93,6 +93,15 @@ const SmoothedSpectrumChart* current_smoothed_spectrum()
     return &chart;
 }
 
+const ForecastChart* current_forecast()
+{
+    const ForecastChart& chart = workspace.forecast;
+    if (workspace.series.empty() || chart.empty() ||
+        workspace.forecast_revision != workspace.series.revision())
+        return nullptr;
+    return &chart;
+}
+
 ViewData workspace_view(ViewMode mode, PairChartData& pair)
 {
     CurrentSeries& series = workspace.series;
@@ -121,6 +130,8 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         view.histogram = &series.histogram_summary();
     if (mode == ViewMode::smoothed_spectrum)
         view.smoothed_spectrum = current_smoothed_spectrum();
+    if (mode == ViewMode::forecast)
+        view.forecast = current_forecast();
     if (mode == ViewMode::overlay && !workspace.overlay.empty())
         view.overlay = &workspace.overlay;
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
@@ -232,6 +243,10 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_smoothed_spectrum_chart(surface, settings, rotation_index,
                                          *view.smoothed_spectrum);
         break;
+    case ViewMode::forecast:
+        if (view.forecast != nullptr)
+            draw_forecast_chart(surface, settings, rotation_index, *view.forecast);
+        break;
     case ViewMode::overlay:
         if (view.overlay != nullptr)
             draw_overlay_chart(surface, settings, *view.overlay);
@@ -291,6 +306,11 @@ void draw_radial_view()
 void draw_smoothed_spectrum_view()
 {
     draw_workspace_view(ViewMode::smoothed_spectrum);
+}
+
+void draw_forecast_view()
+{
+    draw_workspace_view(ViewMode::forecast);
 }
 
 void draw_overlay_view()

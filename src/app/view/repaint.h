@@ -50,6 +50,8 @@ struct ViewData {
     CorrelogramTrace* correlogram_trace = nullptr;
     // View 10: the smoothed spectrum (null: nothing to draw).
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
+    // View 11: the forecasts of the last fitted model (null: nothing to draw).
+    const ForecastChart* forecast = nullptr;
     // View 12: the series drawn together (null: nothing to draw).
     const OverlayChart* overlay = nullptr;
 };
@@ -108,6 +110,7 @@ std::vector<double> workspace_partial_autocorrelation();
 void draw_partial_autocorrelation_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
+void draw_forecast_view();
 
 // View 12, the Workspace's series drawn together, over what the graph area shows; nothing when
 // there are none.
@@ -116,6 +119,10 @@ void draw_overlay_view();
 // The Workspace's last smoothed spectrum while the current series has the revision it was
 // estimated for; null otherwise (no estimate, or the series changed since).
 const SmoothedSpectrumChart* current_smoothed_spectrum();
+
+// The Workspace's last forecasts while the current series has the revision the model was fitted
+// to; null otherwise (no model, or the series changed since).
+const ForecastChart* current_forecast();
 
 void clear_graph_command();     // 6667: clear, view mode 0
 void graph_area_double_click(); // 118: clear, view mode kept

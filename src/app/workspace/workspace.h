@@ -3,6 +3,7 @@
 // spells them). Application code only: the engine takes what it needs as parameters.
 #pragma once
 
+#include "charts/forecast_chart.h"
 #include "charts/overlay_chart.h"
 #include "charts/palette.h"
 #include "charts/smoothed_spectrum_chart.h"
@@ -41,6 +42,7 @@ enum class ViewMode : std::int32_t {
     radial_chart = 8,
     partial_autocorrelation = 9,
     smoothed_spectrum = 10,
+    forecast = 11,
     overlay = 12,
 };
 
@@ -70,6 +72,10 @@ struct Workspace {
     // series it was estimated for: it is shown only while the series has that revision.
     SmoothedSpectrumChart smoothed_spectrum;
     std::uint64_t smoothed_spectrum_revision = 0;
+    // The last fitted model's forecasts, which the forecast view is drawn from, and the revision
+    // of the current series it was fitted to: it is shown only while the series has that one.
+    ForecastChart forecast;
+    std::uint64_t forecast_revision = 0;
     // The series of the selection list as "Serie sovrapposte" last read them (view 12).
     OverlayChart overlay;
     ViewMode view_mode = ViewMode::none;

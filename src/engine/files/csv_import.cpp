@@ -428,7 +428,8 @@ bool first_row_may_name(const Table& table, const std::vector<ColumnShape>& belo
         over_fractions = over_fractions && below[c].integers == 0;
         const double v = value_of(first[c].view());
         run = run && v >= 1000 && v <= 2999;
-        years.push_back(static_cast<long>(v));
+        if (run)
+            years.push_back(static_cast<long>(v));
     }
     if (integers == 0)
         return false;

@@ -21,18 +21,6 @@ const char* const regression_result_word = "regression";
 
 namespace {
 
-// "%<width>.<precision>f", with a fixed spelling of infinities and non-numbers (the C library's
-// own varies, and gives a sign to a not-a-number).
-void append_fixed(std::string& out, int width, int precision, double value)
-{
-    if (std::isfinite(value))
-        c_append(out, "%*.*f", width, precision, value);
-    else if (std::isnan(value))
-        c_append(out, "%*s", width, "nan");
-    else
-        c_append(out, "%*s", width, value > 0 ? "inf" : "-inf");
-}
-
 void append_row(std::string& out, const std::vector<double>& values, size_t stride, size_t row,
                 const std::vector<size_t>& columns, int width, int precision)
 {

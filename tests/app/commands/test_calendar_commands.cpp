@@ -18,6 +18,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -111,6 +112,26 @@ class TestCalendarCommands : public QObject, protected WindowFixture {
                              "last: 1956-02\npositions: 14\nscales: 1\nseries[0]: B\n"
                              "offset[0]: 0\ncount[0]: 12\nseries[1]: M\noffset[1]: 2\n"
                              "count[1]: 12\n"));
+    }
+
+    // A model's forecasts continue the series' months after February 1956; its residuals have
+    // the dates of the values; a series without dates leaves none behind.
+    void forecasts_continue_the_calendar()
+    {
+        const std::string out = printed_by(*window_, {"select M.DAT", "model 1 0 0 forecast 3"});
+        QVERIFY2(!out.starts_with("failed"), out.c_str());
+        QCOMPARE(read_bytes(path("QLprev.cal")), std::string("monthly\r\n1956-03\r\n"));
+        const std::string residuals = read_bytes(path("QLresarima.dat"));
+        const auto count = std::count(residuals.begin(), residuals.end(), '\n');
+        // The residuals are those of the last `count` values of the twelve.
+        QCOMPARE(read_bytes(path("QLresarima.cal")),
+                 "monthly\r\n" +
+                     period_iso_text(*read_calendar_beside(path("M.DAT").toStdString(), 12),
+                                     12 - count) +
+                     "\r\n");
+        printed_by(*window_, {"select B.DAT", "model 1 0 0 forecast 3"});
+        QVERIFY(!QFileInfo::exists(path("QLprev.cal")));
+        QVERIFY(!QFileInfo::exists(path("QLresarima.cal")));
     }
 
     void transformations_keep_the_dates_of_their_values_data()

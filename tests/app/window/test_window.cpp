@@ -1076,7 +1076,7 @@ class TestWindow : public QObject, protected WindowFixture {
         QCOMPARE(texts(workspace.folder_list), QStringList({"[..]", "[[odd]]", "[sub]", "[Zeta]"}));
         handle_command(make_command_word(cmd_folders, code_menu));
 
-        const auto enter = [this](const QString& text) {
+        const auto enter = [](const QString& text) {
             select_quietly(workspace.folder_list, row_of(workspace.folder_list, text));
             handle_command(make_command_word(cmd_folder_list, code_double_click));
         };
