@@ -63,6 +63,32 @@ std::string resolved(const std::string& folder)
     return text;
 }
 
+// The dates of an import: its column of dates when every cell reads as one, else a first
+// column of decimal years or years (R's time()), which then is taken out of the series; with
+// the column's name. Nothing when not wanted or there is none.
+std::optional<Calendar> import_dates(CsvImport& import, bool wanted, std::string& column)
+{
+    if (!wanted)
+        return std::nullopt;
+    if (!import.text_cells.empty()) {
+        std::optional<Calendar> calendar = calendar_from_cells(import.text_cells);
+        for (const SkippedColumn& skipped : import.skipped)
+            if (skipped.position == import.text_column)
+                column = skipped.name;
+        return calendar;
+    }
+    if (import.text_column != 0 || import.columns.size() < 2 ||
+        import.columns.front().position != 1)
+        return std::nullopt;
+    std::optional<Calendar> calendar = calendar_from_decimal_years(import.columns.front().values);
+    if (calendar) {
+        const ImportedColumn& first = import.columns.front();
+        column = first.name.empty() ? c_format("colonna %d", first.position) : first.name;
+        import.columns.erase(import.columns.begin());
+    }
+    return calendar;
+}
+
 ImportQuestion question_for(const std::string& path, const CsvImport& probe)
 {
     ImportQuestion question;
@@ -93,13 +119,28 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
             question.series << QString::fromStdString(column.file_name);
         for (const SkippedColumn& column : probe.skipped)
             question.skipped << QString::fromUtf8(column.name);
-        // The dates as the probe's rows have them: the frequency the calendar will take.
-        if (const std::optional<Calendar> dates = calendar_from_cells(probe.text_cells)) {
+        // The dates as the probe's rows have them: the frequency the calendar will take, and a
+        // first column of years that becomes them is no series.
+        std::optional<Calendar> dates;
+        if (!probe.text_cells.empty()) {
+            dates = calendar_from_cells(probe.text_cells);
             for (const SkippedColumn& column : probe.skipped)
                 if (column.position == probe.text_column)
                     question.dates_column = QString::fromUtf8(column.name);
-            question.dates_frequency = QString::fromUtf8(frequency_name(dates->frequency));
+        } else if (probe.text_column == 0 && probe.columns.size() >= 2 &&
+                   probe.columns.front().position == 1) {
+            dates = calendar_from_decimal_years(probe.columns.front().values);
+            if (dates) {
+                const ImportedColumn& first = probe.columns.front();
+                question.dates_column =
+                    QString::fromUtf8(first.name.empty() ? "colonna 1" : first.name);
+                question.series.removeFirst();
+            }
         }
+        if (dates)
+            question.dates_frequency = QString::fromUtf8(frequency_name(dates->frequency));
+        else
+            question.dates_column.clear();
     }
     return question;
 }
@@ -123,32 +164,24 @@ struct ProgressEnd {
     ~ProgressEnd() { step_progress(-1); }
 };
 
-// The calendar the import's column of dates makes, written beside every series file of the
-// import, all together; without one (no such column, not dates, or not wanted), calendars left
-// beside those names by earlier series are removed. Answers the closing message's line on it,
-// empty without one; nothing when the calendars could not be written.
-std::optional<std::string>
-write_import_calendars(const CsvImport& import, const std::vector<std::string>& names, bool wanted)
+// The calendar written beside every series file of the import, all together; without one,
+// calendars left beside those names by earlier series are removed. Answers the closing
+// message's line on it, empty without one; nothing when the calendars could not be written.
+std::optional<std::string> write_import_calendars(const std::optional<Calendar>& calendar,
+                                                  const std::string& column, std::int64_t count,
+                                                  const std::vector<std::string>& names)
 {
-    std::optional<Calendar> calendar;
-    if (wanted && !import.text_cells.empty())
-        calendar = calendar_from_cells(import.text_cells);
     if (!calendar) {
         for (const std::string& name : names)
             std::remove(calendar_path(name).c_str());
         return std::string();
     }
-    const auto count = static_cast<std::int64_t>(import.text_cells.size());
     const std::string text = calendar_file_text(*calendar, count);
     std::vector<FileContents> files;
     for (const std::string& name : names)
         files.push_back({calendar_path(name), text});
     if (replace_files(files) >= 0)
         return std::nullopt;
-    std::string column;
-    for (const SkippedColumn& skipped : import.skipped)
-        if (skipped.position == import.text_column)
-            column = skipped.name;
     return c_format("\nLe date della colonna %s sono il calendario delle serie: %s, da %s a %s.",
                     column.c_str(), frequency_name(calendar->frequency),
                     period_label(*calendar, 0).c_str(), period_label(*calendar, count - 1).c_str());
@@ -190,6 +223,11 @@ int import_and_write(const std::string& path, bool make_current)
         return -1;
     }
 
+    // The dates, taken before the series are named and asked about: a first column of years
+    // becomes them rather than a series.
+    std::string dates_column;
+    const std::optional<Calendar> calendar = import_dates(import, choices->dates, dates_column);
+
     // Every existing name is asked about before anything is written: a no keeps every old file,
     // since a set of series that no longer line up row by row is worse than none.
     for (const ImportedColumn& column : import.columns)
@@ -224,8 +262,9 @@ int import_and_write(const std::string& path, bool make_current)
     written.reserve(import.columns.size());
     for (const ImportedColumn& column : import.columns)
         written.push_back(column.file_name);
-    const std::optional<std::string> dates =
-        write_import_calendars(import, written, choices->dates);
+    const std::optional<std::string> dates = write_import_calendars(
+        calendar, dates_column, static_cast<std::int64_t>(import.columns.front().values.size()),
+        written);
     if (!dates) {
         show_cannot_save_message();
         return -1;

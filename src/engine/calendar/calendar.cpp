@@ -391,6 +391,27 @@ std::optional<Calendar> calendar_from_cells(std::span<const std::string> cells)
     return std::nullopt;
 }
 
+std::optional<Calendar> calendar_from_decimal_years(std::span<const double> values)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::vector<ParsedDate> parsed;
+    parsed.reserve(values.size());
+    for (double v : values) {
+        if (!(v >= 1000 && v < 10000))
+            return std::nullopt;
+        ParsedDate p;
+        p.precision = DatePrecision::decimal_year;
+        p.decimal_year = v;
+        p.period = static_cast<std::int64_t>(std::floor(v));
+        parsed.push_back(p);
+    }
+    std::optional<Calendar> c = from_decimal_years(parsed);
+    if (!c || !c->regular())
+        return std::nullopt;
+    return c;
+}
+
 std::string calendar_path(const std::string& series_path)
 {
     const std::size_t slash = series_path.find_last_of('/');

@@ -73,6 +73,12 @@ Calendar calendar_part(const Calendar& calendar, std::int64_t first, std::int64_
 // earlier than the one before.
 std::optional<Calendar> calendar_from_cells(std::span<const std::string> cells);
 
+// The calendar a column of numbers makes when they are decimal years (R's time(), "1949.0833")
+// or years: a regular annual, quarterly or monthly calendar of consecutive periods, every value
+// a whole number of periods (to 0.05 of one) of a year from 1000 to 9999. Nothing otherwise:
+// numbers whose periods skip or repeat are data rather than dates.
+std::optional<Calendar> calendar_from_decimal_years(std::span<const double> values);
+
 // The calendar file of a series file: its name with the extension (from the last full stop of
 // the last part) replaced by ".cal", or ".cal" added.
 std::string calendar_path(const std::string& series_path);

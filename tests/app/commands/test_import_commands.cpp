@@ -298,6 +298,43 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(without.choices().dates);
     }
 
+    // A first column of years or of R's decimal years is the series' dates, not a series of its
+    // own; years that skip one, or a column that is not the first, are data.
+    void a_first_column_of_years_is_the_dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("series");
+        QTest::addColumn<QString>("calendar"); // beside each series, empty: none
+        QTest::newRow("years") << "Anno;Valore\n1960;1\n1961;2\n1962;3\n"
+                               << QStringList{"VALORE.DAT"} << "annual\r\n1960\r\n";
+        QTest::newRow("months as R writes them")
+            << "time;AirPassengers\n1949;112\n1949.083333;118\n1949.166667;132\n"
+            << QStringList{"AIRPASSENGERS.DAT"} << "monthly\r\n1949-01\r\n";
+        QTest::newRow("quarters") << "t;x\n1990.75;1\n1991;2\n1991.25;3\n"
+                                  << QStringList{"X.DAT"} << "quarterly\r\n1990-Q4\r\n";
+        QTest::newRow("a year skipped") << "Anno;Valore\n1960;1\n1962;2\n1963;3\n"
+                                        << QStringList{"ANNO.DAT", "VALORE.DAT"} << "";
+        QTest::newRow("years in the second column") << "Valore;Anno\n1;1960\n2;1961\n"
+                                                    << QStringList{"ANNO.DAT", "VALORE.DAT"} << "";
+    }
+
+    void a_first_column_of_years_is_the_dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, series);
+        QFETCH(QString, calendar);
+        write_bytes(path("anni.csv"), text.toStdString());
+        dialogs_.queue_import_choices({'.', MissingPolicy::leave_out_rows});
+        import_file("anni.csv");
+        QCOMPARE(series_files(), series);
+        for (const QString& name : series) {
+            const QString beside = path(name.chopped(4) + ".cal");
+            QCOMPARE(QFileInfo::exists(beside), !calendar.isEmpty());
+            if (!calendar.isEmpty())
+                QCOMPARE(QString::fromStdString(read_bytes(beside)), calendar);
+        }
+    }
+
     // Thousands grouped by the comma, said in the dialog, come in as whole numbers.
     void grouped_thousands_are_read_once_answered()
     {

@@ -246,6 +246,26 @@ class TestCalendar : public QObject {
         }
     }
 
+    // Numbers are dates only as consecutive years, quarters or months of four-digit years.
+    void numbers_that_are_decimal_years()
+    {
+        using V = std::vector<double>;
+        const auto frequency_of = [](const V& v) {
+            const std::optional<Calendar> c = calendar_from_decimal_years(v);
+            return c ? std::string(frequency_word(c->frequency)) + " " + period_iso_text(*c, 0)
+                     : std::string("none");
+        };
+        QCOMPARE(frequency_of({1960, 1961, 1962}), std::string("annual 1960"));
+        QCOMPARE(frequency_of({1949, 1949 + 1.0 / 12, 1949 + 2.0 / 12}),
+                 std::string("monthly 1949-01"));
+        QCOMPARE(frequency_of({1990.75, 1991, 1991.25}), std::string("quarterly 1990-Q4"));
+        QCOMPARE(frequency_of({1960, 1962}), std::string("none"));     // a year skipped
+        QCOMPARE(frequency_of({1960, 1960}), std::string("none"));     // repeated
+        QCOMPARE(frequency_of({1, 2, 3}), std::string("none"));        // not years
+        QCOMPARE(frequency_of({1949.3, 1949.7}), std::string("none")); // no periods
+        QCOMPARE(frequency_of({}), std::string("none"));
+    }
+
     void periods_step_through_the_calendar_data()
     {
         QTest::addColumn<Calendar>("calendar");
