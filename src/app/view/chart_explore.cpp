@@ -25,8 +25,9 @@ namespace {
 
 constexpr int autocorrelation_lags_shown = 40;
 
-// What the readout needs of the pair chart last drawn; the statistics and coefficients are
-// computed at the first readout of a drawing, not at every movement of the mouse.
+// What the readout and the drawings that follow need of the pair chart last drawn; the
+// statistics and coefficients are computed at their first need for the data, not at every
+// movement of the mouse or every drawing.
 struct PairMemory {
     PairChartData data;
     bool lagged = false;
@@ -35,8 +36,10 @@ struct PairMemory {
     bool derived = false;
     SeriesStatistics x_statistics;
     SeriesStatistics y_statistics;
-    std::vector<double> left_coefficients;
-    std::vector<double> right_coefficients;
+    bool correlated = false;
+    CrossCorrelations coefficients;
+    // The XY chart's trace of this data (the correlogram's is the current series').
+    CorrelogramTrace trace;
     PlotInsets insets;
     int insets_height = -1;
     int insets_line_height = -1;
@@ -331,14 +334,6 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
     if (!memory.derived && n > 0) {
         memory.x_statistics = compute_statistics(data.x.data(), static_cast<int>(n));
         memory.y_statistics = compute_statistics(data.y.data(), static_cast<int>(n));
-        if (memory.cross && n > 2) {
-            const int lags = n <= 39 ? static_cast<int>(n) : 40;
-            const std::span<const double> xs(data.x.data(), n);
-            const std::span<const double> ys(data.y.data(), n);
-            CrossCorrelations r = cross_correlations(xs, ys, lags);
-            memory.left_coefficients = std::move(r.left);
-            memory.right_coefficients = std::move(r.right);
-        }
         memory.derived = true;
     }
     if (settings.scales && (memory.insets_height != area.height() ||
@@ -364,8 +359,8 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
         const int lag = std::clamp(static_cast<int>(std::lround((x - centre) * 80.0 / plot_width)),
                                    -(lags - 1), lags - 1);
         // Left of the centre the pairs of X at t with Y at t - i, right of it Y at t with X.
-        const std::vector<double>& r =
-            lag < 0 ? memory.left_coefficients : memory.right_coefficients;
+        const CrossCorrelations& coefficients = remembered_cross_correlations();
+        const std::vector<double>& r = lag < 0 ? coefficients.left : coefficients.right;
         const auto i = static_cast<std::size_t>(std::abs(lag));
         if (i >= r.size())
             return std::nullopt;
@@ -427,8 +422,40 @@ const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool
     memory.cross = cross;
     memory.valid = true;
     memory.derived = false;
+    memory.correlated = false;
+    memory.coefficients = {};
+    memory.trace.clear();
     memory.insets_height = -1;
     return memory.data;
+}
+
+const PairChartData& redraw_remembered_pair_chart(bool lagged, bool cross)
+{
+    PairMemory& memory = pair_memory();
+    if (memory.cross != cross)
+        memory.insets_height = -1;
+    memory.lagged = lagged;
+    memory.cross = cross;
+    return memory.data;
+}
+
+CorrelogramTrace& remembered_pair_trace()
+{
+    return pair_memory().trace;
+}
+
+const CrossCorrelations& remembered_cross_correlations()
+{
+    PairMemory& memory = pair_memory();
+    if (!memory.correlated) {
+        const PairChartData& data = memory.data;
+        const std::size_t n = std::min(data.x.size(), data.y.size());
+        const int lags = n <= 39 ? static_cast<int>(n) : 40;
+        memory.coefficients = cross_correlations(std::span<const double>(data.x.data(), n),
+                                                 std::span<const double>(data.y.data(), n), lags);
+        memory.correlated = true;
+    }
+    return memory.coefficients;
 }
 
 std::optional<std::string> chart_readout(int x, int y)

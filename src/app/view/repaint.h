@@ -45,9 +45,11 @@ struct ViewData {
     // View 8: the trace that the radial chart keeps for the next drawing at the same size (null:
     // one of its own, for this drawing only).
     RadialTrace* radial_trace = nullptr;
-    // View 6: the trace that the correlogram keeps for the next drawing at the same size, made
-    // to follow the current series (null: none kept).
-    CorrelogramTrace* correlogram_trace = nullptr;
+    // Views 6 and 7: the trace that the square plot keeps for the next drawing at the same size,
+    // the correlogram's made to follow the current series (null: none kept).
+    CorrelogramTrace* square_trace = nullptr;
+    // View 5: the coefficients of the pair's cross-correlation (null: computed by the drawing).
+    const CrossCorrelations* cross_correlations = nullptr;
     // View 10: the smoothed spectrum (null: nothing to draw).
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
     // View 11: the forecasts of the last fitted model (null: nothing to draw).
@@ -64,9 +66,9 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
                const ViewData& view, ClassCounts& class_counts);
 
 // The view `mode` of the Workspace's current series; the pair charts' data (read from the
-// selection list's files, with their warnings) is gathered into `pair`, then taken over by the
-// pair chart kept for the readout (remember_pair_chart), which the view's `pair` points to.
-ViewData workspace_view(ViewMode mode, PairChartData& pair);
+// selection list's files, with their warnings, when they have changed) is the one kept for the
+// readout and the drawings that follow (pair_chart_data), which the view's `pair` points to.
+ViewData workspace_view(ViewMode mode);
 
 // The colour settings, switches and text metrics of the Workspace, as the charts read them.
 ChartSettings workspace_chart_settings();

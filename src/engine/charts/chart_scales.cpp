@@ -431,7 +431,8 @@ PlotInsets pair_chart_scale_insets(const ChartSettings& settings, const PairChar
 
 void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                                  int& rotation_index, const PairChartData& data, bool lagged,
-                                 bool cross)
+                                 bool cross, CorrelogramTrace* trace,
+                                 const CrossCorrelations* correlations)
 {
     const std::size_t n = std::min(data.x.size(), data.y.size());
     if (n == 0)
@@ -440,7 +441,7 @@ void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings
     PlotViewport plot(graph_area, insets, header_rows(settings));
     ChartSettings plain = settings;
     plain.scales = false;
-    draw_pair_chart(plot, plain, rotation_index, data, lagged, cross);
+    draw_pair_chart(plot, plain, rotation_index, data, lagged, cross, trace, correlations);
     if (cross && n <= 2)
         return;
 

@@ -86,10 +86,11 @@ int chart_header_rows(const ChartSettings& settings);
 
 // The pair charts (draw_pair_chart) with their scales: X at the bottom and Y on the left of the
 // square plot; the lag from -40 to 40 at the bottom and the coefficient on the left of the
-// cross-correlation.
+// cross-correlation. `trace` and `correlations` as draw_pair_chart takes them.
 void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                                  int& rotation_index, const PairChartData& data, bool lagged,
-                                 bool cross);
+                                 bool cross, CorrelogramTrace* trace = nullptr,
+                                 const CrossCorrelations* correlations = nullptr);
 
 // The insets draw_pair_chart_with_scales uses for this data.
 PlotInsets pair_chart_scale_insets(const ChartSettings& settings, const PairChartData& data,

@@ -12,6 +12,7 @@
 #include "charts/pair_chart.h"
 #include "charts/radial_chart.h"
 #include "charts/zoom_range.h"
+#include "files/huge_pages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -120,10 +121,13 @@ class CurrentSeries {
   private:
     void renew();
 
+    // The derived arrays are zeroed in pieces on threads, each page first touched there.
+    template <typename T> using DerivedArray = std::vector<T, UninitialisedAllocator<T>>;
+
     std::vector<double> values_;
-    std::vector<double> autocorrelation_;
-    std::vector<double> spectrum_;
-    std::vector<std::int32_t> wave_indices_;
+    DerivedArray<double> autocorrelation_;
+    DerivedArray<double> spectrum_;
+    DerivedArray<std::int32_t> wave_indices_;
     SeriesStatistics statistics_;
     int spectrum_points_ = 0;
     double angular_step_ = 0;
