@@ -109,7 +109,11 @@ void run_arima_model()
         workspace.forecast_revision = workspace.series.revision();
         const ResultDescription description = describe_arima(result);
         keep_result_keys(description.word, description.keys);
-        if (!write_arima_files(result, std::string(), series_number_form()).empty()) {
+        // The forecasts continue the series' dates.
+        const std::optional<Calendar>& calendar = workspace.series.calendar();
+        if (!write_arima_files(result, std::string(), series_number_form(),
+                               calendar ? &*calendar : nullptr, workspace.series.size())
+                 .empty()) {
             refresh_file_list();
             show_cannot_save_message();
             return;

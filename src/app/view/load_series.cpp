@@ -1,6 +1,7 @@
 // Loading the series file of the selected entry as the current series.
 #include "view/load_series.h"
 
+#include "calendar/calendar.h"
 #include "charts/cursor_overlay.h"
 #include "files/c_format.h"
 #include "files/series_file.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -99,6 +101,9 @@ void load_current_series()
         give_up();
         return;
     }
+    // The dates beside the file, when they are those of its values.
+    workspace.series.set_calendar(
+        read_calendar_beside(workspace.name_buffer, static_cast<std::int64_t>(count)));
     try {
         refresh_series_views();
     } catch (const std::bad_alloc&) {

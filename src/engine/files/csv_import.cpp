@@ -735,11 +735,11 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
 // Applies the missing-value policy to `columns` (NaN for a missing value) and counts in
 // `import`; answers the failure's message when no row is left, empty otherwise.
 std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPolicy policy,
-                                 const char* file, CsvImport& import)
+                                 const char* file, CsvImport& import, std::vector<char>& keep)
 {
     const std::size_t n = columns.front().values.size();
     std::size_t keep_from = 0, keep_to = n; // interpolate: the rows kept
-    std::vector<char> keep;                 // the rows kept in every column
+    keep.clear();                           // the rows kept in every column
     for (const ImportedColumn& column : columns)
         import.missing += column.missing;
     import.policy = policy;
@@ -798,6 +798,27 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
             column.values.resize(out);
         }
     return {};
+}
+
+// The cells of the first column made only of texts, for the rows kept.
+void keep_text_column(const Table& table, const std::vector<ColumnShape>& shapes, CsvImport& import,
+                      const std::vector<char>& keep)
+{
+    const std::size_t first_row = import.header ? 1 : 0;
+    const std::size_t n = table.lines.size() - first_row;
+    std::size_t c = 0;
+    while (c < table.width && !(shapes[c].numbers == 0 && shapes[c].texts > 0 &&
+                                static_cast<std::size_t>(shapes[c].texts) == n))
+        ++c;
+    if (c == table.width)
+        return;
+    import.text_column = static_cast<int>(c + 1);
+    RowReader reader(table, first_row);
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::vector<Cell>& cells = reader.next();
+        if (keep[r])
+            import.text_cells.push_back(as_utf8(cells[c].view()));
+    }
 }
 
 // File names from the header, else by position; a name taken earlier gets a number, the next
@@ -920,9 +941,13 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
             }
         return failure(std::move(problem));
     }
-    if (std::string problem = apply_missing_policy(columns, options.missing, file, import);
+    std::vector<char> kept_rows;
+    if (std::string problem =
+            apply_missing_policy(columns, options.missing, file, import, kept_rows);
         !problem.empty())
         return failure(std::move(problem));
+    if (options.keep_text_column)
+        keep_text_column(table, shapes, import, kept_rows);
     name_files(columns);
     import.preview = make_preview(table, import, columns);
     import.columns = std::move(columns);

@@ -58,6 +58,28 @@ class TestCsvImport : public QObject {
     Q_OBJECT
 
   private slots:
+    // The first column of texts alone, asked for, comes back cell by cell for the rows kept:
+    // a column with a missing cell or a number in it is not one.
+    void the_text_column_comes_back_for_the_rows_kept()
+    {
+        const std::string text = "Nota;Mese;Valore;Etichetta\n"
+                                 "x;gen 2024;1;a\n"
+                                 ";feb 2024;;b\n"
+                                 "3;mar 2024;3;c\n";
+        ImportOptions options{'.', MissingPolicy::leave_out_rows};
+        CsvImport import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.text_column, 0);
+        QVERIFY(import.text_cells.empty());
+        options.keep_text_column = true;
+        import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.text_column, 2);
+        QCOMPARE(import.text_cells, (std::vector<std::string>{"gen 2024", "mar 2024"}));
+        options.missing = MissingPolicy::interpolate;
+        import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.text_cells, (std::vector<std::string>{"gen 2024", "feb 2024", "mar 2024"}));
+    }
+
     void imports_the_table_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -545,10 +567,13 @@ class TestCsvImport : public QObject {
     void policies_agree_without_missing_values()
     {
         QFETCH(QByteArray, text);
+        ImportOptions leave_out_options{0, MissingPolicy::leave_out_rows};
+        ImportOptions interpolate_options{0, MissingPolicy::interpolate};
+        leave_out_options.keep_text_column = interpolate_options.keep_text_column = true;
         const CsvImport left_out =
-            import_delimited_text(text.toStdString(), "x.csv", {0, MissingPolicy::leave_out_rows});
+            import_delimited_text(text.toStdString(), "x.csv", leave_out_options);
         const CsvImport interpolated =
-            import_delimited_text(text.toStdString(), "x.csv", {0, MissingPolicy::interpolate});
+            import_delimited_text(text.toStdString(), "x.csv", interpolate_options);
         QCOMPARE(left_out.status, ImportStatus::imported);
         QCOMPARE(interpolated.status, ImportStatus::imported);
         QCOMPARE(interpolated.missing, 0L);
@@ -565,6 +590,8 @@ class TestCsvImport : public QObject {
         QCOMPARE(import_summary(left_out, "x.csv", file_names(left_out)),
                  import_summary(interpolated, "x.csv", file_names(interpolated)));
         QCOMPARE(left_out.preview.rows, interpolated.preview.rows);
+        QCOMPARE(left_out.text_column, interpolated.text_column);
+        QCOMPARE(left_out.text_cells, interpolated.text_cells);
     }
 
     // Interpolation comes first, then the rows that still lack a value in some column are left
