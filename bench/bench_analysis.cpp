@@ -5,6 +5,7 @@
 #include "analysis/statistics.h"
 #include "analysis/wave_files.h"
 #include "files/series_file.h"
+#include "series/current_series.h"
 
 #include "bench_data.h"
 
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -291,5 +294,65 @@ void compare_with_numpy(benchmark::State& state)
 BENCHMARK(compare_with_numpy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The storage of a new current series of 10^7 and 10^8 values: its three derived arrays (n, n / 2
+// and n / 2 entries) obtained and zeroed as std::vector does it, on this thread ("serial"), and
+// CurrentSeries::replace, which zeroes them in pieces on threads; `of_serial` is the second over
+// the first, from the same run.
+std::map<long, double>& serial_seconds()
+{
+    static std::map<long, double> seconds;
+    return seconds;
+}
+
+void derived_arrays(benchmark::State& state, bool series)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<double> values(n, 1.0);
+    std::unique_ptr<Arrays> arrays;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto current = std::make_unique<quilmor::CurrentSeries>();
+        std::vector<double> taken = values;
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        if (series) {
+            if (!current->replace(std::move(taken)))
+                state.SkipWithError("no room for the series");
+            benchmark::DoNotOptimize(current->autocorrelation().data());
+        } else {
+            arrays = std::make_unique<Arrays>(static_cast<int>(n));
+            benchmark::DoNotOptimize(arrays->r.data());
+            benchmark::DoNotOptimize(arrays->waves.data());
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.PauseTiming();
+        current.reset();
+        arrays.reset();
+        taken = {};
+        state.ResumeTiming();
+    }
+    seconds /= static_cast<double>(state.iterations());
+    if (!series)
+        serial_seconds()[state.range(0)] = seconds;
+    else if (serial_seconds().count(state.range(0)) != 0)
+        state.counters["of_serial"] = seconds / serial_seconds()[state.range(0)];
+}
+
+void derived_arrays_serial(benchmark::State& state)
+{
+    derived_arrays(state, false);
+}
+BENCHMARK(derived_arrays_serial)->Arg(10'000'000)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
+
+void derived_arrays_of_replace(benchmark::State& state)
+{
+    derived_arrays(state, true);
+}
+BENCHMARK(derived_arrays_of_replace)
+    ->Arg(10'000'000)
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

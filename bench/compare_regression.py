@@ -3,8 +3,10 @@
 
 Writes y.dat and x1.dat ... x10.dat (10^6 values each, one a line, CR LF) into a scratch folder,
 then runs, each REPEAT times and keeping the fastest:
-  - quilmor --batch: add the eleven files, select y.dat, set the intercept, command 1011
-    (the report "Quilmor.txt", "QLstima.dat" and "QLresid.dat" written);
+  - quilmor --batch: add the eleven files, select y.dat, the trend switched off (command 3001;
+    the default settings have the trend and the intercept on), command 1011 (the report
+    "Quilmor.txt", "QLstima.dat" and "QLresid.dat" written): the ten regressors and an
+    intercept, the model the peer fits;
   - the peer: pandas.read_csv of the eleven files, statsmodels OLS with a constant, the summary
     written as text and the fitted values and residuals written with "%f" and CR LF;
   - optionally a second quilmor binary (--before PATH), the program as it was before a change.
@@ -87,7 +89,7 @@ def main():
             f.write("cd %s\n" % data)
             for name in ["y.dat"] + ["x%d.dat" % j for j in range(1, SERIES + 1)]:
                 f.write("add %s\n" % name)
-            f.write("select y.dat\ncommand 3002\ncommand 1011\n")
+            f.write("select y.dat\ncommand 3001\ncommand 1011\n")
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config,
                    LC_ALL="C.UTF-8")
 

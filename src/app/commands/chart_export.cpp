@@ -53,13 +53,12 @@ void draw_view_on(DrawingSurface& surface)
     ChartSettings settings = workspace_chart_settings();
     settings.rotate_colours = workspace.shown_colours_rotated != 0;
     clear_graph_area(surface, settings.background_colour, settings.grid);
-    PairChartData pair;
-    ViewData view = workspace_view(workspace.view_mode, pair);
+    ViewData view = workspace_view(workspace.view_mode);
     view.line_over_histogram = true;
-    // An export at another size traces the radial chart and the correlogram for itself, leaving
-    // the graph area's.
+    // An export at another size traces the radial chart and the square plots for itself,
+    // leaving the graph area's.
     view.radial_trace = nullptr;
-    view.correlogram_trace = nullptr;
+    view.square_trace = nullptr;
     int rotation =
         settings.rotate_colours ? workspace.shown_rotation_start : workspace.rotation_index;
     ClassCounts class_counts = workspace.class_counts;

@@ -14,7 +14,6 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMainWindow>
 
 #include <cmath>
@@ -41,16 +40,6 @@ std::string model_not_fitted_message(const ArimaOrder& order)
 }
 
 namespace {
-
-// The name of the series in the report: the selection list's current entry, if any.
-std::string current_series_name()
-{
-    const QListWidget* list = workspace.selection_list;
-    if (list == nullptr)
-        return {};
-    const int selected = selected_entry(list);
-    return selected >= 0 ? entry_name(list, selected) : std::string();
-}
 
 void show_model_warning(const std::string& text)
 {
@@ -80,7 +69,7 @@ void run_arima_model()
         }
     try {
         ArimaResult result;
-        result.series_name = current_series_name();
+        result.series_name = selected_entry_name(workspace.selection_list);
         ArimaOrder order = choices->order;
         if (choices->automatic) {
             // The indicator and the wait cursor go however the search ends, out of memory too.
@@ -135,7 +124,11 @@ void run_arima_model()
         workspace.forecast_revision = workspace.series.revision();
         const ResultDescription description = describe_arima(result);
         keep_result_keys(description.word, description.keys);
-        if (!write_arima_files(result, std::string(), series_number_form()).empty()) {
+        // The forecasts continue the series' dates.
+        const std::optional<Calendar>& calendar = workspace.series.calendar();
+        if (!write_arima_files(result, std::string(), series_number_form(),
+                               calendar ? &*calendar : nullptr, workspace.series.size())
+                 .empty()) {
             refresh_file_list();
             show_cannot_save_message();
             return;

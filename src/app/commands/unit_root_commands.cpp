@@ -12,27 +12,11 @@
 #include "view/messages.h"
 #include "workspace/workspace.h"
 
-#include <QListWidget>
-
 #include <algorithm>
 #include <new>
 #include <string>
 
 namespace quilmor {
-
-namespace {
-
-// The name of the series in the reports: the selection list's current entry, if any.
-std::string current_series_name()
-{
-    const QListWidget* list = workspace.selection_list;
-    if (list == nullptr)
-        return {};
-    const int selected = selected_entry(list);
-    return selected >= 0 ? entry_name(list, selected) : std::string();
-}
-
-} // namespace
 
 void correlogram_table_command()
 {
@@ -47,7 +31,8 @@ void correlogram_table_command()
         return;
     const int cut = static_cast<int>(std::min<long long>(lags, most_correlogram_lags(n)));
     const CorrelogramTable table = compute_correlogram_table(series.autocorrelation(), n, cut);
-    show_result_report(describe_correlogram_table(table, current_series_name()));
+    show_result_report(
+        describe_correlogram_table(table, selected_entry_name(workspace.selection_list)));
 }
 
 void unit_root_command()
@@ -70,7 +55,8 @@ void unit_root_command()
     try {
         const UnitRootTests tests =
             run_unit_root_tests(series.values().data(), static_cast<std::size_t>(n), lags);
-        show_result_report(describe_unit_root_tests(tests, current_series_name()));
+        show_result_report(
+            describe_unit_root_tests(tests, selected_entry_name(workspace.selection_list)));
     } catch (const std::bad_alloc&) {
         show_out_of_memory_message();
     }

@@ -230,6 +230,12 @@ std::string entry_name(const QListWidget* list, int index)
     return item != nullptr ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string();
 }
 
+std::string selected_entry_name(const QListWidget* list)
+{
+    const int selected = list != nullptr ? selected_entry(list) : -1;
+    return selected >= 0 ? entry_name(list, selected) : std::string();
+}
+
 void append_entry(QListWidget* list, const std::string& name, const QString& text)
 {
     auto* item = new QListWidgetItem(text);

@@ -35,6 +35,8 @@ void keep_list_box_ways(QListWidget* list);
 int selected_entry(const QListWidget* list);
 // The file-system name that entry `index` of a list stands for.
 std::string entry_name(const QListWidget* list, int index);
+// The file-system name of a list's selected entry; empty when the list is null or none is selected.
+std::string selected_entry_name(const QListWidget* list);
 // Appends an entry for `name` (bytes) showing `text`.
 void append_entry(QListWidget* list, const std::string& name, const QString& text);
 // Empties a list; no notification is sent.

@@ -24,9 +24,20 @@ bool line_chart_zoomed();
 IndexRange line_chart_range();
 const MinMaxPyramid& line_chart_pyramid();
 
-// The pair chart data last drawn, kept for the values under the mouse: taken over (not copied,
-// a sequence may hold 10^7 values), and answered for the chart to be drawn from.
+// The pair chart data last drawn, kept for the values under the mouse and for the drawings
+// that follow while it holds: taken over (not copied, a sequence may hold 10^7 values), and
+// answered for the chart to be drawn from. What was kept for the data before is given up.
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross);
+
+// The data remember_pair_chart keeps, now drawn again as the chart (`lagged`, `cross`), whose
+// values the readout then tells.
+const PairChartData& redraw_remembered_pair_chart(bool lagged, bool cross);
+
+// What the drawings of the kept data keep from it: the XY chart's trace at one size, and the
+// cross-correlation's coefficients (cross_correlations at 40 lags, or n when fewer), computed at
+// their first need.
+CorrelogramTrace& remembered_pair_trace();
+const CrossCorrelations& remembered_cross_correlations();
 
 // The text of the value under the point (x, y) of the graph area for the chart shown: "Indice
 // i: valore v" on the line chart (the nearest value, numbered from 1 as the cursor numbers it), the

@@ -5,6 +5,7 @@
 #include "analysis/statistics.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
+#include "charts/overlay_chart.h"
 #include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
@@ -18,6 +19,7 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -47,6 +49,8 @@ ChartSettings workspace_chart_settings()
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
     settings.number_char_width = workspace.number_char_width;
+    const std::optional<Calendar>& calendar = workspace.series.calendar();
+    settings.calendar = calendar ? &*calendar : nullptr;
     return settings;
 }
 
@@ -98,7 +102,7 @@ const ForecastChart* current_forecast()
     return &chart;
 }
 
-ViewData workspace_view(ViewMode mode, PairChartData& pair)
+ViewData workspace_view(ViewMode mode)
 {
     CurrentSeries& series = workspace.series;
     ViewData view;
@@ -128,13 +132,18 @@ ViewData workspace_view(ViewMode mode, PairChartData& pair)
         view.smoothed_spectrum = current_smoothed_spectrum();
     if (mode == ViewMode::forecast)
         view.forecast = current_forecast();
+    if (mode == ViewMode::overlay && !workspace.overlay.empty())
+        view.overlay = &workspace.overlay;
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
-        if (gather_pair_chart_data(mode == ViewMode::correlogram, pair))
-            view.pair = &remember_pair_chart(std::move(pair), mode == ViewMode::correlogram,
-                                             mode == ViewMode::cross_correlation);
-        if (mode == ViewMode::correlogram && view.pair != nullptr)
-            view.correlogram_trace = &workspace.series.correlogram_trace();
+        view.pair =
+            pair_chart_data(mode == ViewMode::correlogram, mode == ViewMode::cross_correlation);
+        if (view.pair != nullptr && mode == ViewMode::correlogram)
+            view.square_trace = &workspace.series.correlogram_trace();
+        else if (view.pair != nullptr && mode == ViewMode::xy_chart)
+            view.square_trace = &remembered_pair_trace();
+        else if (view.pair != nullptr)
+            view.cross_correlations = &remembered_cross_correlations();
     }
     return view;
 }
@@ -225,7 +234,8 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
             draw_pair_chart(surface, settings, rotation_index, *view.pair,
                             view.mode == ViewMode::correlogram,
                             view.mode == ViewMode::cross_correlation,
-                            view.mode == ViewMode::correlogram ? view.correlogram_trace : nullptr);
+                            view.mode == ViewMode::cross_correlation ? nullptr : view.square_trace,
+                            view.cross_correlations);
         break;
     case ViewMode::radial_chart:
         if (series)
@@ -241,6 +251,10 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
         if (view.forecast != nullptr)
             draw_forecast_chart(surface, settings, rotation_index, *view.forecast);
         break;
+    case ViewMode::overlay:
+        if (view.overlay != nullptr)
+            draw_overlay_chart(surface, settings, *view.overlay);
+        break;
     default:
         break;
     }
@@ -253,11 +267,10 @@ void draw_workspace_view(ViewMode mode)
 {
     if (workspace.graph_area == nullptr)
         return;
-    PairChartData pair;
     const ChartSettings settings = workspace_chart_settings();
     note_shown_colours(settings);
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index,
-              workspace_view(mode, pair), workspace.class_counts);
+              workspace_view(mode), workspace.class_counts);
     workspace.chart_shown = 1;
     workspace.graph_area->show_image();
 }
@@ -303,6 +316,11 @@ void draw_forecast_view()
     draw_workspace_view(ViewMode::forecast);
 }
 
+void draw_overlay_view()
+{
+    draw_workspace_view(ViewMode::overlay);
+}
+
 void redraw_graph_area()
 {
     if (workspace.graph_area == nullptr || workspace.main_window == nullptr)
@@ -311,8 +329,7 @@ void redraw_graph_area()
     // A repaint draws in the colour settings, and shows the histogram with its line chart.
     ChartSettings settings = workspace_chart_settings();
     settings.rotate_colours = false;
-    PairChartData pair;
-    ViewData view = workspace_view(workspace.view_mode, pair);
+    ViewData view = workspace_view(workspace.view_mode);
     view.line_over_histogram = true;
     note_shown_colours(settings);
     draw_view(workspace.graph_area->surface(), settings, workspace.rotation_index, view,

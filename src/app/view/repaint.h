@@ -45,13 +45,17 @@ struct ViewData {
     // View 8: the trace that the radial chart keeps for the next drawing at the same size (null:
     // one of its own, for this drawing only).
     RadialTrace* radial_trace = nullptr;
-    // View 6: the trace that the correlogram keeps for the next drawing at the same size, made
-    // to follow the current series (null: none kept).
-    CorrelogramTrace* correlogram_trace = nullptr;
+    // Views 6 and 7: the trace that the square plot keeps for the next drawing at the same size,
+    // the correlogram's made to follow the current series (null: none kept).
+    CorrelogramTrace* square_trace = nullptr;
+    // View 5: the coefficients of the pair's cross-correlation (null: computed by the drawing).
+    const CrossCorrelations* cross_correlations = nullptr;
     // View 10: the smoothed spectrum (null: nothing to draw).
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
     // View 11: the forecasts of the last fitted model (null: nothing to draw).
     const ForecastChart* forecast = nullptr;
+    // View 12: the series drawn together (null: nothing to draw).
+    const OverlayChart* overlay = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
@@ -62,9 +66,9 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
                const ViewData& view, ClassCounts& class_counts);
 
 // The view `mode` of the Workspace's current series; the pair charts' data (read from the
-// selection list's files, with their warnings) is gathered into `pair`, then taken over by the
-// pair chart kept for the readout (remember_pair_chart), which the view's `pair` points to.
-ViewData workspace_view(ViewMode mode, PairChartData& pair);
+// selection list's files, with their warnings, when they have changed) is the one kept for the
+// readout and the drawings that follow (pair_chart_data), which the view's `pair` points to.
+ViewData workspace_view(ViewMode mode);
 
 // The colour settings, switches and text metrics of the Workspace, as the charts read them.
 ChartSettings workspace_chart_settings();
@@ -109,6 +113,10 @@ void draw_partial_autocorrelation_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
 void draw_forecast_view();
+
+// View 12, the Workspace's series drawn together, over what the graph area shows; nothing when
+// there are none.
+void draw_overlay_view();
 
 // The Workspace's last smoothed spectrum while the current series has the revision it was
 // estimated for; null otherwise (no estimate, or the series changed since).

@@ -5,6 +5,8 @@
 #include "analysis/exact_sum.h"
 #include "analysis/parallel_pieces.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -77,13 +79,34 @@ SeriesStatistics compute_statistics(const double* values, int count)
     s.maximum = located.maximum;
     const double mean = located.mean;
     // Deviations from the mean; their own sum, which rounding leaves slightly off 0, corrects
-    // the squares (the corrected two-pass formula).
+    // the squares (the corrected two-pass formula). Both are added in order over the pieces of
+    // deviation_pieces(count), then the pieces' sums in order: the same bits whatever the number
+    // of threads the pieces are shared among.
+    const auto n = static_cast<std::size_t>(count);
+    const std::size_t pieces = deviation_pieces(n);
+    const std::size_t length = (n + pieces - 1) / pieces;
+    std::array<long double, most_deviation_pieces> piece_squares{};
+    std::array<long double, most_deviation_pieces> piece_drift{};
+    run_pieces(pieces, std::min<std::size_t>(pieces, thread_count_for(n)),
+               [&](std::size_t, std::size_t first, std::size_t last) {
+                   for (std::size_t k = first; k < last; ++k) {
+                       long double squares = 0;
+                       long double drift = 0;
+                       const std::size_t end = std::min(n, (k + 1) * length);
+                       for (std::size_t i = k * length; i < end; ++i) {
+                           const long double d = static_cast<long double>(values[i]) - mean;
+                           squares += d * d;
+                           drift += d;
+                       }
+                       piece_squares[k] = squares;
+                       piece_drift[k] = drift;
+                   }
+               });
     long double squares = 0;
     long double drift = 0;
-    for (int i = 0; i < count; ++i) {
-        const long double d = static_cast<long double>(values[i]) - mean;
-        squares += d * d;
-        drift += d;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        squares += piece_squares[k];
+        drift += piece_drift[k];
     }
     squares -= drift * drift / count;
     s.mean = mean;

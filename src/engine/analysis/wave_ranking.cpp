@@ -3,6 +3,7 @@
 #include "analysis/spectrum.h"
 
 #include "analysis/parallel_pieces.h"
+#include "files/huge_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -79,10 +80,18 @@ void radix_sort(RankEntry* entries, RankEntry* spare, std::size_t count)
 // pairs. Since (key, index) orders every entry apart, the result is the run's stable sort.
 void sort_run(const double* spectrum, int* indices, std::size_t count)
 {
-    std::vector<RankEntry> entries(count);
-    std::vector<RankEntry> spare(count);
-    for (std::size_t i = 0; i < count; ++i)
-        entries[i] = {order_key(spectrum[indices[i] - 1]), indices[i]};
+    // Fresh storage, on huge pages, left unset: its pages are first touched by the threads that
+    // fill and sort the pieces.
+    std::vector<RankEntry, UninitialisedAllocator<RankEntry>> entries;
+    std::vector<RankEntry, UninitialisedAllocator<RankEntry>> spare;
+    reserve_on_huge_pages(entries, count);
+    reserve_on_huge_pages(spare, count);
+    entries.resize(count);
+    spare.resize(count);
+    in_parallel(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            entries[i] = {order_key(spectrum[indices[i] - 1]), indices[i]};
+    });
     const int pieces = static_cast<int>(thread_count_for(count));
     std::vector<std::size_t> bounds(static_cast<std::size_t>(pieces) + 1);
     for (int t = 0; t <= pieces; ++t)
@@ -108,8 +117,10 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
         });
         std::swap(from, to);
     }
-    for (std::size_t i = 0; i < count; ++i)
-        indices[i] = from[i].index;
+    in_parallel(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            indices[i] = from[i].index;
+    });
 }
 
 } // namespace

@@ -75,15 +75,22 @@ PlotInsets series_scale_insets(const DrawingSurface& graph_area, const ChartSett
 void draw_series_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                         PlotInsets insets, double lo, double hi, double first, double count);
 
+// The ticks of a series' index axis for `count` values from index `first`, index i at
+// x = left + trunc((i - first) / count * plot_width + 5): round dates with settings.calendar,
+// else round indices, as many as their labels leave room for.
+std::vector<TickMark> series_axis_ticks(const ChartSettings& settings, int left, int plot_width,
+                                        double first, double count);
+
 // The rows above the plot that the header takes: they stay where they are on a viewport.
 int chart_header_rows(const ChartSettings& settings);
 
 // The pair charts (draw_pair_chart) with their scales: X at the bottom and Y on the left of the
 // square plot; the lag from -40 to 40 at the bottom and the coefficient on the left of the
-// cross-correlation.
+// cross-correlation. `trace` and `correlations` as draw_pair_chart takes them.
 void draw_pair_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                                  int& rotation_index, const PairChartData& data, bool lagged,
-                                 bool cross);
+                                 bool cross, CorrelogramTrace* trace = nullptr,
+                                 const CrossCorrelations* correlations = nullptr);
 
 // The insets draw_pair_chart_with_scales uses for this data.
 PlotInsets pair_chart_scale_insets(const ChartSettings& settings, const PairChartData& data,

@@ -2,11 +2,19 @@
 #include "charts/min_max_pyramid.h"
 
 #include "charts/chart_settings.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quilmor {
+
+namespace {
+
+// Values whose blocks a thread bounds at least.
+constexpr std::size_t values_per_thread = std::size_t{1} << 20;
+
+} // namespace
 
 void MinMaxPyramid::clear()
 {
@@ -21,28 +29,35 @@ void MinMaxPyramid::build(std::span<const double> values)
     size_ = values.size();
     constexpr std::size_t fan = pyramid_fan_out;
     std::vector<ValueBounds> level((size_ + fan - 1) / fan);
-    for (std::size_t b = 0; b < level.size(); ++b) {
-        const std::size_t end = std::min(size_, (b + 1) * fan);
-        // Comparisons with a non-number are false, so it never becomes either bound; a block of
-        // non-numbers only keeps its bounds the wrong way round and is empty. Infinities are
-        // bounds like any other value.
-        double lo = INFINITY;
-        double hi = -INFINITY;
+    // The blocks of the values in pieces on threads when they are many: each block's bounds are
+    // its own, whichever thread finds them.
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min(size_ / values_per_thread, thread_count(8)));
+    std::vector<char> gaps(parts, 0);
+    run_pieces(level.size(), parts, [&](std::size_t part, std::size_t first, std::size_t last) {
         bool gap = false;
-        for (std::size_t i = b * fan; i < end; ++i) {
-            const double v = values[i];
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-            gap |= v != v;
+        for (std::size_t b = first; b < last; ++b) {
+            const std::size_t end = std::min(size_, (b + 1) * fan);
+            // Comparisons with a non-number are false, so it never becomes either bound; a block
+            // of non-numbers only keeps its bounds the wrong way round and is empty. Infinities
+            // are bounds like any other value.
+            double lo = INFINITY;
+            double hi = -INFINITY;
+            for (std::size_t i = b * fan; i < end; ++i) {
+                const double v = values[i];
+                lo = v < lo ? v : lo;
+                hi = v > hi ? v : hi;
+                gap |= v != v;
+            }
+            if (lo <= hi) {
+                level[b].minimum = lo;
+                level[b].maximum = hi;
+                level[b].empty = false;
+            }
         }
-        if (gap)
-            numbers_only_ = false;
-        if (lo <= hi) {
-            level[b].minimum = lo;
-            level[b].maximum = hi;
-            level[b].empty = false;
-        }
-    }
+        gaps[part] = gap;
+    });
+    numbers_only_ = std::find(gaps.begin(), gaps.end(), 1) == gaps.end();
     levels_.push_back(std::move(level));
     while (levels_.back().size() > fan) {
         const std::vector<ValueBounds>& below = levels_.back();

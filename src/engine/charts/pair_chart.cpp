@@ -37,17 +37,24 @@ struct CorrelogramTraceAccess {
 
     static const std::vector<PixelRun>& runs(const CorrelogramTrace& trace) { return trace.runs_; }
 
+    static bool has_statistics(const CorrelogramTrace& trace) { return trace.located_; }
+
     template <typename Statistics>
-    static void keep(CorrelogramTrace& trace, int width, int height, int line_height,
-                     const Statistics& sx, const Statistics& sy, std::vector<PixelRun>&& runs)
+    static void keep_statistics(CorrelogramTrace& trace, const Statistics& sx, const Statistics& sy)
     {
-        trace.width_ = width;
-        trace.height_ = height;
-        trace.line_height_ = line_height;
         const double x_statistics[4] = {sx.minimum, sx.maximum, sx.range, sx.mean};
         const double y_statistics[4] = {sy.minimum, sy.maximum, sy.range, sy.mean};
         std::copy(std::begin(x_statistics), std::end(x_statistics), trace.x_statistics_);
         std::copy(std::begin(y_statistics), std::end(y_statistics), trace.y_statistics_);
+        trace.located_ = true;
+    }
+
+    static void keep(CorrelogramTrace& trace, int width, int height, int line_height,
+                     std::vector<PixelRun>&& runs)
+    {
+        trace.width_ = width;
+        trace.height_ = height;
+        trace.line_height_ = line_height;
         trace.runs_ = std::move(runs);
         trace.runs_.shrink_to_fit();
         trace.built_ = true;
@@ -88,6 +95,16 @@ void CorrelogramTrace::clear()
 }
 
 namespace {
+
+// Two doubles added and multiplied lane by lane, each lane as a double on its own.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+Pair pair_at(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 constexpr Colour red = palette[11];
 constexpr Colour blue = palette[9];
@@ -425,13 +442,17 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
     // With one point there is no scale: the frame and the texts only.
     const bool scaled = n > 1;
     PlotStatistics sx, sy;
-    // A long correlogram's statistics and pixels are kept for its repaints at this size.
+    // A long trajectory's statistics and pixels are kept for its repaints at this size.
     const bool kept = trace != nullptr && scaled && n >= trajectory_merged_from;
     const bool reused = kept && trace->holds(surface.width(), surface.height(), L);
-    if (reused)
+    // The statistics serve every size.
+    if (kept && CorrelogramTraceAccess::has_statistics(*trace)) {
         CorrelogramTraceAccess::statistics(*trace, sx, sy);
-    else if (scaled)
+    } else if (scaled) {
         plot_statistics_of_both(data.x, data.y, n, sx, sy);
+        if (kept)
+            CorrelogramTraceAccess::keep_statistics(*trace, sx, sy);
+    }
     // A constant side has no scale: its points and its mean line lie on its middle.
     const SquareScale scale{sx.minimum, sx.range, sy.minimum, sy.range, bottom, side};
     const auto x_of = [&](double v) { return scale.x_of(v); };
@@ -468,7 +489,7 @@ void draw_square_plot(DrawingSurface& surface, const ChartSettings& settings, in
         std::vector<PixelRun> runs;
         if (gather_trajectory(surface, scale, x, y, runs)) {
             paint_runs(surface, runs, colour);
-            CorrelogramTraceAccess::keep(*trace, surface.width(), surface.height(), L, sx, sy,
+            CorrelogramTraceAccess::keep(*trace, surface.width(), surface.height(), L,
                                          std::move(runs));
         } else {
             draw_trajectory(surface, scale, x, y, colour, false);
@@ -491,7 +512,7 @@ void draw_bars(DrawingSurface& surface, const std::vector<double>& r, int bottom
 
 void draw_cross_correlation(DrawingSurface& surface, const ChartSettings& settings,
                             int& rotation_index, const PairChartData& data, std::size_t n,
-                            int bottom, int side, int width)
+                            int bottom, int side, int width, const CrossCorrelations* kept)
 {
     const int L = settings.line_height;
     const int lags = n <= 39 ? static_cast<int>(n) : 40;
@@ -502,7 +523,10 @@ void draw_cross_correlation(DrawingSurface& surface, const ChartSettings& settin
         rotated_or(surface, rotation_index, settings.rotate_colours, settings.line_colour);
     draw_text(surface, 10, L + 5 + side, c_format("%s[t]<-[t-i]", data.y_label.c_str()),
               left_colour);
-    const CrossCorrelations r = cross_correlations(x, y, lags);
+    CrossCorrelations computed;
+    if (kept == nullptr)
+        computed = cross_correlations(x, y, lags);
+    const CrossCorrelations& r = kept != nullptr ? *kept : computed;
     draw_bars(surface, r.left, bottom, side, width, -1, left_colour);
 
     const Colour right_colour = rotated(surface, rotation_index);
@@ -555,6 +579,40 @@ void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::spa
 
 namespace {
 
+// out[m] = the pixel of v[m] on one side of the square, as SquareScale::x_of (`sign` +1, `origin`
+// 5) or y_of (`sign` -1, `origin` the bottom) computes it, for m < count.
+void pixel_coordinates(const double* v, std::size_t count, double minimum, double range, int side,
+                       int origin, int sign, int* out)
+{
+    if (range == 0) {
+        const int middle = to_pixel(origin + sign * (side * 0.5));
+        std::fill(out, out + count, middle);
+        return;
+    }
+    const double o = origin;
+    const double s = side;
+    // Two at a time, lane by lane the operations of x_of and y_of: the same bits.
+    constexpr double far = 16777216.0;
+    const Pair low = {-far, -far};
+    const Pair high = {far, far};
+    const Pair offset = {o, o};
+    const Pair lowest = {minimum, minimum};
+    const Pair scale = {s, s};
+    const Pair divisor = {range, range};
+    std::size_t m = 0;
+    for (; m + 2 <= count; m += 2) {
+        const Pair scaled = ((pair_at(v + m) - lowest) * scale) / divisor;
+        const Pair position = sign > 0 ? scaled + offset : offset - scaled;
+        const Pair above = position > low ? position : low; // not a number: -far
+        const Pair held = above > high ? high : above;
+        out[m] = static_cast<int>(held[0]);
+        out[m + 1] = static_cast<int>(held[1]);
+    }
+    for (; m < count; ++m)
+        out[m] = sign > 0 ? to_pixel(((v[m] - minimum) * s) / range + o)
+                          : to_pixel(o - ((v[m] - minimum) * s) / range);
+}
+
 bool gather_trajectory(const DrawingSurface& surface, const SquareScale& scale,
                        std::span<const double> x, std::span<const double> y,
                        std::vector<PixelRun>& runs)
@@ -583,11 +641,23 @@ bool gather_trajectory(const DrawingSurface& surface, const SquareScale& scale,
         const std::size_t first = (n - 1) * k / parts;
         const std::size_t last = (n - 1) * (k + 1) / parts;
         TrajectoryPixels& pixels = k == 0 ? base : copies[k - 1];
+        // The points a block at a time, their coordinates in one pass of each (a loop the
+        // compiler runs a few lanes at a time), then the lines between them.
+        constexpr std::size_t block = 1024;
+        int xs[block];
+        int ys[block];
         Point from = point(first);
-        for (std::size_t i = first + 1; i <= last; ++i) {
-            const Point to = point(i);
-            pixels.line(from, to);
-            from = to;
+        for (std::size_t lo = first + 1; lo <= last; lo += block) {
+            const std::size_t count = std::min(block, last + 1 - lo);
+            pixel_coordinates(x.data() + lo, count, scale.x_minimum, scale.x_range, scale.side, 5,
+                              +1, xs);
+            pixel_coordinates(y.data() + lo, count, scale.y_minimum, scale.y_range, scale.side,
+                              scale.bottom, -1, ys);
+            for (std::size_t m = 0; m < count; ++m) {
+                const Point to{xs[m], ys[m]};
+                pixels.line(from, to);
+                from = to;
+            }
         }
     });
     for (const TrajectoryPixels& copy : copies)
@@ -631,15 +701,6 @@ namespace {
 // taken once into buffers; over a block, a group of lags at a time adds each j's products, its
 // sums held in registers. The sums are kept in reverse, lag i at Lags - 1 - i, so that they
 // meet the deviations in the order of the buffers.
-// Two doubles added and multiplied lane by lane, each lane as a double on its own.
-using Pair = double __attribute__((vector_size(2 * sizeof(double))));
-
-Pair pair_at(const double* p)
-{
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // One side's sums over the block of j from hi - 1 down to lo: sums[k] += d[j] e[j - (Lags - 1) +
 // k] for the group of 2 x sizeof...(K) lags from k0, the buffers d and e starting at value
@@ -768,7 +829,8 @@ CrossCorrelations cross_correlations(std::span<const double> x, std::span<const 
 }
 
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
-                     const PairChartData& data, bool lagged, bool cross, CorrelogramTrace* trace)
+                     const PairChartData& data, bool lagged, bool cross, CorrelogramTrace* trace,
+                     const CrossCorrelations* correlations)
 {
     const std::size_t n = std::min(data.x.size(), data.y.size());
     if (n == 0)
@@ -776,7 +838,8 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
     // One painter for the whole chart.
     const DrawingScope scope(graph_area);
     if (settings.scales) {
-        draw_pair_chart_with_scales(graph_area, settings, rotation_index, data, lagged, cross);
+        draw_pair_chart_with_scales(graph_area, settings, rotation_index, data, lagged, cross,
+                                    trace, correlations);
         return;
     }
     const int L = settings.line_height;
@@ -787,15 +850,14 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
     if (cross) {
         if (n > 2)
             draw_cross_correlation(graph_area, settings, rotation_index, data, n, bottom, side,
-                                   width - 10);
+                                   width - 10, correlations);
         return;
     }
     if (!(width - 10 > bottom)) {
         bottom = width - 10;
         side = bottom - (L + 5);
     }
-    draw_square_plot(graph_area, settings, rotation_index, data, n, lagged, bottom, side,
-                     lagged ? trace : nullptr);
+    draw_square_plot(graph_area, settings, rotation_index, data, n, lagged, bottom, side, trace);
 }
 
 } // namespace quilmor

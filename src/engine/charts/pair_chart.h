@@ -80,11 +80,13 @@ inline constexpr std::size_t trajectory_merged_from = 4096;
 void draw_trajectory(DrawingSurface& surface, const SquareScale& scale, std::span<const double> x,
                      std::span<const double> y, Colour colour, bool merged);
 
-// What a correlogram of a long series draws from its values at one size of the graph area: the
-// statistics of its two sequences and the runs of pixels the trajectory paints, so that a
-// repaint at that size paints them again instead of going through every value. It takes a few
-// bytes per pixel of the area, not per value, and keeps no reference to the values: it knows the
-// series by its address, count and statistics, so whoever changes the values in place clears it.
+// What the square plot of long sequences (a correlogram, or an XY chart) draws from them: the
+// statistics of its two sequences, for every size of the graph area, and the runs of pixels the
+// trajectory paints at one size, so that a repaint at that size paints them again instead of
+// going through every value, and a drawing at another size takes one pass, not three. It takes a
+// few bytes per pixel of the area, not per value, and keeps no reference to the values: a
+// correlogram's knows the series by its address, count and statistics (follow), so whoever changes
+// the values in place clears it; whoever keeps one for other data clears it when the data changes.
 class CorrelogramTrace {
   public:
     // Makes it the trace of the series values[0 .. count-1] with these statistics: emptied when
@@ -106,7 +108,8 @@ class CorrelogramTrace {
     double minimum_ = 0;
     double range_ = 0;
     double mean_ = 0;
-    bool built_ = false;
+    bool located_ = false; // the statistics below are known, whatever the size
+    bool built_ = false;   // the runs are those of the size below
     int width_ = 0;
     int height_ = 0;
     int line_height_ = 0;
@@ -125,12 +128,16 @@ class CorrelogramTrace {
 // Choices where the scale is undefined: n = 1 draws the frame, title and labels only; a constant
 // X (or Y) puts its points and mean line on the middle of that side of the square; constant data
 // in the cross-correlation draws everything but the bars. With `settings.scales` the chart is
-// drawn with its scales (draw_pair_chart_with_scales). The correlogram without scales of
-// trajectory_merged_from points or more is drawn from `trace` when given (which the caller has
-// made follow the series the data is made of): from what it holds at this size, after keeping
-// there what this drawing gathers otherwise. The pixels are the same either way.
+// drawn with its scales (draw_pair_chart_with_scales). The square plot of
+// trajectory_merged_from points or more is drawn from `trace` when given (which the caller keeps
+// for this data, a correlogram's made to follow the series the data is made of): from what it
+// holds at this size, after keeping there what this drawing gathers otherwise. The
+// cross-correlation's bars are those of `correlations` when given (which the caller computed
+// with cross_correlations of this data and its number of lags), else computed here. The pixels
+// are the same either way.
 void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, int& rotation_index,
                      const PairChartData& data, bool lagged, bool cross,
-                     CorrelogramTrace* trace = nullptr);
+                     CorrelogramTrace* trace = nullptr,
+                     const CrossCorrelations* correlations = nullptr);
 
 } // namespace quilmor

@@ -3,6 +3,7 @@
 #include "files/c_format.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <locale.h>
@@ -54,6 +55,16 @@ void c_append(std::string& out, const char* format, ...)
     va_start(args, format);
     append_v(out, format, args);
     va_end(args);
+}
+
+void append_fixed(std::string& out, int width, int precision, double value)
+{
+    if (std::isfinite(value))
+        c_append(out, "%*.*f", width, precision, value);
+    else if (std::isnan(value))
+        c_append(out, "%*s", width, "nan");
+    else
+        c_append(out, "%*s", width, value > 0 ? "inf" : "-inf");
 }
 
 } // namespace quilmor

@@ -4,9 +4,27 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace quilmor {
+
+// An allocator whose containers leave the items they make without arguments uninitialised, for
+// storage that a pass fills whole, on the threads it runs on, before anything reads it.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    UninitialisedAllocator() noexcept = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <typename U, typename... Arguments> void construct(U* p, Arguments&&... arguments)
+    {
+        if constexpr (sizeof...(Arguments) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+    }
+};
 
 // Asks the system to back the whole 2 MB pages inside [block, block + bytes) with huge pages
 // when they are first touched. Only a block that nothing has written yet gains from it; a block
@@ -14,7 +32,8 @@ namespace quilmor {
 void advise_huge_pages(void* block, std::size_t bytes);
 
 // Reserves room for `count` items in the empty `values`, on huge pages when it is large.
-template <typename T> void reserve_on_huge_pages(std::vector<T>& values, std::size_t count)
+template <typename T, typename Allocator>
+void reserve_on_huge_pages(std::vector<T, Allocator>& values, std::size_t count)
 {
     const bool fresh = values.capacity() == 0;
     values.reserve(count);

@@ -1,6 +1,7 @@
 // Text of the regression report and of the fitted-value and residual series files.
 #include "regression/regression_report.h"
 
+#include "calendar/calendar.h"
 #include "files/c_format.h"
 #include "files/replace_file.h"
 
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 
 namespace quilmor {
@@ -18,18 +20,6 @@ const char* const regression_residuals_name = "QLresid.dat";
 const char* const regression_result_word = "regression";
 
 namespace {
-
-// "%<width>.<precision>f", with a fixed spelling of infinities and non-numbers (the C library's
-// own varies, and gives a sign to a not-a-number).
-void append_fixed(std::string& out, int width, int precision, double value)
-{
-    if (std::isfinite(value))
-        c_append(out, "%*.*f", width, precision, value);
-    else if (std::isnan(value))
-        c_append(out, "%*s", width, "nan");
-    else
-        c_append(out, "%*s", width, value > 0 ? "inf" : "-inf");
-}
 
 void append_row(std::string& out, const std::vector<double>& values, size_t stride, size_t row,
                 const std::vector<size_t>& columns, int width, int precision)
@@ -190,6 +180,11 @@ std::string format_regression_report(const RegressionResult& r)
     if (!r.correlation_only)
         c_append(out, "Analisi di regressione sulla variabile %s,", r.names[0].c_str());
     c_append(out, "Numero osservazioni %i\r\n", r.observations);
+    if (r.row_dates && r.observations > 0)
+        c_append(out,
+                 "Righe allineate per data (%s): da %s a %s, le date comuni a tutte le serie\r\n",
+                 frequency_name(r.row_dates->frequency), period_label(*r.row_dates, 0).c_str(),
+                 period_label(*r.row_dates, r.observations - 1).c_str());
     c_append(out, "%12s\t%12s\t%12s\t%12s\t%12s\t%12s\r\n", "Variabili", "Minimo", "Massimo",
              "Media", "Varianza", "ScarQuadMed");
 
@@ -252,6 +247,12 @@ ResultKeys regression_keys(const RegressionResult& r)
     if (r.outcome != RegressionOutcome::fitted)
         return keys;
     append_keys(keys, count_keys, r);
+    if (r.row_dates) {
+        // The rows' dates, as the calendar file writes them.
+        keys.push_back({"dates", 0, frequency_word(r.row_dates->frequency)});
+        keys.push_back({"first_date", 0, period_iso_text(*r.row_dates, 0)});
+        keys.push_back({"last_date", 0, period_iso_text(*r.row_dates, r.observations - 1)});
+    }
     if (!r.shortened_series.empty())
         append_keys(keys, length_keys, r);
     for (size_t j = 0; j < r.coefficients.size(); ++j)
@@ -331,11 +332,28 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r,
     std::vector<FileContents> files;
     for (std::size_t i = 0; i < names.size(); ++i)
         files.push_back({join(folder, names[i]), texts[i]});
+    // Rows aligned by date: the estimates and residuals have those dates beside them.
+    std::string dates;
+    const bool dated = r.outcome == RegressionOutcome::fitted && r.row_dates.has_value();
+    if (dated) {
+        dates = calendar_file_text(*r.row_dates, r.observations);
+        for (const char* name : {regression_estimates_name, regression_residuals_name})
+            files.push_back({calendar_path(join(folder, name)), dates});
+    }
     const int failed = replace_files(files);
     if (failed >= 0) {
         written.ok = false;
-        written.failed_file = names[static_cast<std::size_t>(failed)];
+        written.failed_file = failed < static_cast<int>(names.size())
+                                  ? names[static_cast<std::size_t>(failed)]
+                                  : calendar_path(failed == static_cast<int>(names.size())
+                                                      ? regression_estimates_name
+                                                      : regression_residuals_name);
+        return written;
     }
+    // Dates an earlier run left beside those files are not the new values' dates.
+    if (r.outcome == RegressionOutcome::fitted && !dated)
+        for (const char* name : {regression_estimates_name, regression_residuals_name})
+            std::remove(calendar_path(join(folder, name)).c_str());
     return written;
 }
 

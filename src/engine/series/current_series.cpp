@@ -1,6 +1,9 @@
 // The current series and the caches derived from it.
 #include "series/current_series.h"
 
+#include "threads/run_parts.h"
+
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <unistd.h>
@@ -25,6 +28,27 @@ bool memory_available_for(std::size_t bytes)
     return bytes / static_cast<std::size_t>(page_size) <= static_cast<std::size_t>(pages);
 }
 
+namespace {
+
+// Values a thread zeroes at least.
+constexpr std::size_t zeros_per_thread = std::size_t{1} << 20;
+
+// `count` zeros in the empty `array`: fresh storage, on huge pages when it is large, whose
+// pages are first touched by the threads that zero them, a piece each.
+template <typename Array> void zeros_on_threads(Array& array, std::size_t count)
+{
+    reserve_on_huge_pages(array, count);
+    array.resize(count);
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min(count / zeros_per_thread, thread_count(8)));
+    auto* data = array.data();
+    run_pieces(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::fill(data + begin, data + end, typename Array::value_type{});
+    });
+}
+
+} // namespace
+
 bool CurrentSeries::replace(std::vector<double>&& values)
 {
     const std::size_t n = values.size();
@@ -48,9 +72,12 @@ bool CurrentSeries::replace(std::vector<double>&& values)
         if (!memory_available_for(series_memory_need(static_cast<int>(n))))
             return false;
         try {
-            std::vector<double> autocorrelation(n);
-            std::vector<double> spectrum(n / 2);
-            std::vector<std::int32_t> wave_indices(n / 2);
+            DerivedArray<double> autocorrelation;
+            DerivedArray<double> spectrum;
+            DerivedArray<std::int32_t> wave_indices;
+            zeros_on_threads(autocorrelation, n);
+            zeros_on_threads(spectrum, n / 2);
+            zeros_on_threads(wave_indices, n / 2);
             autocorrelation_.swap(autocorrelation);
             spectrum_.swap(spectrum);
             wave_indices_.swap(wave_indices);
@@ -59,6 +86,7 @@ bool CurrentSeries::replace(std::vector<double>&& values)
         }
     }
     values_ = std::move(values);
+    calendar_.reset();
     renew();
     return true;
 }
@@ -69,6 +97,7 @@ void CurrentSeries::clear()
     autocorrelation_ = {};
     spectrum_ = {};
     wave_indices_ = {};
+    calendar_.reset();
     renew();
 }
 

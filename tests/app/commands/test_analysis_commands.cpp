@@ -31,6 +31,9 @@
 #include <QListWidget>
 
 #include <cmath>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace quilmor;
 
@@ -271,6 +274,66 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         redraw_graph_area();
         QVERIFY(!line_near(5 + e / 4, P2 - e / 4));
         QVERIFY(line_near(5 + e / 4, P2 - (3 * e) / 4));
+    }
+
+    // The XY chart keeps the values of files that have not changed since an hour ago from one
+    // drawing to the next, and reads a file again once it has changed: rewritten in place at
+    // the same size with a new modification time, or replaced by another file of the same size
+    // and time. A kept file's warning is shown again at every drawing, as a reading shows it.
+    void pair_charts_read_a_changed_file_again_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("in_place");
+        QTest::newRow("Y rewritten in place, a second later") << "Y.DAT" << true;
+        QTest::newRow("X rewritten in place, a second later") << "X.DAT" << true;
+        QTest::newRow("Y replaced, same size and time") << "Y.DAT" << false;
+    }
+
+    void pair_charts_read_a_changed_file_again()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, in_place);
+        const auto set_time = [&](const QString& name, std::time_t t) {
+            const timespec times[2] = {{t, 0}, {t, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0) ==
+                    0);
+        };
+        const std::time_t hour_ago = std::time(nullptr) - 3600;
+        // Y ends in a line that is not numeric: its warning comes with every drawing.
+        write_bytes(path("X.DAT"), "1\n2\n");
+        write_bytes(path("Y.DAT"), "1\n2\n?\n");
+        set_time("X.DAT", hour_ago);
+        set_time("Y.DAT", hour_ago);
+        pick({"X.DAT", "Y.DAT"});
+        select_series("Y.DAT");
+        size_graph_area(300, 200);
+        dialogs_.messages.clear();
+        press(cmd_xy_chart);
+        const int L = workspace.line_height;
+        const int P2 = area_height() - L - 5;
+        const int e = P2 - (L + 5);
+        QVERIFY(line_near(5 + e / 4, P2 - e / 4));
+        redraw_graph_area();
+        QVERIFY(line_near(5 + e / 4, P2 - e / 4));
+        QCOMPARE(dialogs_.messages.size(), std::size_t{2});
+        for (const auto& message : dialogs_.messages)
+            QVERIFY(message.text.startsWith("Il file Y.DAT non contiene solo dati numerici"));
+
+        // The same bytes in the other order turn the diagonal over.
+        const std::string turned = file == "X.DAT" ? "2\n1\n" : "2\n1\n?\n";
+        if (in_place) {
+            write_bytes(path(file), turned);
+            set_time(file, hour_ago + 1);
+        } else {
+            write_bytes(path("NEW.TMP"), turned);
+            set_time("NEW.TMP", hour_ago);
+            QVERIFY(::rename(QFile::encodeName(path("NEW.TMP")).constData(),
+                             QFile::encodeName(path(file)).constData()) == 0);
+        }
+        redraw_graph_area();
+        QVERIFY(!line_near(5 + e / 4, P2 - e / 4));
+        QVERIFY(line_near(5 + e / 4, P2 - (3 * e) / 4));
+        QCOMPARE(dialogs_.messages.size(), std::size_t{3});
     }
 
     // A pair file that became unreadable after it was listed (here: a folder now stands in its

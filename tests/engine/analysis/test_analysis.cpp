@@ -280,6 +280,36 @@ class TestAnalysis : public QObject {
         QCOMPARE(s.range, range);
     }
 
+    // Long series, whose squared deviations are added in pieces on threads: values in pairs a,
+    // -a around a mean of exactly 0, so that every deviation, square and sum is an integer that
+    // long double holds exactly, and the sum of squares is the one counted here in integers,
+    // whatever the pieces and their order. The lengths fall on and about the pieces' edges.
+    void statistics_of_long_series_data()
+    {
+        QTest::addColumn<int>("count");
+        for (const int count : {65536, 65538, 3 * 65536 + 8, 64 * 65536, 64 * 65536 + 2, 5'000'000})
+            QTest::addRow("%d values", count) << count;
+    }
+
+    void statistics_of_long_series()
+    {
+        QFETCH(int, count);
+        std::vector<double> values(static_cast<std::size_t>(count));
+        std::uint64_t squares = 0;
+        for (int i = 0; i + 1 < count; i += 2) {
+            const auto a = static_cast<std::int64_t>((i * 7919LL) % 1001);
+            values[static_cast<std::size_t>(i)] = static_cast<double>(a);
+            values[static_cast<std::size_t>(i) + 1] = static_cast<double>(-a);
+            squares += static_cast<std::uint64_t>(2 * a * a);
+        }
+        const SeriesStatistics s = compute_statistics(values.data(), count);
+        QCOMPARE(s.mean, 0.0);
+        QCOMPARE(s.sum_sq_dev, static_cast<double>(squares));
+        QCOMPARE(s.variance, static_cast<double>(static_cast<long double>(squares) / (count - 1)));
+        QCOMPARE(s.maximum, 1000.0);
+        QCOMPARE(s.minimum, -1000.0);
+    }
+
     void statistics_of_short_and_odd_series()
     {
         const SeriesStatistics empty = compute_statistics(nullptr, 0);

@@ -236,22 +236,29 @@ void TestChartScales::pyramid_bounds_match_a_scan_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("with_non_numbers");
-    for (int size : {0, 1, 15, 16, 17, 255, 256, 257, 4097, 100000}) {
-        QTest::addRow("%d values", size) << size << false;
-        QTest::addRow("%d values with non-numbers", size) << size << true;
+    QTest::addColumn<bool>("last_only"); // the one non-number the last value
+    // The longest are bounded in pieces on threads.
+    for (int size : {0, 1, 15, 16, 17, 255, 256, 257, 4097, 100000, 3 * (1 << 20) + 5}) {
+        QTest::addRow("%d values", size) << size << false << false;
+        QTest::addRow("%d values with non-numbers", size) << size << true << false;
     }
+    QTest::addRow("one non-number at the end of the last piece")
+        << 3 * (1 << 20) + 5 << true << true;
 }
 
 void TestChartScales::pyramid_bounds_match_a_scan()
 {
     QFETCH(int, size);
     QFETCH(bool, with_non_numbers);
+    QFETCH(bool, last_only);
     std::mt19937 random(static_cast<unsigned>(size) * 7 + with_non_numbers);
     std::uniform_real_distribution<double> value(-1e6, 1e6);
     std::vector<double> v(static_cast<std::size_t>(size));
     for (double& x : v)
         x = value(random);
-    if (with_non_numbers) {
+    if (last_only) {
+        v.back() = nan_value;
+    } else if (with_non_numbers) {
         for (std::size_t i = 0; i < v.size(); i += 1 + random() % 40)
             v[i] = nan_value;
         // Whole blocks of non-numbers, and infinities now and then.
@@ -262,7 +269,9 @@ void TestChartScales::pyramid_bounds_match_a_scan()
     }
     const MinMaxPyramid pyramid(v);
     QCOMPARE(pyramid.size(), v.size());
-    for (int trial = 0; trial < 2000; ++trial) {
+    QCOMPARE(pyramid.numbers_only(), !with_non_numbers || size == 0);
+    const int trials = size > 1000000 ? 40 : 2000;
+    for (int trial = 0; trial < trials; ++trial) {
         const std::size_t a = size == 0 ? 0 : random() % (v.size() + 1);
         const std::size_t b = size == 0 ? 0 : random() % (v.size() + 2);
         ValueBounds expected;

@@ -131,6 +131,7 @@ class TestMergedCharts : public QObject {
     void merged_trajectory_paints_every_line_data();
     void merged_trajectory_paints_every_line();
     void correlogram_from_its_trace();
+    void pair_charts_from_what_is_kept();
     void spectrum_from_the_pyramid_data();
     void spectrum_from_the_pyramid();
     void histogram_from_its_summary_data();
@@ -323,6 +324,57 @@ void TestMergedCharts::correlogram_from_its_trace()
         // the series.
         QVERIFY(trace.memory() <=
                 std::size_t(d.height) * std::size_t(d.width / 2 + 1) * sizeof(PixelRun));
+    }
+}
+
+// The XY chart drawn with one trace kept for its data, and the cross-correlation with its
+// coefficients computed once, are each drawing the chart drawn afresh, pixel for pixel and
+// palette step for palette step: built, reused, at other sizes (the statistics kept from the
+// first), with and without the scales.
+void TestMergedCharts::pair_charts_from_what_is_kept()
+{
+    PairChartData data{sequence("walk", 50000, 31), sequence("periodic", 50001, 32), "X.DAT",
+                       "Y.DAT"};
+    data.y.resize(data.x.size());
+    const CrossCorrelations coefficients = cross_correlations(data.x, data.y, 40);
+    QCOMPARE(coefficients.left.size(), std::size_t{40});
+    struct Drawing {
+        const char* what;
+        int width;
+        int height;
+        bool scales;
+    };
+    const Drawing drawings[] = {
+        {"built", 400, 258, false},      {"again", 400, 258, false},
+        {"wider", 640, 300, false},      {"taller", 258, 400, false},
+        {"scales", 400, 258, true},      {"scales, again", 400, 258, true},
+        {"first size", 400, 258, false},
+    };
+    CorrelogramTrace trace;
+    for (const Drawing& d : drawings) {
+        for (const bool cross : {false, true}) {
+            QImage kept_image = patterned(d.width, d.height);
+            QImage fresh_image = kept_image;
+            QImageSurface kept_surface(kept_image);
+            QImageSurface fresh_surface(fresh_image);
+            ChartSettings settings = settings_for(fresh_surface);
+            settings.scales = d.scales;
+            settings.rotate_colours = true;
+            int kept_rotation = 5;
+            int fresh_rotation = 5;
+            if (cross)
+                draw_pair_chart(kept_surface, settings, kept_rotation, data, false, true, nullptr,
+                                &coefficients);
+            else
+                draw_pair_chart(kept_surface, settings, kept_rotation, data, false, false, &trace);
+            draw_pair_chart(fresh_surface, settings, fresh_rotation, data, false, cross);
+            const QString what = QString(d.what) + (cross ? ", cross-correlation" : ", XY chart");
+            QVERIFY2(kept_image == fresh_image,
+                     qPrintable(what + ": " + first_difference(kept_image, fresh_image)));
+            QCOMPARE(kept_rotation, fresh_rotation);
+            if (!cross && !d.scales)
+                QVERIFY(trace.holds(d.width, d.height, settings.line_height));
+        }
     }
 }
 

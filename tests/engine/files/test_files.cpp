@@ -1,6 +1,7 @@
 // Tests of the series file format, safe file replacement and C-locale formatting.
 #include "files/c_format.h"
 #include "files/existing_name.h"
+#include "files/file_identity.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
@@ -17,6 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -618,6 +621,62 @@ class TestFiles : public QObject {
         QCOMPARE(read_bytes(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!write_series_file("/nonexistent-folder/x.dat", old.data(), 3));
+    }
+
+    // A file's identity stays while nothing touches the file, and moves with every way of
+    // giving it other bytes of the same size: rewritten in place (a new time), replaced by
+    // another file (a new inode) even with the old time, its time set back. A file modified
+    // within the last two seconds, a missing file or a folder has no identity to match.
+    void file_identity_follows_changes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("nothing") << "nothing" << true;
+        QTest::newRow("read") << "read" << true;
+        QTest::newRow("rewritten, a second later") << "rewrite" << false;
+        QTest::newRow("replaced, same time") << "replace" << false;
+        QTest::newRow("time set back a second") << "back" << false;
+        QTest::newRow("rewritten now") << "now" << false;
+        QTest::newRow("removed") << "remove" << false;
+    }
+
+    void file_identity_follows_changes()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        const std::string name = dir.filePath("A.DAT").toStdString();
+        const std::string other = dir.filePath("B.DAT").toStdString();
+        const std::time_t hour_ago = std::time(nullptr) - 3600;
+        const auto set_time = [](const std::string& file, std::time_t t) {
+            const timespec times[2] = {{t, 0}, {t, 0}};
+            return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
+        };
+        write_bytes(name, "1\n2\n");
+        QVERIFY(set_time(name, hour_ago));
+        const FileIdentity before = file_identity(name);
+        QVERIFY(before.known);
+        QCOMPARE(before.size, 4);
+        if (change == "read") {
+            QCOMPARE(read_bytes(name), std::string("1\n2\n"));
+        } else if (change == "rewrite") {
+            write_bytes(name, "2\n1\n");
+            QVERIFY(set_time(name, hour_ago + 1));
+        } else if (change == "replace") {
+            write_bytes(other, "2\n1\n");
+            QVERIFY(set_time(other, hour_ago));
+            QVERIFY(::rename(other.c_str(), name.c_str()) == 0);
+        } else if (change == "back") {
+            QVERIFY(set_time(name, hour_ago - 1));
+        } else if (change == "now") {
+            write_bytes(name, "2\n1\n");
+        } else if (change == "remove") {
+            QVERIFY(::unlink(name.c_str()) == 0);
+        }
+        const FileIdentity after = file_identity(name);
+        QCOMPARE(unchanged_file(before, after), same);
+        QCOMPARE(after.known, change != "now" && change != "remove");
+        QVERIFY(!file_identity(dir.path().toStdString()).known);
     }
 
     // A set of series is written whole or not at all: a file size limit reached in the second,

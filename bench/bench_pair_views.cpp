@@ -1,0 +1,218 @@
+// Speed of the pair charts' views of 10^7 values as the window draws them, through the main
+// window (offscreen): the XY chart (7), the correlogram (6) and the cross-correlation (5). For
+// each, in one run: a repaint with nothing changed, a resize between two sizes of the graph area,
+// and a drawing after the files have changed (read again: the XY and cross-correlation views
+// read both files, the correlogram makes its two sequences of the series again). The counter
+// `of_changed` gives each against the last, the cost of reading everything again.
+#include "commands/command_dispatch.h"
+#include "dialogs/user_dialogs.h"
+#include "files/series_file.h"
+#include "view/browser.h"
+#include "view/graph_area.h"
+#include "view/load_series.h"
+#include "view/repaint.h"
+#include "window/main_window.h"
+#include "workspace/workspace.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace quilmor;
+
+namespace {
+
+constexpr int pair_size = 10'000'000;
+
+// Files last modified an hour ago, as a user's files are by the time they are charted.
+void set_file_time(const std::string& name, std::time_t t)
+{
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    ::utimensat(AT_FDCWD, name.c_str(), times, 0);
+}
+
+// The main window in a temporary folder with X.DAT and Y.DAT: X a random walk, Y a walk that
+// follows it; Y is the current series.
+struct Session {
+    QTemporaryDir folder;
+    std::string start;
+    ScriptedUserDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::time_t file_time = std::time(nullptr) - 3600;
+
+    Session()
+    {
+        char here[4096];
+        start = getcwd(here, sizeof here) ? here : ".";
+        [[maybe_unused]] const int entered = chdir(QFile::encodeName(folder.path()).constData());
+        std::mt19937_64 random(20261224);
+        std::normal_distribution<double> step;
+        std::vector<double> x(pair_size);
+        std::vector<double> y(pair_size);
+        double a = 0;
+        double b = 0;
+        for (int i = 0; i < pair_size; ++i) {
+            const double da = step(random);
+            x[static_cast<std::size_t>(i)] = a += da;
+            y[static_cast<std::size_t>(i)] = b += 0.6 * da + 0.8 * step(random);
+        }
+        write_series_file("X.DAT", x.data(), pair_size);
+        write_series_file("Y.DAT", y.data(), pair_size);
+        set_file_time("X.DAT", file_time);
+        set_file_time("Y.DAT", file_time);
+
+        install_user_dialogs(&dialogs);
+        window = std::make_unique<MainWindow>(
+            QFile::encodeName(folder.filePath("Quilmor.ini")).toStdString());
+        window->stop_about_timer();
+        workspace.about_timer = 0;
+        window->show();
+        QCoreApplication::processEvents();
+        clear_list(workspace.selection_list);
+        append_entry(workspace.selection_list, "X.DAT", QStringLiteral("X.DAT"));
+        append_entry(workspace.selection_list, "Y.DAT", QStringLiteral("Y.DAT"));
+        {
+            const QSignalBlocker blocker(workspace.selection_list);
+            workspace.selection_list->setCurrentRow(1);
+        }
+        load_current_series();
+        size_area(396, 254);
+    }
+
+    ~Session()
+    {
+        window.reset();
+        install_user_dialogs(nullptr);
+        [[maybe_unused]] const int back = chdir(start.c_str());
+    }
+
+    // The inside of the graph area w x h pixels, which redraws its view.
+    void size_area(int w, int h)
+    {
+        const int frame = workspace.graph_area->frameWidth();
+        workspace.graph_area->resize(w + 2 * frame, h + 2 * frame);
+    }
+
+    // A change of both files that leaves their bytes: a new modification time, a second later.
+    void touch_files()
+    {
+        ++file_time;
+        set_file_time("X.DAT", file_time);
+        set_file_time("Y.DAT", file_time);
+    }
+};
+
+std::unique_ptr<Session> the_session;
+
+Session& session()
+{
+    if (!the_session)
+        the_session = std::make_unique<Session>();
+    return *the_session;
+}
+
+enum class Drawing { repaint, resize, changed };
+
+// The seconds of a drawing of view `command` after the files changed, kept to set `of_changed`.
+std::map<int, double>& changed_seconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
+void pair_view(benchmark::State& state, Drawing drawing)
+{
+    Session& s = session();
+    const int command = static_cast<int>(state.range(0));
+    s.size_area(396, 254);
+    handle_command(make_command_word(command, code_menu));
+    redraw_graph_area();
+    bool wide = false;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        switch (drawing) {
+        case Drawing::repaint:
+            redraw_graph_area();
+            break;
+        case Drawing::resize:
+            wide = !wide;
+            s.size_area(wide ? 800 : 396, wide ? 500 : 254);
+            break;
+        case Drawing::changed:
+            state.PauseTiming();
+            s.touch_files();
+            if (command == cmd_correlogram) {
+                // A new revision of the same values: the correlogram's sequences are made again.
+                std::vector<double> values(workspace.series.values().begin(),
+                                           workspace.series.values().end());
+                workspace.series.replace(std::move(values));
+                workspace.series.analyse();
+            }
+            state.ResumeTiming();
+            begin = std::chrono::steady_clock::now();
+            redraw_graph_area();
+            break;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        benchmark::DoNotOptimize(workspace.graph_area->image().constBits());
+    }
+    seconds /= static_cast<double>(state.iterations());
+    if (drawing == Drawing::changed)
+        changed_seconds()[command] = seconds;
+    else if (changed_seconds().count(command) != 0)
+        state.counters["of_changed"] = seconds / changed_seconds()[command];
+}
+
+void pair_view_changed(benchmark::State& state)
+{
+    pair_view(state, Drawing::changed);
+}
+
+void pair_view_repaint(benchmark::State& state)
+{
+    pair_view(state, Drawing::repaint);
+}
+
+void pair_view_resize(benchmark::State& state)
+{
+    pair_view(state, Drawing::resize);
+}
+
+void pair_views(benchmark::internal::Benchmark* b)
+{
+    b->Arg(cmd_xy_chart)->Arg(cmd_correlogram)->Arg(cmd_cross_correlation);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+// The drawing after a change first: the others give their figure against it.
+BENCHMARK(pair_view_changed)->Apply(pair_views);
+BENCHMARK(pair_view_repaint)->Apply(pair_views);
+BENCHMARK(pair_view_resize)->Apply(pair_views);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    the_session.reset();
+    return 0;
+}
