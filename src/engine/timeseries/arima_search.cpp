@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace quilmor {
 
@@ -91,7 +90,7 @@ ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, b
     };
     if (progress != nullptr)
         progress->start(total);
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    const std::size_t threads = thread_count(16);
     run_parts(std::min(threads, search.candidates.size()), [&](std::size_t part) {
         for (std::size_t i = next++; i < search.candidates.size(); i = next++) {
             ArimaCandidate& c = search.candidates[i];
