@@ -91,7 +91,9 @@ def timed(command, env, timeout):
     except subprocess.TimeoutExpired:
         return None, "over %d s" % timeout
     if out.returncode != 0:
-        return None, "failed: " + out.stderr.strip().splitlines()[-1] if out.stderr else "failed"
+        # The last line is /usr/bin/time's; the one before it says what went wrong.
+        lines = out.stderr.strip().splitlines()[:-1]
+        return None, "failed (exit %d%s)" % (out.returncode, ": " + lines[-1] if lines else "")
     return float(out.stderr.strip().splitlines()[-1]), out.stdout
 
 
