@@ -14,7 +14,7 @@ cmake_minimum_required(VERSION 3.25)
 set(app_layers program batch window commands view dialogs surfaces workspace)
 
 # The engine's folders, from the bottom: each may include only the folders before it.
-set(engine_layers threads files analysis transform regression timeseries charts series settings)
+set(engine_layers threads files calendar analysis transform regression timeseries charts series settings)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake needs -DSOURCE_DIR=<top of the tree>")

@@ -4,6 +4,8 @@
 
 #include "analysis/smoothed_spectrum.h"
 #include "batch/batch_script.h"
+#include "calendar/calendar.h"
+#include "charts/overlay_chart.h"
 #include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "commands/import_commands.h"
@@ -192,10 +194,10 @@ class BatchRun {
              "save-cancel", "cancel the next save dialog"},
             {"keep", 0, 0, [](BatchRun& b, Arguments) { return b.queue_keep(); }, "keep",
              "answer the next question whether to replace a file no, keeping the file"},
-            {"import", 1, 6, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
+            {"import", 1, 7, [](BatchRun& b, Arguments a) { return b.import_delimited(a); },
              "import FILE [WORD...]",
              "import delimited text, the import dialog answered from the words interpolate, "
-             "comma or point, thousands, header or noheader, replace"},
+             "comma or point, thousands, header or noheader, nodates, replace"},
             {"model", 1, 10, [](BatchRun& b, Arguments a) { return b.fit_model(a); },
              "model p d q [P D Q s] [mean|nomean] [forecast H]",
              "fit a seasonal ARIMA and forecast it, the model dialog answered from the words; "
@@ -300,6 +302,12 @@ class BatchRun {
              [](BatchRun& b) {
                  return b.print_result(arima_result_word, "no model has been fitted");
              }},
+            {"calendar",
+             "the current series' calendar: its frequency, first and last period, and each date "
+             "of a dates calendar",
+             [](BatchRun& b) { return b.print_calendar(); }},
+            {"overlay", "the series last drawn together, their places and their alignment",
+             [](BatchRun& b) { return b.print_overlay(); }},
         };
         return table;
     }
@@ -456,8 +464,8 @@ class BatchRun {
         return {};
     }
 
-    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [replace]: the
-    // import with its
+    // import FILE [interpolate] [comma | point] [thousands] [header | noheader] [nodates]
+    // [replace]: the import with its
     // dialog answered from the words; without replace, an existing series file is not replaced
     // and the statement fails with nothing written.
     std::string import_delimited(Arguments args)
@@ -472,13 +480,15 @@ class BatchRun {
                 choices.decimal_mark = word == "comma" ? ',' : '.';
             else if (word == "thousands")
                 choices.thousands = true;
+            else if (word == "nodates")
+                choices.dates = false;
             else if (word == "header" || word == "noheader")
                 choices.header = word == "header" ? HeaderRow::names : HeaderRow::data;
             else if (word == "replace")
                 replace = true;
             else
                 return "import takes FILE [interpolate] [comma or point] [thousands] [header or "
-                       "noheader] [replace], not \"" +
+                       "noheader] [nodates] [replace], not \"" +
                        word + "\"";
         }
         dialogs_.queue_import_choices(choices);
@@ -693,6 +703,43 @@ class BatchRun {
     {
         for (std::size_t i = 0; i < values.size(); ++i)
             write_line(c_format("%s[%zu]: ", key, i) + number_text(values[i]));
+        return {};
+    }
+
+    std::string print_calendar()
+    {
+        const std::optional<Calendar>& c = workspace.series.calendar();
+        const std::int64_t n = workspace.series.size();
+        if (!c || n == 0)
+            return print_line("frequency: none");
+        write_line(std::string("frequency: ") + frequency_word(c->frequency));
+        write_line("first: " + period_iso_text(*c, 0));
+        write_line("last: " + period_iso_text(*c, n - 1));
+        if (!c->regular())
+            for (std::int64_t i = 0; i < n; ++i)
+                write_line(c_format("date[%lld]: ", static_cast<long long>(i)) +
+                           period_iso_text(*c, i));
+        return {};
+    }
+
+    std::string print_overlay()
+    {
+        const OverlayChart& o = workspace.overlay;
+        if (o.empty())
+            return "no series have been drawn together";
+        write_line(std::string("alignment: ") + (o.by_date ? "date" : "index"));
+        if (o.by_date) {
+            write_line(std::string("frequency: ") + frequency_word(o.axis.frequency));
+            write_line("first: " + period_iso_text(o.axis, 0));
+            write_line("last: " + period_iso_text(o.axis, o.length - 1));
+        }
+        write_line(c_format("positions: %lld", static_cast<long long>(o.length)));
+        write_line(c_format("scales: %i", o.two_scales ? 2 : 1));
+        for (std::size_t k = 0; k < o.series.size(); ++k) {
+            write_line(c_format("series[%zu]: ", k) + o.series[k].name);
+            write_line(c_format("offset[%zu]: %lld", k, static_cast<long long>(o.offsets[k])));
+            write_line(c_format("count[%zu]: %zu", k, o.series[k].values.size()));
+        }
         return {};
     }
 

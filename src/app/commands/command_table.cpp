@@ -11,6 +11,7 @@
 #include "commands/listing_commands.h"
 #include "commands/model_commands.h"
 #include "commands/options_commands.h"
+#include "commands/overlay_commands.h"
 #include "commands/regression_commands.h"
 #include "commands/save_commands.h"
 #include "commands/smoothed_spectrum_commands.h"
@@ -157,6 +158,7 @@ constexpr Command rows[] = {
     {6660, "Grafico ra&diale",           "Ctrl+G", none,      plain, needs_series,       keep,    run<show_radial_chart>},
     {6665, "&GraficoXY",                 "Ctrl+X", none,      plain, needs_nothing,      keep,    run<show_xy_chart>},
     {6662, "&Correlazione incrociata",   "Ctrl+Z", none,      plain, needs_nothing,      keep,    run<show_cross_correlation>},
+    {8040, "Serie &sovrapposte",         none,     none,      plain, needs_nothing,      keep,    run<show_overlay_chart>},
     {2000, "S&tatistica",                "Ctrl+E", none,      plain, needs_nothing,      keep,    run<statistics_listing_command>},
     {6663, "Correla&zione",              "Ctrl+R", none,      plain, needs_nothing,      keep,    run<correlation_command>},
     {1011, "&Regressione",               "Ctrl+T", none,      plain, file_selected,      keep,    run<run_regression>, run<forget_correlation_matrix>},
@@ -286,7 +288,7 @@ constexpr MenuEntry menu_bar[] = {
     menu("&Analisi"),
     item(1010), item(1012), item(8001), item(8002), item(8003), item(6664), item(1013),
     item(8030), item(6660), separator, item(6665),
-    item(6662), separator, item(2000), item(6663), item(1011), item(6668), separator,
+    item(6662), item(8040), separator, item(2000), item(6663), item(1011), item(6668), separator,
     submenu("&Misura su frontiera FDH"), item(3777), item(3778), end, separator,
     item(8010), item(8011),
     end,

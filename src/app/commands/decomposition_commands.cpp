@@ -3,6 +3,7 @@
 #include "commands/decomposition_commands.h"
 #include "commands/options_commands.h"
 
+#include "calendar/calendar.h"
 #include "commands/result_commands.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/user_dialogs.h"
@@ -18,10 +19,14 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <sys/stat.h>
+#include <vector>
 
 namespace quilmor {
 
@@ -115,9 +120,26 @@ bool decomposition_command()
         show_out_of_memory_message();
         return false;
     }
-    const FileContents files[] = {{names[0], texts[0]}, {names[1], texts[1]}, {names[2], texts[2]}};
+    // The components keep every date of the series: its calendar goes beside each of them.
+    const std::optional<Calendar>& calendar = workspace.series.calendar();
+    std::string dates;
+    std::vector<FileContents> files = {
+        {names[0], texts[0]}, {names[1], texts[1]}, {names[2], texts[2]}};
+    try {
+        if (calendar) {
+            dates = calendar_file_text(*calendar, static_cast<std::int64_t>(n));
+            for (const std::string& name : names)
+                files.push_back({calendar_path(name), dates});
+        }
+    } catch (const std::bad_alloc&) {
+        show_out_of_memory_message();
+        return false;
+    }
     const bool written = replace_files(files) < 0;
     texts = {};
+    if (written && !calendar)
+        for (const std::string& name : names)
+            std::remove(calendar_path(name).c_str());
     if (written) {
         // Its keys, three for each value, are made only when print asks for them.
         try {

@@ -2,12 +2,14 @@
 // reads the file and makes the series, these handlers ask, write, and fill the selection list.
 #include "commands/import_commands.h"
 
+#include "calendar/calendar.h"
 #include "dialogs/user_dialogs.h"
 #include "files/c_format.h"
 #include "files/csv_import.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
 #include "view/browser.h"
+#include "view/load_series.h"
 #include "view/messages.h"
 #include "view/progress.h"
 #include "workspace/workspace.h"
@@ -18,8 +20,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -59,6 +64,32 @@ std::string resolved(const std::string& folder)
     return text;
 }
 
+// The dates of an import: its column of dates when every cell reads as one, else a first
+// column of decimal years or years (R's time()), which then is taken out of the series; with
+// the column's name. Nothing when not wanted or there is none.
+std::optional<Calendar> import_dates(CsvImport& import, bool wanted, std::string& column)
+{
+    if (!wanted)
+        return std::nullopt;
+    if (!import.text_cells.empty()) {
+        std::optional<Calendar> calendar = calendar_from_cells(import.text_cells);
+        for (const SkippedColumn& skipped : import.skipped)
+            if (skipped.position == import.text_column)
+                column = skipped.name;
+        return calendar;
+    }
+    if (import.text_column != 0 || import.columns.size() < 2 ||
+        import.columns.front().position != 1)
+        return std::nullopt;
+    std::optional<Calendar> calendar = calendar_from_decimal_years(import.columns.front().values);
+    if (calendar) {
+        const ImportedColumn& first = import.columns.front();
+        column = first.name.empty() ? c_format("colonna %d", first.position) : first.name;
+        import.columns.erase(import.columns.begin());
+    }
+    return calendar;
+}
+
 ImportQuestion question_for(const std::string& path, const CsvImport& probe)
 {
     ImportQuestion question;
@@ -89,6 +120,28 @@ ImportQuestion question_for(const std::string& path, const CsvImport& probe)
             question.series << QString::fromStdString(column.file_name);
         for (const SkippedColumn& column : probe.skipped)
             question.skipped << QString::fromUtf8(column.name);
+        // The dates as the probe's rows have them: the frequency the calendar will take, and a
+        // first column of years that becomes them is no series.
+        std::optional<Calendar> dates;
+        if (!probe.text_cells.empty()) {
+            dates = calendar_from_cells(probe.text_cells);
+            for (const SkippedColumn& column : probe.skipped)
+                if (column.position == probe.text_column)
+                    question.dates_column = QString::fromUtf8(column.name);
+        } else if (probe.text_column == 0 && probe.columns.size() >= 2 &&
+                   probe.columns.front().position == 1) {
+            dates = calendar_from_decimal_years(probe.columns.front().values);
+            if (dates) {
+                const ImportedColumn& first = probe.columns.front();
+                question.dates_column =
+                    QString::fromUtf8(first.name.empty() ? "colonna 1" : first.name);
+                question.series.removeFirst();
+            }
+        }
+        if (dates)
+            question.dates_frequency = QString::fromUtf8(frequency_name(dates->frequency));
+        else
+            question.dates_column.clear();
     }
     return question;
 }
@@ -112,12 +165,37 @@ struct ProgressEnd {
     ~ProgressEnd() { step_progress(-1); }
 };
 
+// The calendar written beside every series file of the import, all together; without one,
+// calendars left beside those names by earlier series are removed. Answers the closing
+// message's line on it, empty without one; nothing when the calendars could not be written.
+std::optional<std::string> write_import_calendars(const std::optional<Calendar>& calendar,
+                                                  const std::string& column, std::int64_t count,
+                                                  const std::vector<std::string>& names)
+{
+    if (!calendar) {
+        for (const std::string& name : names)
+            std::remove(calendar_path(name).c_str());
+        return std::string();
+    }
+    const std::string text = calendar_file_text(*calendar, count);
+    std::vector<FileContents> files;
+    for (const std::string& name : names)
+        files.push_back({calendar_path(name), text});
+    if (replace_files(files) >= 0)
+        return std::nullopt;
+    return c_format("\nLe date della colonna %s sono il calendario delle serie: %s, da %s a %s.",
+                    column.c_str(), frequency_name(calendar->frequency),
+                    period_label(*calendar, 0).c_str(), period_label(*calendar, count - 1).c_str());
+}
+
 int import_and_write(const std::string& path, bool make_current)
 {
     // The probe interpolates, which leaves out the fewest rows: a file none of whose rows is
     // complete before interpolation is still asked about, and fails only once the user has
     // chosen to leave such rows out.
-    CsvImport probe = import_delimited_file(path, {0, MissingPolicy::interpolate});
+    ImportOptions probe_options{0, MissingPolicy::interpolate};
+    probe_options.keep_text_column = true;
+    CsvImport probe = import_delimited_file(path, probe_options);
     if (probe.status == ImportStatus::failed) {
         show_file_warning(probe.problem, MessageKind::file_not_read);
         return -1;
@@ -126,16 +204,20 @@ int import_and_write(const std::string& path, bool make_current)
         user_dialogs().ask_import_choices(workspace.main_window, question_for(path, probe));
     if (!choices)
         return -1;
-    const ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands,
-                                choices->header};
+    ImportOptions options{choices->decimal_mark, choices->missing, choices->thousands,
+                          choices->header};
+    options.keep_text_column = true;
     const bool same_header =
         options.header == HeaderRow::find || (options.header == HeaderRow::names) == probe.header;
-    // The probe is the import itself when the answers are those it was made with; otherwise its
-    // memory is given back before the file is read again.
+    // The probe is the import itself when the answers are those it was made with (the policy
+    // for missing values too, unless nothing is missing, when both policies keep every row as
+    // it is); otherwise its memory is given back before the file is read again.
     CsvImport import;
     if (probe.status == ImportStatus::imported && probe.decimal_mark == options.decimal_mark &&
-        !options.thousands && same_header && options.missing == MissingPolicy::interpolate) {
+        !options.thousands && same_header &&
+        (options.missing == MissingPolicy::interpolate || probe.missing == 0)) {
         import = std::move(probe);
+        import.policy = options.missing;
     } else {
         probe = CsvImport{};
         import = import_delimited_file(path, options);
@@ -144,6 +226,11 @@ int import_and_write(const std::string& path, bool make_current)
         show_file_warning(import.problem, MessageKind::file_not_read);
         return -1;
     }
+
+    // The dates, taken before the series are named and asked about: a first column of years
+    // becomes them rather than a series.
+    std::string dates_column;
+    const std::optional<Calendar> calendar = import_dates(import, choices->dates, dates_column);
 
     // Every existing name is asked about before anything is written: a no keeps every old file,
     // since a set of series that no longer line up row by row is worse than none.
@@ -179,9 +266,20 @@ int import_and_write(const std::string& path, bool make_current)
     written.reserve(import.columns.size());
     for (const ImportedColumn& column : import.columns)
         written.push_back(column.file_name);
-    // The imported values are given back before the first series is loaded from its file.
+    const std::optional<std::string> dates = write_import_calendars(
+        calendar, dates_column, static_cast<std::int64_t>(import.columns.front().values.size()),
+        written);
+    if (!dates) {
+        show_cannot_save_message();
+        return -1;
+    }
+    // The first series is made current from the values just written, which its file holds
+    // exactly, rather than read back; the others are given back first.
     series = {};
-    const std::string summary = import_summary(import, path, written);
+    const std::string summary = import_summary(import, path, written) + *dates;
+    std::vector<double> first_values;
+    if (make_current)
+        first_values = std::move(import.columns.front().values);
     import = CsvImport{};
     refresh_file_list();
     int first = -1;
@@ -190,8 +288,18 @@ int import_and_write(const std::string& path, bool make_current)
         if (first < 0)
             first = row;
     }
-    if (make_current)
+    if (make_current) {
+        // Given up however the selection ends, so that no later load takes them.
+        struct HandedSeriesEnd {
+            HandedSeriesEnd() = default;
+            HandedSeriesEnd(const HandedSeriesEnd&) = delete;
+            HandedSeriesEnd& operator=(const HandedSeriesEnd&) = delete;
+            ~HandedSeriesEnd() { forget_handed_series(); }
+        };
+        const HandedSeriesEnd handed_end;
+        hand_series_to_next_load(written.front(), std::move(first_values));
         make_selection_current(first);
+    }
     show_plain_message(summary);
     return first;
 }

@@ -66,7 +66,8 @@ void save_waves_command()
         return;
     const WaveFilesResult written =
         export_wave_files(std::string(), static_cast<int>(pairs), series.wave_indices().data(),
-                          series.spectrum_layout(), series.size(), series_number_form());
+                          series.spectrum_layout(), series.size(), series_number_form(),
+                          series.calendar() ? &*series.calendar() : nullptr);
     if (!written.failed_file.empty())
         show_cannot_save_message(written.failed_file);
     refresh_file_list();

@@ -9,6 +9,7 @@
 #include "timeseries/arima_search.h"
 #include "view/browser.h"
 #include "view/messages.h"
+#include "view/progress.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
 
@@ -71,9 +72,23 @@ void run_arima_model()
         result.series_name = selected_entry_name(workspace.selection_list);
         ArimaOrder order = choices->order;
         if (choices->automatic) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const ArimaSearch search = search_arima_order(y, order, choices->automatic_d);
-            QApplication::restoreOverrideCursor();
+            // The indicator and the wait cursor go however the search ends, out of memory too.
+            struct Waiting {
+                Waiting() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                ~Waiting()
+                {
+                    step_progress(-1);
+                    QApplication::restoreOverrideCursor();
+                }
+                Waiting(const Waiting&) = delete;
+                Waiting& operator=(const Waiting&) = delete;
+            };
+            ArimaSearch search;
+            {
+                const Waiting waiting;
+                ProgressIndicatorSink progress;
+                search = search_arima_order(y, order, choices->automatic_d, &progress);
+            }
             if (!search.found) {
                 show_model_warning(model_none_fitted_message);
                 return;
@@ -109,7 +124,11 @@ void run_arima_model()
         workspace.forecast_revision = workspace.series.revision();
         const ResultDescription description = describe_arima(result);
         keep_result_keys(description.word, description.keys);
-        if (!write_arima_files(result, std::string(), series_number_form()).empty()) {
+        // The forecasts continue the series' dates.
+        const std::optional<Calendar>& calendar = workspace.series.calendar();
+        if (!write_arima_files(result, std::string(), series_number_form(),
+                               calendar ? &*calendar : nullptr, workspace.series.size())
+                 .empty()) {
             refresh_file_list();
             show_cannot_save_message();
             return;

@@ -2,6 +2,7 @@
 #include "commands/save_commands.h"
 #include "commands/options_commands.h"
 
+#include "calendar/calendar.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 
 namespace quilmor {
@@ -76,8 +78,12 @@ void save_series_command(SavedArray array)
     if (!confirm_replacing(workspace.main_window, workspace.output_file_name))
         return;
 
-    if (!write_series_file(workspace.output_file_name, target.values.data(),
-                           static_cast<int>(target.values.size()), series_number_form()))
+    // The series keeps its dates beside it; the autocorrelation and the spectrum have none.
+    const std::optional<Calendar>& calendar = workspace.series.calendar();
+    const Calendar* dates = array == SavedArray::series && calendar ? &*calendar : nullptr;
+    if (!write_series_with_calendar(workspace.output_file_name, target.values.data(),
+                                    static_cast<int>(target.values.size()), dates,
+                                    series_number_form()))
         show_cannot_save_message(workspace.output_file_name);
     refresh_file_list();
 }

@@ -140,6 +140,15 @@ ImportDialog::ImportDialog(QWidget* owner, const ImportQuestion& question) : QDi
         layout->addWidget(preview_);
     }
 
+    if (!question.dates_column.isEmpty()) {
+        dates_ = new QCheckBox(QStringLiteral("&Date della colonna %1 come calendario delle serie "
+                                              "(%2)")
+                                   .arg(question.dates_column, question.dates_frequency),
+                               this);
+        dates_->setChecked(true);
+        layout->addWidget(dates_);
+    }
+
     auto* missing = new QGroupBox(question.missing > 0
                                       ? QStringLiteral("Valori mancanti: %1").arg(question.missing)
                                       : QStringLiteral("Valori mancanti"),
@@ -186,6 +195,7 @@ ImportChoices ImportDialog::choices() const
         choices.header = names_->isChecked() ? HeaderRow::names : HeaderRow::data;
     choices.missing =
         interpolate_->isChecked() ? MissingPolicy::interpolate : MissingPolicy::leave_out_rows;
+    choices.dates = dates_ == nullptr || dates_->isChecked();
     return choices;
 }
 

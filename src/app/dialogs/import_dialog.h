@@ -27,6 +27,7 @@ class ImportDialog final : public QDialog {
     QRadioButton* interpolate_button() const { return interpolate_; }
     // Null unless the file holds numbers that may have grouped digits.
     QCheckBox* thousands_box() const { return thousands_; }
+    QCheckBox* dates_box() const { return dates_; }
     QRadioButton* names_button() const { return names_; }
     QRadioButton* data_button() const { return data_; }
     // The first rows as they will be read; null when the file's mark is still to be chosen.
@@ -39,6 +40,7 @@ class ImportDialog final : public QDialog {
     QRadioButton* leave_out_;
     QRadioButton* interpolate_;
     QCheckBox* thousands_ = nullptr;
+    QCheckBox* dates_ = nullptr;
     QRadioButton* names_;
     QRadioButton* data_;
     QTableWidget* preview_ = nullptr;

@@ -61,6 +61,10 @@ struct ImportQuestion {
     QList<bool> kept;
     QStringList headings;
     QList<QStringList> first_rows;
+    // The column whose dates become the series' calendar (empty: none) and their frequency as
+    // the reports name it ("mensile").
+    QString dates_column;
+    QString dates_frequency;
 };
 
 // What the user chose in it.
@@ -69,6 +73,7 @@ struct ImportChoices {
     MissingPolicy missing = MissingPolicy::leave_out_rows;
     bool thousands = false; // the other mark (or blanks, apostrophes) groups the thousands
     HeaderRow header = HeaderRow::find; // what the first row is, when the user said it
+    bool dates = true; // a column of dates becomes the calendar of every series imported
 };
 
 // What the model dialog proposes: the period of a season (the radial chart's) and the number of

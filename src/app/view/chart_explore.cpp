@@ -1,6 +1,7 @@
 // The scales option, the readout under the mouse, the cursor click and the line chart's zoom.
 #include "view/chart_explore.h"
 
+#include "calendar/calendar.h"
 #include "charts/chart_scales.h"
 #include "charts/histogram_chart.h"
 #include "charts/line_chart.h"
@@ -180,9 +181,12 @@ std::optional<std::string> line_readout(const DrawingSurface& area, const ChartS
         return std::nullopt;
     const LinePlot plot = line_plot(area, settings);
     const std::int64_t i = index_at(plot.range, plot_fraction(area, plot.insets, x));
+    const std::string value = number_text(series_span()[static_cast<std::size_t>(i)]);
+    // With dates, the value's date names it: "mar 1955: 317".
+    if (settings.calendar != nullptr)
+        return period_label(*settings.calendar, i) + ": " + value;
     // Numbered from 1, as the cursor's status line numbers the same value.
-    return c_format("Indice %lld: valore %s", static_cast<long long>(i + 1),
-                    number_text(series_span()[static_cast<std::size_t>(i)]).c_str());
+    return c_format("Indice %lld: valore %s", static_cast<long long>(i + 1), value.c_str());
 }
 
 std::optional<std::string> autocorrelation_readout(const DrawingSurface& area,
@@ -478,6 +482,13 @@ std::optional<std::string> chart_readout(int x, int y)
         return smoothed_spectrum_readout(area, settings, x);
     case ViewMode::forecast:
         return forecast_readout(area, settings, x);
+    case ViewMode::overlay: {
+        const std::optional<std::int64_t> p =
+            overlay_position_at(area, settings, workspace.overlay, x);
+        if (!p)
+            return std::nullopt;
+        return overlay_readout(workspace.overlay, *p);
+    }
     case ViewMode::cross_correlation:
     case ViewMode::correlogram:
     case ViewMode::xy_chart: {
@@ -509,9 +520,13 @@ void show_whole_series_status(const CursorPlace& place, const ChartSettings& set
         return;
     DrawingSurface& area = workspace.graph_area->surface();
     fill_window(area, settings.background_colour, 16, settings.background_colour);
+    const std::string date = settings.calendar != nullptr
+                                 ? period_label(*settings.calendar, workspace.cursor_index)
+                                 : std::string();
     draw_text(area, 2, 2,
               cursor_status_text(workspace.cursor_index,
-                                 series_span()[static_cast<std::size_t>(workspace.cursor_index)]),
+                                 series_span()[static_cast<std::size_t>(workspace.cursor_index)],
+                                 date),
               settings.text_colour);
 }
 
@@ -527,6 +542,8 @@ CursorPlace cursor_place()
     place.series.values = series_span().subspan(static_cast<std::size_t>(plot.range.first),
                                                 static_cast<std::size_t>(plot.range.count));
     place.series.count = static_cast<int>(plot.range.count);
+    place.series.calendar = settings.calendar;
+    place.series.first = place.first;
     if (line_chart_zoomed()) {
         place.series.statistics.minimum = plot.lo;
         place.series.statistics.maximum = plot.hi;
@@ -570,6 +587,32 @@ void graph_area_click(int x, int y)
 
 namespace {
 
+// The series drawn together zoom as the line chart does, over their positions.
+bool overlay_zoomable()
+{
+    return workspace.graph_area != nullptr && workspace.view_mode == ViewMode::overlay &&
+           workspace.overlay.length >= min_zoom_count;
+}
+
+bool overlay_zoomed()
+{
+    const OverlayChart& c = workspace.overlay;
+    return c.zoom.count > 0 && !is_whole(clamp_range(c.zoom, c.length), c.length);
+}
+
+void zoom_overlay_to(const IndexRange& range)
+{
+    OverlayChart& c = workspace.overlay;
+    c.zoom = is_whole(range, c.length) ? IndexRange{} : range;
+    redraw_graph_area();
+}
+
+double overlay_fraction(int x)
+{
+    return overlay_plot_fraction(workspace.graph_area->image_surface(), workspace_chart_settings(),
+                                 workspace.overlay, x);
+}
+
 void zoom_to(const IndexRange& range)
 {
     workspace.series.set_line_zoom(is_whole(range, workspace.series.size()) ? IndexRange{} : range);
@@ -592,6 +635,12 @@ PlotInsets current_line_insets()
 void graph_area_wheel(int x, int y, double steps)
 {
     (void)y;
+    if (overlay_zoomable() && steps != 0) {
+        const OverlayChart& c = workspace.overlay;
+        zoom_overlay_to(zoom_range(overlay_shown_range(c), c.length, overlay_fraction(x),
+                                   wheel_zoom_factor(steps)));
+        return;
+    }
     if (!zoomable() || steps == 0)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
@@ -601,6 +650,13 @@ void graph_area_wheel(int x, int y, double steps)
 
 void graph_area_drag(int dx)
 {
+    if (overlay_zoomable() && overlay_zoomed() && dx != 0) {
+        const OverlayChart& c = workspace.overlay;
+        const int width = overlay_plot_width(workspace.graph_area->image_surface(),
+                                             workspace_chart_settings(), c);
+        zoom_overlay_to(pan_range(overlay_shown_range(c), c.length, dx, width));
+        return;
+    }
     if (!zoomable() || !line_chart_zoomed() || dx == 0)
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
@@ -610,6 +666,12 @@ void graph_area_drag(int dx)
 
 void graph_area_rubber_band(int x1, int x2)
 {
+    if (overlay_zoomable()) {
+        const OverlayChart& c = workspace.overlay;
+        zoom_overlay_to(rubber_band_range(overlay_shown_range(c), c.length, overlay_fraction(x1),
+                                          overlay_fraction(x2)));
+        return;
+    }
     if (!zoomable())
         return;
     const DrawingSurface& area = workspace.graph_area->image_surface();
@@ -620,6 +682,11 @@ void graph_area_rubber_band(int x1, int x2)
 
 bool graph_area_unzoom()
 {
+    if (workspace.view_mode == ViewMode::overlay && overlay_zoomed()) {
+        workspace.overlay.zoom = {};
+        redraw_graph_area();
+        return true;
+    }
     if (!line_chart_zoomed() || workspace.view_mode != ViewMode::line_chart)
         return false;
     workspace.series.set_line_zoom({});

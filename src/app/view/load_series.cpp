@@ -1,6 +1,7 @@
 // Loading the series file of the selected entry as the current series.
 #include "view/load_series.h"
 
+#include "calendar/calendar.h"
 #include "charts/cursor_overlay.h"
 #include "files/c_format.h"
 #include "files/series_file.h"
@@ -16,10 +17,36 @@
 #include <QListWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
 namespace quilmor {
+
+namespace {
+
+struct HandedSeries {
+    std::string name;
+    std::vector<double> values;
+};
+
+HandedSeries& handed_series()
+{
+    static HandedSeries handed;
+    return handed;
+}
+
+} // namespace
+
+void hand_series_to_next_load(std::string name, std::vector<double>&& values)
+{
+    handed_series() = {std::move(name), std::move(values)};
+}
+
+void forget_handed_series()
+{
+    handed_series() = {};
+}
 
 void load_current_series()
 {
@@ -36,10 +63,18 @@ void load_current_series()
     SeriesWarningBoxes warnings;
     SeriesFileContents contents;
     bool out_of_memory = false;
-    try {
-        contents = load_series_file(workspace.name_buffer, &warnings);
-    } catch (const std::bad_alloc&) {
-        out_of_memory = true;
+    HandedSeries handed = std::move(handed_series());
+    handed_series() = {};
+    if (!handed.values.empty() && handed.name == workspace.name_buffer) {
+        contents.status = SeriesFileStatus::loaded;
+        contents.values = std::move(handed.values);
+    } else {
+        handed = {};
+        try {
+            contents = load_series_file(workspace.name_buffer, &warnings);
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
     }
     const std::size_t count = contents.values.size();
     if (workspace.comparison_flag == 0)
@@ -66,6 +101,9 @@ void load_current_series()
         give_up();
         return;
     }
+    // The dates beside the file, when they are those of its values.
+    workspace.series.set_calendar(
+        read_calendar_beside(workspace.name_buffer, static_cast<std::int64_t>(count)));
     try {
         refresh_series_views();
     } catch (const std::bad_alloc&) {

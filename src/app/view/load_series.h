@@ -1,6 +1,9 @@
 // Making the selected entry of the selection list the current series.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace quilmor {
 
 // Command 116 with the selection-change code: reads the series file of the selected entry into
@@ -8,5 +11,11 @@ namespace quilmor {
 // A file that cannot be opened or holds a non-numeric line is reported; one that cannot be held
 // in memory gives "Memoria insufficiente" and no current series.
 void load_current_series();
+
+// Values just written to the series file `name`, which the next load_current_series takes in
+// place of reading that file back when it loads `name` (the values it would read, since the file
+// writes each one exactly); any other load, or forget_handed_series, gives them up.
+void hand_series_to_next_load(std::string name, std::vector<double>&& values);
+void forget_handed_series();
 
 } // namespace quilmor

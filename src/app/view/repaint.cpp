@@ -5,6 +5,7 @@
 #include "analysis/statistics.h"
 #include "charts/chart_scales.h"
 #include "charts/line_chart.h"
+#include "charts/overlay_chart.h"
 #include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 #include "charts/radial_chart.h"
@@ -18,6 +19,7 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -47,6 +49,8 @@ ChartSettings workspace_chart_settings()
     settings.line_height = workspace.line_height;
     settings.char_width = workspace.char_width;
     settings.number_char_width = workspace.number_char_width;
+    const std::optional<Calendar>& calendar = workspace.series.calendar();
+    settings.calendar = calendar ? &*calendar : nullptr;
     return settings;
 }
 
@@ -128,6 +132,8 @@ ViewData workspace_view(ViewMode mode)
         view.smoothed_spectrum = current_smoothed_spectrum();
     if (mode == ViewMode::forecast)
         view.forecast = current_forecast();
+    if (mode == ViewMode::overlay && !workspace.overlay.empty())
+        view.overlay = &workspace.overlay;
     if (mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
         mode == ViewMode::xy_chart) {
         view.pair =
@@ -245,6 +251,10 @@ void draw_view(DrawingSurface& surface, const ChartSettings& settings, int& rota
         if (view.forecast != nullptr)
             draw_forecast_chart(surface, settings, rotation_index, *view.forecast);
         break;
+    case ViewMode::overlay:
+        if (view.overlay != nullptr)
+            draw_overlay_chart(surface, settings, *view.overlay);
+        break;
     default:
         break;
     }
@@ -304,6 +314,11 @@ void draw_smoothed_spectrum_view()
 void draw_forecast_view()
 {
     draw_workspace_view(ViewMode::forecast);
+}
+
+void draw_overlay_view()
+{
+    draw_workspace_view(ViewMode::overlay);
 }
 
 void redraw_graph_area()

@@ -54,6 +54,8 @@ struct ViewData {
     const SmoothedSpectrumChart* smoothed_spectrum = nullptr;
     // View 11: the forecasts of the last fitted model (null: nothing to draw).
     const ForecastChart* forecast = nullptr;
+    // View 12: the series drawn together (null: nothing to draw).
+    const OverlayChart* overlay = nullptr;
 };
 
 // Draws `view` over what `surface` shows (the caller clears it first) with `settings`: the
@@ -111,6 +113,10 @@ void draw_partial_autocorrelation_view();
 void draw_radial_view();
 void draw_smoothed_spectrum_view();
 void draw_forecast_view();
+
+// View 12, the Workspace's series drawn together, over what the graph area shows; nothing when
+// there are none.
+void draw_overlay_view();
 
 // The Workspace's last smoothed spectrum while the current series has the revision it was
 // estimated for; null otherwise (no estimate, or the series changed since).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charts/forecast_chart.h"
+#include "charts/overlay_chart.h"
 #include "charts/palette.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "series/current_series.h"
@@ -42,6 +43,7 @@ enum class ViewMode : std::int32_t {
     partial_autocorrelation = 9,
     smoothed_spectrum = 10,
     forecast = 11,
+    overlay = 12,
 };
 
 // The longest texts the fields below hold; writers cut longer texts to these lengths. The
@@ -74,6 +76,8 @@ struct Workspace {
     // of the current series it was fitted to: it is shown only while the series has that one.
     ForecastChart forecast;
     std::uint64_t forecast_revision = 0;
+    // The series of the selection list as "Serie sovrapposte" last read them (view 12).
+    OverlayChart overlay;
     ViewMode view_mode = ViewMode::none;
 
     // Options; the colours and three switches come from the settings file at start-up.

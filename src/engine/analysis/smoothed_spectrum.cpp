@@ -14,7 +14,6 @@
 #include <limits>
 #include <new>
 #include <numbers>
-#include <thread>
 
 namespace quilmor {
 
@@ -35,7 +34,7 @@ unsigned threads_for(std::size_t points)
 {
     if (points < parallel_points)
         return 1;
-    return std::min(most_threads, std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<unsigned>(thread_count(most_threads));
 }
 
 // The transform of `in` (n real values) into `out` (n / 2 + 1 values), planned under the

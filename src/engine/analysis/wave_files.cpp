@@ -1,6 +1,7 @@
 // Writes the cosine and sine files of the strongest waves.
 #include "analysis/wave_files.h"
 
+#include "calendar/calendar.h"
 #include "files/c_format.h"
 #include "files/series_file.h"
 
@@ -11,7 +12,8 @@
 namespace quilmor {
 
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
-                                  const SpectrumLayout& layout, int count, SeriesNumberForm form)
+                                  const SpectrumLayout& layout, int count, SeriesNumberForm form,
+                                  const Calendar* calendar)
 {
     WaveFilesResult result;
     if (pairs <= 0 || count <= 0)
@@ -28,12 +30,12 @@ WaveFilesResult export_wave_files(const std::string& folder, int pairs, const in
             sine[t - 1] = std::sin(angle);
         }
         const std::string cose_name = c_format("cose%i.dat", k);
-        if (!write_series_file(prefix + cose_name, cosine.data(), count, form)) {
+        if (!write_series_with_calendar(prefix + cose_name, cosine.data(), count, calendar, form)) {
             result.failed_file = cose_name;
             return result;
         }
         const std::string seno_name = c_format("seno%i.dat", k);
-        if (!write_series_file(prefix + seno_name, sine.data(), count, form)) {
+        if (!write_series_with_calendar(prefix + seno_name, sine.data(), count, calendar, form)) {
             result.failed_file = seno_name;
             return result;
         }

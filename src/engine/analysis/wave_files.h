@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/spectrum.h"
+#include "calendar/calendar.h"
 #include "files/series_file.h"
 
 #include <string>
@@ -21,8 +22,11 @@ struct WaveFilesResult {
 // k-th strongest wave and omega the angular step. Files go into `folder` (empty: the current
 // folder) and replace files of the same name safely. At the first file that cannot be written the
 // export stops and names it; the files written before stay. pairs <= 0 or count <= 0 write nothing.
+// The waves run over the series' own values: with the series' `calendar` (may be null) each file
+// has it beside it (write_series_with_calendar), both replaced together.
 WaveFilesResult export_wave_files(const std::string& folder, int pairs, const int* wave_indices,
                                   const SpectrumLayout& layout, int count,
-                                  SeriesNumberForm form = SeriesNumberForm::fixed);
+                                  SeriesNumberForm form = SeriesNumberForm::fixed,
+                                  const Calendar* calendar = nullptr);
 
 } // namespace quilmor

@@ -3,6 +3,7 @@
 #include "charts/chart_scales.h"
 
 #include "charts/axis_ticks.h"
+#include "charts/date_ticks.h"
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
@@ -97,9 +98,21 @@ std::vector<TickMark> index_ticks(const ChartSettings& settings, double q_lo, do
     return marks;
 }
 
+// A series' index axis: its dates when it has a calendar, else its indices.
 std::vector<TickMark> series_index_ticks(const ChartSettings& settings, int left, int plot_width,
                                          double first, double count)
 {
+    if (settings.calendar != nullptr) {
+        const int per_label =
+            (date_label_length(*settings.calendar) + 2) * std::max(settings.char_width, 1);
+        const int max_ticks = std::clamp(plot_width / std::max(per_label, 1), 1, 12);
+        std::vector<TickMark> marks;
+        for (const DateTick& t :
+             date_axis_ticks(*settings.calendar, first, first + count - 1, max_ticks))
+            marks.push_back({left + to_pixel(((t.position - first) / count) * plot_width + 5),
+                             t.position, t.label});
+        return marks;
+    }
     return index_ticks(settings, first, first + count - 1, plot_width, true, [&](double index) {
         return left + to_pixel(((index - first) / count) * plot_width + 5);
     });
@@ -162,6 +175,12 @@ std::vector<TickMark> left_ticks(const ChartSettings& settings, LineKind kind,
 }
 
 } // namespace
+
+std::vector<TickMark> series_axis_ticks(const ChartSettings& settings, int left, int plot_width,
+                                        double first, double count)
+{
+    return series_index_ticks(settings, left, plot_width, first, count);
+}
 
 int chart_header_rows(const ChartSettings& settings)
 {
@@ -310,9 +329,14 @@ void draw_chart_with_scales(DrawingSurface& graph_area, const ChartSettings& set
     std::vector<TickMark> marks;
     n = clip_count(values, n);
     switch (kind) {
-    case LineKind::series:
-        marks = series_index_ticks(settings, left, plot_width, context.index_origin, n);
+    case LineKind::series: {
+        // Only the series' own values have its dates.
+        ChartSettings indexed = settings;
+        if (title != statistics_title)
+            indexed.calendar = nullptr;
+        marks = series_index_ticks(indexed, left, plot_width, context.index_origin, n);
         break;
+    }
     case LineKind::autocorrelation: {
         const double m = n - 1;
         if (m < 1)

@@ -75,6 +75,12 @@ PlotInsets series_scale_insets(const DrawingSurface& graph_area, const ChartSett
 void draw_series_scales(DrawingSurface& graph_area, const ChartSettings& settings,
                         PlotInsets insets, double lo, double hi, double first, double count);
 
+// The ticks of a series' index axis for `count` values from index `first`, index i at
+// x = left + trunc((i - first) / count * plot_width + 5): round dates with settings.calendar,
+// else round indices, as many as their labels leave room for.
+std::vector<TickMark> series_axis_ticks(const ChartSettings& settings, int left, int plot_width,
+                                        double first, double count);
+
 // The rows above the plot that the header takes: they stay where they are on a viewport.
 int chart_header_rows(const ChartSettings& settings);
 

@@ -5,6 +5,10 @@
 
 #include "charts/palette.h"
 
+namespace quilmor {
+struct Calendar;
+}
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +28,9 @@ struct ChartSettings {
     int line_height = 0;         // text line height of the graph area's font, leading included
     int char_width = 0;          // its average character width
     int number_char_width = 0;   // its widest character of a number (0: char_width)
+    // The dates of the series' values (null: none): the line chart's index axis is labelled
+    // with them. Not owned; it outlives the drawing.
+    const Calendar* calendar = nullptr;
 };
 
 // The counts of the histogram's 13 classes, lowest class first.

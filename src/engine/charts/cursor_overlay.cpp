@@ -81,9 +81,11 @@ void draw_marker(DrawingSurface& graph_area, int line_height, const CursorSeries
         graph_area.set_pixel(c.x + offset.x, c.y + offset.y, colour);
 }
 
-std::string cursor_status_text(int index, double value)
+std::string cursor_status_text(int index, double value, const std::string& date)
 {
-    return c_format("dato numero %i, valore %f", index + 1, value);
+    std::string text = date.empty() ? std::string() : date + ": ";
+    c_append(text, "dato numero %i, valore %f", index + 1, value);
+    return text;
 }
 
 void show_cursor(DrawingSurface& graph_area, const ChartSettings& settings,
@@ -91,8 +93,10 @@ void show_cursor(DrawingSurface& graph_area, const ChartSettings& settings,
 {
     if (index < 0 || index >= series_length(series))
         return;
+    const std::string date =
+        series.calendar != nullptr ? period_label(*series.calendar, series.first + index) : "";
     draw_text(graph_area, 2, 2,
-              cursor_status_text(index, series.values[static_cast<std::size_t>(index)]),
+              cursor_status_text(index, series.values[static_cast<std::size_t>(index)], date),
               settings.text_colour);
     draw_marker(graph_area, settings.line_height, series, settings.text_colour, index, saved);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/statistics.h"
+#include "calendar/calendar.h"
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
 
@@ -41,6 +42,9 @@ struct CursorSeries {
     std::span<const double> values;
     int count = 0;
     SeriesStatistics statistics;
+    // The dates of the whole series (null: none) and the index in it of values[0].
+    const Calendar* calendar = nullptr;
+    int first = 0;
 };
 
 // The marker's centre for index i on the graph area: x = (W - 10) i / N + 5 in integer
@@ -63,8 +67,9 @@ void restore_marker_pixels(DrawingSurface& graph_area, int line_height, const Cu
 void draw_marker(DrawingSurface& graph_area, int line_height, const CursorSeries& series,
                  Colour colour, int index, SavedPixels& saved);
 
-// "dato numero %i, valore %f" with the 1-based number and the value, in the C locale.
-std::string cursor_status_text(int index, double value);
+// "dato numero %i, valore %f" with the 1-based number and the value, in the C locale; with a
+// date, the date's text and ": " before it ("mar 1955: dato numero 3, valore 317.000000").
+std::string cursor_status_text(int index, double value, const std::string& date = {});
 
 // The cursor shown at index i: the status line at (2, 2) and the marker, both in the text colour.
 void show_cursor(DrawingSurface& graph_area, const ChartSettings& settings,

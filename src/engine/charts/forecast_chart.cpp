@@ -1,6 +1,8 @@
 // The forecast chart: bands column by column, then the two polylines.
 #include "charts/forecast_chart.h"
 
+#include "charts/date_ticks.h"
+
 #include "charts/plot_viewport.h"
 #include "charts/primitives.h"
 
@@ -196,12 +198,25 @@ void draw_forecast_chart(DrawingSurface& graph_area, const ChartSettings& settin
     const std::size_t m = chart.points();
     const double first = static_cast<double>(chart.first + 1);
     const int left = insets.left;
-    const std::vector<TickMark> marks = quantity_ticks(
-        settings, first, first + static_cast<double>(m - 1), g.plot_width, [&](double number) {
-            return left +
-                   to_pixel(entry_x(static_cast<std::size_t>(0), m, g.plot_width) +
-                            (number - first) * g.plot_width / std::max<double>(1, double(m - 1)));
-        });
+    const auto x_of_number = [&](double number) {
+        return left +
+               to_pixel(entry_x(static_cast<std::size_t>(0), m, g.plot_width) +
+                        (number - first) * g.plot_width / std::max<double>(1, double(m - 1)));
+    };
+    std::vector<TickMark> marks;
+    if (settings.calendar != nullptr && settings.calendar->regular()) {
+        // The series' dates, continued over the forecasts: entry i is value first + i, 0-based.
+        const int per_label =
+            (date_label_length(*settings.calendar) + 2) * std::max(settings.char_width, 1);
+        const double from = first - 1;
+        for (const DateTick& t :
+             date_axis_ticks(*settings.calendar, from, from + static_cast<double>(m - 1),
+                             std::clamp(g.plot_width / std::max(per_label, 1), 1, 12)))
+            marks.push_back({x_of_number(t.position + 1), t.position, t.label});
+    } else {
+        marks = quantity_ticks(settings, first, first + static_cast<double>(m - 1), g.plot_width,
+                               x_of_number);
+    }
     draw_index_axis(graph_area, settings, g.y0 + 2, insets.left + 1, graph_area.width() - 5, marks);
 }
 

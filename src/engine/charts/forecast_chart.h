@@ -49,7 +49,8 @@ PlotInsets forecast_chart_insets(const DrawingSurface& graph_area, const ChartSe
 // the forecasts' from the last value in the text colour. A is the line colour, or the palette
 // rotation's next colour (which the title then takes, else the text colour). With
 // settings.scales the plot moves right and up for the scales: the values on the left, the
-// number of the value in the series (1 for the first) at the bottom.
+// number of the value in the series (1 for the first) at the bottom, or with a regular
+// settings.calendar (the series') round dates, continued over the forecasts.
 void draw_forecast_chart(DrawingSurface& graph_area, const ChartSettings& settings,
                          int& rotation_index, const ForecastChart& chart);
 

@@ -123,8 +123,8 @@ std::string as_utf8(std::string_view header)
 }
 
 // The number of parts a pass over n cells or rows is split into: one for every 2^16, at most
-// eight and at most the processors there are.
-constexpr std::size_t max_parts = 8;
+// sixteen and at most the processors there are.
+constexpr std::size_t max_parts = 16;
 std::size_t part_count(std::size_t n)
 {
     return std::clamp<std::size_t>(n >> 16, 1, thread_count(max_parts));
@@ -137,6 +137,26 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
+// Reads bytes [offset, offset + size) of `fd` into `buffer`: answers how many it read before the
+// end of the file, or failed_read.
+constexpr std::size_t failed_read = static_cast<std::size_t>(-1);
+std::size_t read_at(int fd, char* buffer, std::size_t size, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed_read;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 bool read_whole_file(const std::string& path, FileBytes& bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -145,10 +165,33 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
-    std::size_t capacity = ok ? static_cast<std::size_t>(st.st_size) + 1 : 0;
+    const std::size_t expected = ok ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t capacity = expected + 1;
     if (ok)
         bytes.data.reset(new (std::nothrow) char[capacity]);
     ok = ok && bytes.data;
+    if (ok) {
+        // A large file is read in parts on several threads, each touching its own pages.
+        const std::size_t parts =
+            std::clamp<std::size_t>(expected >> 23, 1, thread_count(max_parts));
+        std::vector<std::size_t> got(parts);
+        run_parts(parts, [&](std::size_t k) {
+            const std::size_t first = expected / parts * k;
+            const std::size_t last = k + 1 == parts ? expected : expected / parts * (k + 1);
+            got[k] = read_at(fd, bytes.data.get() + first, last - first, first);
+        });
+        // The bytes run on up to the first part the file ended in (it became shorter).
+        for (std::size_t k = 0; k < parts && ok; ++k) {
+            const std::size_t first = expected / parts * k;
+            const std::size_t last = k + 1 == parts ? expected : expected / parts * (k + 1);
+            if (got[k] == failed_read)
+                ok = false;
+            else
+                bytes.size += got[k];
+            if (got[k] < last - first)
+                break;
+        }
+    }
     while (ok) {
         if (bytes.size == capacity) {
             std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
@@ -160,14 +203,13 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
             bytes.data = std::move(grown);
             capacity *= 2;
         }
-        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
+        const std::size_t n =
+            read_at(fd, bytes.data.get() + bytes.size, capacity - bytes.size, bytes.size);
+        if (n == failed_read || n == 0) {
             ok = n == 0;
             break;
         }
-        bytes.size += static_cast<std::size_t>(n);
+        bytes.size += n;
     }
     ::close(fd);
     return ok;
@@ -349,18 +391,38 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         table.starts = std::move(pieces[0].starts);
         table.lines = std::move(pieces[0].lines);
     } else {
-        table.shapes.reserve(cells);
-        table.starts.reserve(rows);
-        table.lines.reserve(rows);
-        first_line = 0;
-        for (Piece& piece : pieces) {
-            table.shapes.insert(table.shapes.end(), piece.shapes.begin(), piece.shapes.end());
-            table.starts.insert(table.starts.end(), piece.starts.begin(), piece.starts.end());
-            for (const std::uint32_t line : piece.lines)
-                table.lines.push_back(static_cast<std::uint32_t>(first_line + line));
-            first_line += piece.line_ends;
-            piece = Piece{};
+        // Each piece is copied to its place on a thread of its own, and given back there; the
+        // three arrays are had (and their pages first touched) side by side.
+        run_parts(3, [&](std::size_t k) {
+            if (k == 0)
+                table.shapes.resize(cells);
+            else if (k == 1)
+                table.starts.resize(rows);
+            else
+                table.lines.resize(rows);
+        });
+        std::vector<std::size_t> first_cell(parts), first_row(parts);
+        std::vector<long> line_before(parts);
+        for (std::size_t k = 1; k < parts; ++k) {
+            first_cell[k] = first_cell[k - 1] + pieces[k - 1].shapes.size();
+            first_row[k] = first_row[k - 1] + pieces[k - 1].lines.size();
+            line_before[k] = line_before[k - 1] + pieces[k - 1].line_ends;
         }
+        parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
+            for (std::size_t k = from; k < to; ++k) {
+                Piece& piece = pieces[k];
+                std::copy(piece.shapes.begin(), piece.shapes.end(),
+                          table.shapes.begin() + static_cast<std::ptrdiff_t>(first_cell[k]));
+                std::copy(piece.starts.begin(), piece.starts.end(),
+                          table.starts.begin() + static_cast<std::ptrdiff_t>(first_row[k]));
+                std::transform(piece.lines.begin(), piece.lines.end(),
+                               table.lines.begin() + static_cast<std::ptrdiff_t>(first_row[k]),
+                               [&](std::uint32_t line) {
+                                   return static_cast<std::uint32_t>(line_before[k] + line);
+                               });
+                piece = Piece{};
+            }
+        });
     }
     return {};
 }
@@ -602,9 +664,15 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
         ImportedColumn& column = columns.emplace_back();
         column.position = static_cast<int>(c + 1);
         column.name = headers[c];
-        column.values.resize(rows - first_row);
         numeric.push_back(c);
     }
+    // The columns' values are had side by side, their pages first touched on several threads.
+    parallel_for(columns.size(),
+                 std::min(columns.size(), part_count((rows - first_row) * columns.size())),
+                 [&](std::size_t from, std::size_t to, std::size_t) {
+                     for (std::size_t k = from; k < to; ++k)
+                         columns[k].values.resize(rows - first_row);
+                 });
     const std::size_t n = rows - first_row;
     const std::size_t parts = columns.empty() ? 1 : part_count(n * columns.size());
     // By part and column: the missing cells, and the first row with a value beyond the range of
@@ -667,11 +735,11 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
 // Applies the missing-value policy to `columns` (NaN for a missing value) and counts in
 // `import`; answers the failure's message when no row is left, empty otherwise.
 std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPolicy policy,
-                                 const char* file, CsvImport& import)
+                                 const char* file, CsvImport& import, std::vector<char>& keep)
 {
     const std::size_t n = columns.front().values.size();
     std::size_t keep_from = 0, keep_to = n; // interpolate: the rows kept
-    std::vector<char> keep;                 // the rows kept in every column
+    keep.clear();                           // the rows kept in every column
     for (const ImportedColumn& column : columns)
         import.missing += column.missing;
     import.policy = policy;
@@ -730,6 +798,27 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
             column.values.resize(out);
         }
     return {};
+}
+
+// The cells of the first column made only of texts, for the rows kept.
+void keep_text_column(const Table& table, const std::vector<ColumnShape>& shapes, CsvImport& import,
+                      const std::vector<char>& keep)
+{
+    const std::size_t first_row = import.header ? 1 : 0;
+    const std::size_t n = table.lines.size() - first_row;
+    std::size_t c = 0;
+    while (c < table.width && !(shapes[c].numbers == 0 && shapes[c].texts > 0 &&
+                                static_cast<std::size_t>(shapes[c].texts) == n))
+        ++c;
+    if (c == table.width)
+        return;
+    import.text_column = static_cast<int>(c + 1);
+    RowReader reader(table, first_row);
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::vector<Cell>& cells = reader.next();
+        if (keep[r])
+            import.text_cells.push_back(as_utf8(cells[c].view()));
+    }
 }
 
 // File names from the header, else by position; a name taken earlier gets a number, the next
@@ -852,9 +941,13 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
             }
         return failure(std::move(problem));
     }
-    if (std::string problem = apply_missing_policy(columns, options.missing, file, import);
+    std::vector<char> kept_rows;
+    if (std::string problem =
+            apply_missing_policy(columns, options.missing, file, import, kept_rows);
         !problem.empty())
         return failure(std::move(problem));
+    if (options.keep_text_column)
+        keep_text_column(table, shapes, import, kept_rows);
     name_files(columns);
     import.preview = make_preview(table, import, columns);
     import.columns = std::move(columns);

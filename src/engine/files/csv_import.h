@@ -45,6 +45,9 @@ struct ImportOptions {
     // columns of fractions, a run of years such as 1960, 1961, ...) may name the columns:
     // HeaderRow::find then answers header_ambiguous.
     HeaderRow header = HeaderRow::find;
+    // Keep the cells of the first column of text (every cell of it a text, none missing, no
+    // number) for the rows imported, in CsvImport::text_cells: the dates the series may have.
+    bool keep_text_column = false;
 };
 
 enum class ImportStatus { imported, decimal_ambiguous, header_ambiguous, failed };
@@ -106,6 +109,10 @@ struct CsvImport {
     std::vector<ImportedColumn> columns; // in the file's order; all of the same length
     std::vector<SkippedColumn> skipped;
     ImportPreview preview;
+    // With ImportOptions::keep_text_column: the position of that column (0: none) and its cells,
+    // in UTF-8, of the rows kept in every imported column.
+    int text_column = 0;
+    std::vector<std::string> text_cells;
 };
 
 // Imports `text`, the contents of the file `name` (used in messages only). The separator is the

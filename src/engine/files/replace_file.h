@@ -51,6 +51,26 @@ struct FileProducer {
 int replace_files(std::span<const FileProducer> files,
                   const std::function<void(std::size_t)>& written = {});
 
+// One file of a set whose contents are made in `pieces` pieces that may be made at the same
+// time and in any order: `produce(k, text)` puts the text of piece k in `text` (which it finds
+// empty) and answers false when it could not make it. A file of no pieces is empty.
+struct FileInPieces {
+    std::string path;
+    std::size_t pieces = 0;
+    std::function<bool(std::size_t piece, std::string& text)> produce;
+};
+
+// replace_files for files made in pieces, the pieces of all of them made and written on up to
+// `threads` threads at once (a few files at a time, so that only those are open):
+// every new file is complete, under its temporary name, before any is put in place, and a
+// failure leaves every old file as it was and no temporary file behind. Answers -1 when all are
+// in place, else the index of the first file that could not be written among those tried (a
+// failure ends the writing of the others). `written(i)`, when given, is called on the calling
+// thread, in the order of the files, once file i is complete. An exception of `produce` is
+// thrown here once every temporary file is removed.
+int replace_files_in_parallel(std::span<const FileInPieces> files, std::size_t threads,
+                              const std::function<void(std::size_t)>& written = {});
+
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every set being replaced before
 // the signal ends the process as it would have (a set whose files are all written and are being
 // put in place is put in place wholly first). A signal the process ignores or handles otherwise

@@ -44,6 +44,8 @@ struct FileBytes {
 // Files of at least this many bytes a piece are read on several threads.
 constexpr size_t bytes_per_thread = 2 * 1024 * 1024;
 constexpr unsigned most_threads = 8;
+// Series files are written on up to this many threads at once.
+constexpr std::size_t most_write_threads = 16;
 
 unsigned thread_count_for(size_t size)
 {
@@ -449,27 +451,24 @@ bool write_series_file(const std::string& name, const double* values, int count,
 int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm form,
                        const std::function<void(std::size_t)>& written)
 {
-    std::vector<FileProducer> files;
+    // About 300 KiB of text a piece in the exact form: pieces enough to keep every thread busy
+    // on a single long series, few enough that each write is a long one.
+    constexpr std::size_t piece_values = std::size_t{1} << 14;
+    std::vector<FileInPieces> files;
     files.reserve(series.size());
     for (const SeriesToWrite& one : series) {
         const std::span<const double> values = one.values;
-        files.push_back({one.name, [values, form](const ContentsWriter& write) {
-                             // About 64 KiB of text at a time.
-                             constexpr std::size_t piece_values = 2048;
-                             std::string text;
+        files.push_back({one.name, (values.size() + piece_values - 1) / piece_values,
+                         [values, form](std::size_t piece, std::string& text) {
+                             const std::size_t begin = piece * piece_values;
+                             const std::size_t end = std::min(values.size(), begin + piece_values);
                              text.reserve(piece_values * 32);
-                             for (std::size_t i = 0; i < values.size(); i += piece_values) {
-                                 text.clear();
-                                 const std::size_t end = std::min(values.size(), i + piece_values);
-                                 for (std::size_t k = i; k < end; ++k)
-                                     append_series_line(text, values[k], form);
-                                 if (!write(text))
-                                     return false;
-                             }
+                             for (std::size_t k = begin; k < end; ++k)
+                                 append_series_line(text, values[k], form);
                              return true;
                          }});
     }
-    return replace_files(files, written);
+    return replace_files_in_parallel(files, thread_count(most_write_threads), written);
 }
 
 } // namespace quilmor

@@ -130,10 +130,11 @@ struct SeriesToWrite {
 };
 
 // Writes every series of `series` as write_series_file would, all together or none
-// (replace_files): a failure anywhere leaves every old file as it was. The text of a file is made
-// while it is written, a piece at a time, so it is never held whole. `written(i)`, when given, is
-// called once series i is written. Answers the index of the first series that could not be
-// written, -1 when all are in place.
+// (replace_files_in_parallel): a failure anywhere leaves every old file as it was. The text of a
+// file is made while it is written, a piece at a time on several threads (pieces of one series and
+// of the next at once), so it is never held whole. `written(i)`, when given, is called on the
+// calling thread, in order, once series i is written. Answers the index of the first series that
+// could not be written among those tried, -1 when all are in place.
 int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm form,
                        const std::function<void(std::size_t)>& written = {});
 

@@ -6,7 +6,9 @@
 #include "analysis/progress_sink.h"
 
 #include "analysis/statistics.h"
+#include "calendar/calendar.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,9 @@ struct RegressionResult {
     std::vector<int> shortened_lengths;
     // The series holding an infinity or a non-number, for the outcome non_finite_values.
     std::vector<std::string> non_finite_series;
+    // The dates of the N rows when every series had a calendar of one frequency and the rows are
+    // the dates they all share (none: the rows are the series' first N values).
+    std::optional<Calendar> row_dates;
 };
 
 // Where the run reports its progress (null: nowhere): one step (advance(1)) after each stage of

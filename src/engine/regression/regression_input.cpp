@@ -1,11 +1,14 @@
 // Counting and reading the series files of a regression run.
 #include "regression/regression_input.h"
 
+#include "calendar/calendar.h"
 #include "files/series_file.h"
 #include "threads/run_parts.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace quilmor {
@@ -43,6 +46,55 @@ std::vector<std::vector<double>> load_all(const std::vector<std::string>& paths,
     return values;
 }
 
+// The values of `values` at the rows given.
+std::vector<double> values_at(const std::vector<double>& values,
+                              const std::vector<std::int64_t>& rows)
+{
+    std::vector<double> taken;
+    taken.reserve(rows.size());
+    for (std::int64_t i : rows)
+        taken.push_back(values[static_cast<std::size_t>(i)]);
+    return taken;
+}
+
+// When every series has a calendar of one frequency: the values of each at the dates they all
+// share, in place, and the calendar of those dates.
+std::optional<Calendar> align_by_date(const std::string& folder, RegressionSeries& y,
+                                      std::vector<RegressionSeries>& others)
+{
+    std::vector<RegressionSeries*> all = {&y};
+    for (RegressionSeries& s : others)
+        all.push_back(&s);
+    std::vector<Calendar> calendars;
+    std::vector<std::int64_t> counts;
+    for (RegressionSeries* s : all) {
+        const auto count = static_cast<std::int64_t>(s->values.size());
+        std::optional<Calendar> c = read_calendar_beside(path_in(folder, s->name), count);
+        if (!c)
+            return std::nullopt;
+        calendars.push_back(std::move(*c));
+        counts.push_back(count);
+    }
+    std::vector<const Calendar*> pointers;
+    for (const Calendar& c : calendars)
+        pointers.push_back(&c);
+    const std::optional<SharedDates> shared = shared_dates(pointers, counts);
+    if (!shared)
+        return std::nullopt;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        all[k]->values = values_at(all[k]->values, shared->rows[k]);
+    const std::vector<std::int64_t>& rows = shared->rows[0];
+    if (rows.empty())
+        return calendar_part(calendars[0], 0, 0);
+    if (calendars[0].regular()) // the shared periods of regular calendars follow one another
+        return calendar_part(calendars[0], rows.front(), static_cast<std::int64_t>(rows.size()));
+    Calendar dates;
+    dates.frequency = Frequency::dates;
+    for (std::int64_t i : rows)
+        dates.dates.push_back(calendars[0].dates[static_cast<std::size_t>(i)]);
+    return dates;
+}
+
 } // namespace
 
 RegressionResult compute_regression_from_files(const std::string& folder,
@@ -78,6 +130,9 @@ RegressionResult compute_regression_from_files(const std::string& folder,
             others.push_back({other_names[i], std::move(values[i])});
             n = std::min(n, others.back().values.size());
         }
+        refused.row_dates = align_by_date(folder, y, others);
+        if (refused.row_dates)
+            n = y.values.size();
         step(progress);
     }
     refused.observations = static_cast<int>(n);
@@ -85,7 +140,9 @@ RegressionResult compute_regression_from_files(const std::string& folder,
         return refused;
     step(progress); // the dependent's values, read with its count
     step(progress); // the others' values
-    return compute_regression(y, others, options, progress);
+    RegressionResult result = compute_regression(y, others, options, progress);
+    result.row_dates = std::move(refused.row_dates);
+    return result;
 }
 
 } // namespace quilmor

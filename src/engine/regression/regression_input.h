@@ -16,7 +16,10 @@ class SeriesFileWarnings;
 // relative to `folder` (empty: the current folder). Each file is read once (load_series_file),
 // the dependent's first; when it holds no value no other file is read (nor warned about). N is
 // the smallest count; with p >= N the outcome is too_few_observations. Otherwise
-// compute_regression runs on the first N values of each file. `warnings` receives the warnings of
+// compute_regression runs on the first N values of each file. When every file has a calendar
+// beside it (read_calendar_beside), all of one frequency, the rows are instead the dates they all
+// share, N their number, each series' values taken at those dates, and the result's row_dates
+// says which. `warnings` receives the warnings of
 // count_series_file and may be null; `progress` is called after counting the dependent, after
 // counting the others, after reading the dependent, after reading the others, then as
 // compute_regression calls it.

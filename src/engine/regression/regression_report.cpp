@@ -1,6 +1,7 @@
 // Text of the regression report and of the fitted-value and residual series files.
 #include "regression/regression_report.h"
 
+#include "calendar/calendar.h"
 #include "files/c_format.h"
 #include "files/replace_file.h"
 
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 
 namespace quilmor {
@@ -178,6 +180,11 @@ std::string format_regression_report(const RegressionResult& r)
     if (!r.correlation_only)
         c_append(out, "Analisi di regressione sulla variabile %s,", r.names[0].c_str());
     c_append(out, "Numero osservazioni %i\r\n", r.observations);
+    if (r.row_dates && r.observations > 0)
+        c_append(out,
+                 "Righe allineate per data (%s): da %s a %s, le date comuni a tutte le serie\r\n",
+                 frequency_name(r.row_dates->frequency), period_label(*r.row_dates, 0).c_str(),
+                 period_label(*r.row_dates, r.observations - 1).c_str());
     c_append(out, "%12s\t%12s\t%12s\t%12s\t%12s\t%12s\r\n", "Variabili", "Minimo", "Massimo",
              "Media", "Varianza", "ScarQuadMed");
 
@@ -240,6 +247,12 @@ ResultKeys regression_keys(const RegressionResult& r)
     if (r.outcome != RegressionOutcome::fitted)
         return keys;
     append_keys(keys, count_keys, r);
+    if (r.row_dates) {
+        // The rows' dates, as the calendar file writes them.
+        keys.push_back({"dates", 0, frequency_word(r.row_dates->frequency)});
+        keys.push_back({"first_date", 0, period_iso_text(*r.row_dates, 0)});
+        keys.push_back({"last_date", 0, period_iso_text(*r.row_dates, r.observations - 1)});
+    }
     if (!r.shortened_series.empty())
         append_keys(keys, length_keys, r);
     for (size_t j = 0; j < r.coefficients.size(); ++j)
@@ -319,11 +332,28 @@ RegressionFilesWritten write_regression_files(const RegressionResult& r,
     std::vector<FileContents> files;
     for (std::size_t i = 0; i < names.size(); ++i)
         files.push_back({join(folder, names[i]), texts[i]});
+    // Rows aligned by date: the estimates and residuals have those dates beside them.
+    std::string dates;
+    const bool dated = r.outcome == RegressionOutcome::fitted && r.row_dates.has_value();
+    if (dated) {
+        dates = calendar_file_text(*r.row_dates, r.observations);
+        for (const char* name : {regression_estimates_name, regression_residuals_name})
+            files.push_back({calendar_path(join(folder, name)), dates});
+    }
     const int failed = replace_files(files);
     if (failed >= 0) {
         written.ok = false;
-        written.failed_file = names[static_cast<std::size_t>(failed)];
+        written.failed_file = failed < static_cast<int>(names.size())
+                                  ? names[static_cast<std::size_t>(failed)]
+                                  : calendar_path(failed == static_cast<int>(names.size())
+                                                      ? regression_estimates_name
+                                                      : regression_residuals_name);
+        return written;
     }
+    // Dates an earlier run left beside those files are not the new values' dates.
+    if (r.outcome == RegressionOutcome::fitted && !dated)
+        for (const char* name : {regression_estimates_name, regression_residuals_name})
+            std::remove(calendar_path(join(folder, name)).c_str());
     return written;
 }
 

@@ -18,7 +18,8 @@ extern const char* const regression_residuals_name; // "QLresid.dat"
 // The report's bytes, CR LF line ends. In regression mode it opens with the dependent's name and
 // the observation count on one line; the statistics table and the two variable matrices leave
 // out the intercept column; the fit, the parameters and their correlation matrix follow only
-// when the outcome is fitted. The block after them names the series and the count used when the
+// when the outcome is fitted. With row_dates a line after the first names their frequency and
+// the first and last date. The block after them names the series and the count used when the
 // series differ in length, and an exact fit ("Adattamento esatto"), whose statistics that
 // measure only rounding noise are written "non definito". Names are written whole, however long. A
 // value that is not finite is written "inf", "-inf" or "nan", right-aligned in the width of its
@@ -31,9 +32,10 @@ std::string format_regression_report(const RegressionResult& result);
 // the report numbers them (from 0 with an intercept), coefficient[j], std_error[j], t_ratio[j],
 // p_value[j]; then residual_sd, r_squared, adjusted_r_squared (both on the inference block's
 // basis), f_statistic, f_p_value, durbin_watson, log_likelihood, aic, bic, ljung_box_lag,
-// ljung_box_q, ljung_box_p_value. For an exact fit the t ratios, p-values, F test, Durbin-Watson,
-// log-likelihood, AIC, BIC and Ljung-Box test are not numbers with the text "non definito", as
-// the report writes them. Empty unless the outcome is Fitted.
+// ljung_box_q, ljung_box_p_value; with row_dates, after parameters, the texts dates (the
+// frequency's word), first_date and last_date (ISO forms). For an exact fit the t ratios,
+// p-values, F test, Durbin-Watson, log-likelihood, AIC, BIC and Ljung-Box test are not numbers
+// with the text "non definito", as the report writes them. Empty unless the outcome is Fitted.
 ResultKeys regression_keys(const RegressionResult& result);
 
 // The word `print` names the regression by: "regression".
@@ -53,8 +55,10 @@ struct RegressionFilesWritten {
 };
 
 // Writes into `folder` (empty: the current folder) the report and, when the outcome is fitted,
-// the estimate and residual files, replaced together: when any cannot be written (it names the
-// first), every old file stays as it was. Writes nothing for too_few_observations; other files of
+// the estimate and residual files, with their calendars "QLstima.cal" and "QLresid.cal" when the
+// rows have dates, replaced together: when any cannot be written (it names the first), every old
+// file stays as it was. A fitted regression without dates removes calendars left beside those
+// two files by an earlier one. Writes nothing for too_few_observations; other files of
 // those names stay as they were when the outcome writes no such file.
 RegressionFilesWritten write_regression_files(const RegressionResult& result,
                                               const std::string& folder);

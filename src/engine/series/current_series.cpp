@@ -88,6 +88,7 @@ bool CurrentSeries::replace(std::vector<double>&& values)
         }
     }
     values_ = std::move(values);
+    calendar_.reset();
     renew();
     return true;
 }
@@ -98,6 +99,7 @@ void CurrentSeries::clear()
     autocorrelation_ = {};
     spectrum_ = {};
     wave_indices_ = {};
+    calendar_.reset();
     renew();
 }
 

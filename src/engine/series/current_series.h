@@ -6,6 +6,7 @@
 #include "analysis/progress_sink.h"
 #include "analysis/spectrum.h"
 #include "analysis/statistics.h"
+#include "calendar/calendar.h"
 #include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
 #include "charts/pair_chart.h"
@@ -15,7 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace quilmor {
@@ -58,12 +61,14 @@ class CurrentSeries {
     // the series needs is there. Everything new is obtained before anything old is given up:
     // answers false, and changes nothing, when it cannot be had or `values` holds no value or
     // too many. The statistics and the spectrum's layout stay those of the last analysis until
-    // analyse() is called. Clears the line zoom and every cache; the revision changes.
+    // analyse() is called. Clears the line zoom, every cache and the calendar (whoever makes a
+    // series whose values have dates sets them after); the revision changes.
     bool replace(std::vector<double>&& values);
 
     // No current series: the values, the derived arrays and every cache are given up (their
-    // memory released), the line zoom cleared; the revision changes. The statistics and the
-    // difference order stay as they were, as the last analysis and transformation left them.
+    // memory released), the line zoom and the calendar cleared; the revision changes. The
+    // statistics and the difference order stay as they were, as the last analysis and
+    // transformation left them.
     void clear();
 
     // The statistics of the values, then their autocorrelation, spectrum and waves
@@ -85,6 +90,11 @@ class CurrentSeries {
     // whoever makes the series, kept by replace() and clear().
     int difference_order() const { return difference_order_; }
     void set_difference_order(int order) { difference_order_ = order; }
+
+    // The dates of the values, when they have any; set after replace(), which drops them. A
+    // `dates` calendar holds size() dates.
+    const std::optional<Calendar>& calendar() const { return calendar_; }
+    void set_calendar(std::optional<Calendar> calendar) { calendar_ = std::move(calendar); }
 
     // The line chart's zoomed range (count 0: the whole series); cleared by a new series.
     const IndexRange& line_zoom() const { return line_zoom_; }
@@ -125,6 +135,7 @@ class CurrentSeries {
     int spectrum_points_ = 0;
     double angular_step_ = 0;
     int difference_order_ = 0;
+    std::optional<Calendar> calendar_;
     std::uint64_t revision_ = 1;
 
     IndexRange line_zoom_;

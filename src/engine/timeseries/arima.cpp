@@ -352,6 +352,7 @@ class InnovationsRecursion {
         }
         rows_.assign(ring_ * width_, 0.0L);
         v_.assign(ring_, 0.0L);
+        scratch_.assign(ring_, 0.0L);
         ok = true;
     }
 
@@ -377,17 +378,32 @@ class InnovationsRecursion {
             vn = variance(n - 1);
         } else {
             std::fill(tn, tn + width_, 0.0L);
+            // weighted[j - start] = theta_(n, n - j) v_j, once theta_(n, n - j) is known; the
+            // sums run on two accumulators, which halves their chain of dependent additions.
+            long double* weighted = scratch_.data();
             for (std::size_t k = start; k < n; ++k) {
                 const long double* tk = row(k);
-                long double s = kappa(n + 1, k + 1);
-                for (std::size_t j = start; j < k; ++j)
-                    s -= tk[k - j - 1] * tn[n - j - 1] * variance(j);
-                tn[n - k - 1] = s / variance(k);
+                long double s0 = kappa(n + 1, k + 1), s1 = 0;
+                std::size_t j = start;
+                for (; j + 1 < k; j += 2) {
+                    s0 -= tk[k - j - 1] * weighted[j - start];
+                    s1 -= tk[k - j - 2] * weighted[j + 1 - start];
+                }
+                if (j < k)
+                    s0 -= tk[k - j - 1] * weighted[j - start];
+                const long double vk = variance(k);
+                tn[n - k - 1] = (s0 + s1) / vk;
+                weighted[k - start] = tn[n - k - 1] * vk;
             }
-            long double s = kappa(n + 1, n + 1);
-            for (std::size_t j = start; j < n; ++j)
-                s -= tn[n - j - 1] * tn[n - j - 1] * variance(j);
-            vn = s;
+            long double s0 = kappa(n + 1, n + 1), s1 = 0;
+            std::size_t j = start;
+            for (; j + 1 < n; j += 2) {
+                s0 -= tn[n - j - 1] * weighted[j - start];
+                s1 -= tn[n - j - 2] * weighted[j + 1 - start];
+            }
+            if (j < n)
+                s0 -= tn[n - j - 1] * weighted[j - start];
+            vn = s0 + s1;
             if (n > m_ + q_ + 1) {
                 const long double* previous = row(n - 1);
                 long double change = std::fabs(vn - variance(n - 1));
@@ -413,7 +429,7 @@ class InnovationsRecursion {
     }
 
     std::size_t p_, q_, m_, width_, ring_;
-    std::vector<long double> gamma_, mixed_, moving_, rows_, v_;
+    std::vector<long double> gamma_, mixed_, moving_, rows_, v_, scratch_;
     bool frozen_ = false;
 };
 

@@ -239,7 +239,9 @@ MinimiseResult polish_newton(const std::function<double(const std::vector<double
         Eigen::VectorXd gv(m);
         for (Eigen::Index a = 0; a < m; ++a)
             gv(a) = g[free[std::size_t(a)]];
-        // Levenberg-Marquardt: the Newton step, damped until it lowers f and the gradient.
+        // Levenberg-Marquardt: the Newton step, damped until it lowers the gradient without
+        // raising f beyond its rounding; near the optimum the gradient, not f, still shows the
+        // way.
         const double size = std::max(1e-12, h.diagonal().cwiseAbs().maxCoeff());
         bool moved = false;
         for (double lambda = 0; lambda < 1e8 * size && !moved;
@@ -256,14 +258,14 @@ MinimiseResult polish_newton(const std::function<double(const std::vector<double
             keep_within(trial, bounds);
             const double value = f(trial);
             if (!std::isfinite(value) ||
-                value > r.value + 1e-14 * std::max(1.0, std::fabs(r.value)))
+                value > r.value + 1e-12 * std::max(1.0, std::fabs(r.value)))
                 continue;
             std::vector<double> g_new = numeric_gradient(f, trial, 1);
             const std::vector<bool> held_new = held_at_bounds(trial, g_new, bounds);
             if (!(projected_size(g_new, held_new) < r.gradient))
                 continue;
             r.x = std::move(trial);
-            r.value = std::min(value, r.value);
+            r.value = value;
             g = std::move(g_new);
             held = held_new;
             r.gradient = projected_size(g, held);

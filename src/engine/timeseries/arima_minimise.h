@@ -25,8 +25,10 @@ MinimiseResult minimise_bfgs(const std::function<double(const std::vector<double
                              double tolerance, int most_iterations);
 
 // Newton steps from `start` on the Hessian of differences of the gradient, damped (Levenberg-
-// Marquardt) until each lowers f and its largest derivative, for an optimum that the search
-// above approaches only slowly (a long flat valley); the bounds and the end as minimise_bfgs's.
+// Marquardt) until each lowers the largest derivative without raising f beyond its rounding
+// (1e-12 max(1, |f|)), for an optimum that the search above approaches only slowly (a long flat
+// valley) or where what the last steps gain in f is below its rounding, which stops the line
+// search; the bounds and the end as minimise_bfgs's.
 MinimiseResult polish_newton(const std::function<double(const std::vector<double>&)>& f,
                              MinimiseResult start, const std::vector<double>& bounds,
                              double tolerance, int most_steps);

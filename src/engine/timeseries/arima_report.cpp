@@ -1,12 +1,15 @@
 // Text of the model report, its keys and the series files of the forecasts and residuals.
 #include "timeseries/arima_report.h"
 
+#include "calendar/calendar.h"
+
 #include "files/c_format.h"
 #include "files/replace_file.h"
 #include "regression/regression_report.h"
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 namespace quilmor {
 
@@ -189,7 +192,7 @@ ResultDescription describe_arima(const ArimaResult& r)
 }
 
 std::string write_arima_files(const ArimaResult& r, const std::string& folder,
-                              SeriesNumberForm form)
+                              SeriesNumberForm form, const Calendar* calendar, std::int64_t count)
 {
     const std::string texts[] = {
         format_regression_series(r.forecast.point, form),
@@ -202,8 +205,38 @@ std::string write_arima_files(const ArimaResult& r, const std::string& folder,
     std::vector<FileContents> files;
     for (std::size_t i = 0; i < 4; ++i)
         files.push_back({join(folder, names[i]), texts[i]});
+    // The dates of each file: the forecasts' steps after the last value, the residuals' values.
+    std::string dates[4];
+    bool dated[4] = {false, false, false, false};
+    if (calendar != nullptr) {
+        const auto steps = static_cast<std::int64_t>(r.forecast.point.size());
+        if (calendar->regular() && steps > 0) {
+            const std::string text =
+                calendar_file_text(calendar_part(*calendar, count, steps), steps);
+            for (std::size_t i = 0; i < 3; ++i) {
+                dates[i] = text;
+                dated[i] = true;
+            }
+        }
+        const auto residuals = static_cast<std::int64_t>(r.fit.residuals.size());
+        if (residuals > 0 && residuals <= count) {
+            dates[3] = calendar_file_text(calendar_part(*calendar, count - residuals, residuals),
+                                          residuals);
+            dated[3] = true;
+        }
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        if (dated[i])
+            files.push_back({calendar_path(join(folder, names[i])), dates[i]});
     const int failed = replace_files(files);
-    return failed >= 0 ? names[failed] : std::string();
+    if (failed >= 4)
+        return calendar_path(names[static_cast<std::size_t>(failed - 4)]);
+    if (failed >= 0)
+        return names[failed];
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!dated[i])
+            std::remove(calendar_path(join(folder, names[i])).c_str());
+    return std::string();
 }
 
 } // namespace quilmor

@@ -3,6 +3,8 @@
 // "QLprev95sup.dat", and the residuals "QLresarima.dat".
 #pragma once
 
+#include "calendar/calendar.h"
+
 #include "analysis/result_report.h"
 #include "files/series_file.h"
 #include "timeseries/arima.h"
@@ -57,8 +59,13 @@ ResultDescription describe_arima(const ArimaResult& result);
 
 // Writes the four series files into `folder` (empty: the current folder), each value with "%f"
 // (or in `form`), all replaced together or none; answers the name of the first that could not
-// be written, empty when all are in place.
+// be written, empty when all are in place. With the `calendar` of the series of `count` values
+// the model was fitted to, the files have their dates beside them, replaced with them: the
+// forecasts continue a regular calendar from the period after the last value (a `dates`
+// calendar has no dates to continue), the residuals have the dates of the last values; without
+// one, calendars earlier files of those names left are removed.
 std::string write_arima_files(const ArimaResult& result, const std::string& folder,
-                              SeriesNumberForm form = SeriesNumberForm::fixed);
+                              SeriesNumberForm form = SeriesNumberForm::fixed,
+                              const Calendar* calendar = nullptr, std::int64_t count = 0);
 
 } // namespace quilmor

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace quilmor {
 
@@ -41,7 +40,8 @@ int choose_differences(const std::vector<double>& y, int seasonal_d, int period,
     }
 }
 
-ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d)
+ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d,
+                               ProgressSink* progress)
 {
     ArimaSearch search;
     const bool seasonal = order.period > 1;
@@ -76,16 +76,33 @@ ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, b
                                 arima_coefficient_count(b.order) +
                                     5 * (b.order.seasonal_p + b.order.seasonal_q);
                      });
-    std::atomic<std::size_t> next{0};
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-    run_parts(std::min(threads, search.candidates.size()), [&](std::size_t) {
+    std::atomic<std::size_t> next{0}, done{0};
+    // The calling thread reports the models that every thread has finished, and the rest once
+    // all have ended; the sink need not be safe across threads.
+    const int total = static_cast<int>(search.candidates.size());
+    int reported = 0;
+    const auto report = [&] {
+        const int now = static_cast<int>(done.load());
+        if (progress != nullptr && now > reported) {
+            progress->advance(now - reported);
+            reported = now;
+        }
+    };
+    if (progress != nullptr)
+        progress->start(total);
+    const std::size_t threads = thread_count(16);
+    run_parts(std::min(threads, search.candidates.size()), [&](std::size_t part) {
         for (std::size_t i = next++; i < search.candidates.size(); i = next++) {
             ArimaCandidate& c = search.candidates[i];
             const ArimaFit fit = fit_arima(y, c.order);
             c.fitted = fit.outcome == ArimaOutcome::fitted && std::isfinite(fit.aicc);
             c.aicc = c.fitted ? fit.aicc : std::numeric_limits<double>::infinity();
+            ++done;
+            if (part == 0)
+                report();
         }
     });
+    report();
     std::stable_sort(search.candidates.begin(), search.candidates.end(),
                      [](const ArimaCandidate& a, const ArimaCandidate& b) {
                          if (a.fitted != b.fitted)

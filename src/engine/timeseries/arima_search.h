@@ -2,6 +2,7 @@
 // model of small order fitted and the smallest AICc chosen.
 #pragma once
 
+#include "analysis/progress_sink.h"
 #include "timeseries/arima.h"
 
 #include <cstddef>
@@ -45,7 +46,9 @@ struct ArimaSearch {
 // Chooses d by choose_differences when `choose_d` (else order.d is kept), then fits every model
 // with p, q <= 5 and, with a season, P, Q <= 2, p + q + P + Q <= 8, on as many threads as the
 // machine has, each by fit_arima, with a mean when d + D = 0, and ranks them by AICc (fewer
-// coefficients first among equal ones).
-ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d);
+// coefficients first among equal ones). `progress`, when given, sees one phase of one step per
+// model tried, all reported from the calling thread.
+ArimaSearch search_arima_order(const std::vector<double>& y, ArimaOrder order, bool choose_d,
+                               ProgressSink* progress = nullptr);
 
 } // namespace quilmor

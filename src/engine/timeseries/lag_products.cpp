@@ -1,9 +1,10 @@
 // Lagged products and plain sums of long sequences.
 #include "timeseries/lag_products.h"
 
+#include "threads/run_parts.h"
+
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace quilmor {
 
@@ -66,8 +67,7 @@ void add_lagged_products(const double* x, std::size_t n, std::size_t max_lag, st
 
 std::size_t pass_threads(std::size_t n)
 {
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(n >> 16, 1, std::min<std::size_t>(hardware, 8));
+    return std::clamp<std::size_t>(n >> 16, 1, thread_count(8));
 }
 
 std::vector<long double> sum_lagged_products(const double* x, std::size_t n, std::size_t max_lag)

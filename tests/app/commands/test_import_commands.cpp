@@ -3,6 +3,7 @@
 // Qt's Italian translation.
 #include "commands/import_commands.h"
 #include "dialogs/import_dialog.h"
+#include "files/series_file.h"
 #include "program/application.h"
 
 #include "support/file_checks.h"
@@ -23,6 +24,9 @@
 #include <QUrl>
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace quilmor;
 
@@ -87,32 +91,54 @@ class TestImportCommands : public QObject, public WindowFixture {
     void import_command_writes_series_and_makes_the_first_current_data()
     {
         QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("dates");
         QTest::addColumn<QString>("prezzo");
         QTest::addColumn<QString>("quantita");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("calendar"); // beside each series, empty: none
+        // The month column is the series' calendar: the row left out leaves a gap in it.
         QTest::newRow("rows left out")
-            << int(MissingPolicy::leave_out_rows) << "1.5\r\n3\r\n"
+            << int(MissingPolicy::leave_out_rows) << true << "1.5\r\n3\r\n"
             << "3\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (2 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
-               "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.";
+               "Valori mancanti: 1; righe tralasciate in ogni colonna: 1.\n"
+               "Le date della colonna Data sono il calendario delle serie: date, da 1 gen 2024 "
+               "a 1 mar 2024."
+            << "dates\r\n2024-01-01\r\n2024-03-01\r\n";
         QTest::newRow("interpolated")
-            << int(MissingPolicy::interpolate) << "1.5\r\n2.25\r\n3\r\n"
+            << int(MissingPolicy::interpolate) << true << "1.5\r\n2.25\r\n3\r\n"
             << "3\r\n4\r\n5\r\n"
             << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
                "Colonna non numerica tralasciata: Data.\n"
-               "Valori mancanti: 1, di cui 1 interpolato.";
+               "Valori mancanti: 1, di cui 1 interpolato.\n"
+               "Le date della colonna Data sono il calendario delle serie: mensile, da gen 2024 a "
+               "mar 2024."
+            << "monthly\r\n2024-01\r\n";
+        QTest::newRow("interpolated without dates")
+            << int(MissingPolicy::interpolate) << false << "1.5\r\n2.25\r\n3\r\n"
+            << "3\r\n4\r\n5\r\n"
+            << "Da dati.csv: PREZZO.DAT, QUANTITA.DAT (3 valori ciascuno).\n"
+               "Colonna non numerica tralasciata: Data.\n"
+               "Valori mancanti: 1, di cui 1 interpolato."
+            << "";
     }
 
     void import_command_writes_series_and_makes_the_first_current()
     {
         QFETCH(int, policy);
+        QFETCH(bool, dates);
         QFETCH(QString, prezzo);
         QFETCH(QString, quantita);
         QFETCH(QString, message);
+        QFETCH(QString, calendar);
         write_bytes(path("dati.csv"), italian_csv);
+        // A calendar of earlier series of that name is not theirs.
+        write_bytes(path("QUANTITA.cal"), "annual\r\n1900\r\n");
         dialogs_.queue_import_file_name("dati.csv");
-        dialogs_.queue_import_choices({0, MissingPolicy(policy)});
+        ImportChoices choices{0, MissingPolicy(policy)};
+        choices.dates = dates;
+        dialogs_.queue_import_choices(choices);
         handle_command(make_command_word(cmd_import, code_menu));
 
         QCOMPARE(dialogs_.import_file_requests, 1);
@@ -123,7 +149,15 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(asked.missing, 1L);
         QCOMPARE(asked.series, (QStringList{"PREZZO.DAT", "QUANTITA.DAT"}));
         QCOMPARE(asked.skipped, QStringList{"Data"});
+        // The probe interpolates: its months follow one another.
+        QCOMPARE(asked.dates_column, QStringLiteral("Data"));
+        QCOMPARE(asked.dates_frequency, QStringLiteral("mensile"));
 
+        for (const char* name : {"PREZZO.cal", "QUANTITA.cal"}) {
+            QCOMPARE(QFileInfo::exists(path(name)), !calendar.isEmpty());
+            if (!calendar.isEmpty())
+                QCOMPARE(QString::fromStdString(read_bytes(path(name))), calendar);
+        }
         QCOMPARE(QString::fromStdString(read_bytes(path("PREZZO.DAT"))), prezzo);
         QCOMPARE(QString::fromStdString(read_bytes(path("QUANTITA.DAT"))), quantita);
         QCOMPARE(selection(), (QStringList{"*PREZZO.DAT", "QUANTITA.DAT"}));
@@ -178,6 +212,61 @@ class TestImportCommands : public QObject, public WindowFixture {
         QCOMPARE(workspace.series.size(), std::size_t(values.size()));
         for (qsizetype i = 0; i < values.size(); ++i)
             QCOMPARE(workspace.series.values()[std::size_t(i)], values[i]);
+    }
+
+    // The series made current by the import is its file read back, bit for bit (signed zeros,
+    // the smallest and largest doubles, seventeen digits), whichever policy was chosen and
+    // whatever the length, and the same analysis follows; a later selection reads the file.
+    void current_series_is_its_file_read_back_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<int>("random_rows");
+        QTest::newRow("edge values, rows left out") << int(MissingPolicy::leave_out_rows) << 0;
+        QTest::newRow("edge values, interpolated") << int(MissingPolicy::interpolate) << 0;
+        QTest::newRow("300000 random rows") << int(MissingPolicy::leave_out_rows) << 300'000;
+    }
+
+    void current_series_is_its_file_read_back()
+    {
+        QFETCH(int, policy);
+        QFETCH(int, random_rows);
+        // The row of 0.1 misses its b, which one policy fills and the other leaves out.
+        std::string text = "a;b\n-0;1\n4.9e-324;2\n1.7976931348623157e308;3\n0.1;\n"
+                           "-2.2250738585072014e-308;5\n0.30000000000000004;6\n";
+        std::mt19937_64 random(27);
+        std::uniform_real_distribution<double> uniform(-1e6, 1e6);
+        char cell[64];
+        for (int i = 0; i < random_rows; ++i) {
+            const double v = uniform(random) * std::pow(10.0, double(i % 41) - 20);
+            text.append(cell, std::to_chars(cell, cell + sizeof cell, v).ptr);
+            text += ";" + std::to_string(i) + "\n";
+        }
+        write_bytes(path("valori.csv"), text);
+        dialogs_.queue_import_choices({0, MissingPolicy(policy)});
+        QCOMPARE(import_file("valori.csv"), 0);
+
+        const SeriesFileContents file = load_series_file("A.DAT", nullptr);
+        QCOMPARE(file.status, SeriesFileStatus::loaded);
+        const std::span<const double> current = workspace.series.values();
+        QCOMPARE(current.size(), file.values.size());
+        const bool left_out = MissingPolicy(policy) == MissingPolicy::leave_out_rows;
+        QCOMPARE(current.size(), std::size_t(6 + random_rows - (left_out ? 1 : 0)));
+        QVERIFY(std::memcmp(current.data(), file.values.data(), current.size() * sizeof(double)) ==
+                0);
+        QVERIFY(std::signbit(current[0]) && current[0] == 0);
+        const SeriesStatistics imported = workspace.series.statistics();
+        const std::vector<double> spectrum(workspace.series.spectrum().begin(),
+                                           workspace.series.spectrum().end());
+
+        // Selected again, the series is read from its file: the same values, the same analysis.
+        make_selection_current(1);
+        make_selection_current(0);
+        QCOMPARE(workspace.series.size(), int(current.size()));
+        QVERIFY(std::memcmp(workspace.series.values().data(), file.values.data(),
+                            file.values.size() * sizeof(double)) == 0);
+        QVERIFY(std::memcmp(&workspace.series.statistics(), &imported, sizeof imported) == 0);
+        QVERIFY(std::equal(spectrum.begin(), spectrum.end(), workspace.series.spectrum().begin(),
+                           workspace.series.spectrum().end()));
     }
 
     // A file none of whose rows is complete is interpolated first and then cut to the rows that
@@ -247,6 +336,62 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(without.accept_button()->isEnabled());
         QCOMPARE(without.choices().decimal_mark, ',');
         QVERIFY(!without.choices().thousands);
+    }
+
+    // The real dialog offers a column of dates as the calendar, with its frequency, checked; a
+    // file without one is not asked.
+    void the_dialog_offers_the_dates()
+    {
+        ImportQuestion question;
+        question.dates_column = "Mese";
+        question.dates_frequency = "mensile";
+        ImportDialog dialog(nullptr, question);
+        QVERIFY(dialog.dates_box() != nullptr);
+        QVERIFY(dialog.dates_box()->text().contains(QStringLiteral("Mese")));
+        QVERIFY(dialog.dates_box()->text().contains(QStringLiteral("mensile")));
+        QVERIFY(dialog.choices().dates);
+        dialog.dates_box()->setChecked(false);
+        QVERIFY(!dialog.choices().dates);
+        const ImportDialog without(nullptr, ImportQuestion{});
+        QVERIFY(without.dates_box() == nullptr);
+        QVERIFY(without.choices().dates);
+    }
+
+    // A first column of years or of R's decimal years is the series' dates, not a series of its
+    // own; years that skip one, or a column that is not the first, are data.
+    void a_first_column_of_years_is_the_dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("series");
+        QTest::addColumn<QString>("calendar"); // beside each series, empty: none
+        QTest::newRow("years") << "Anno;Valore\n1960;1\n1961;2\n1962;3\n"
+                               << QStringList{"VALORE.DAT"} << "annual\r\n1960\r\n";
+        QTest::newRow("months as R writes them")
+            << "time;AirPassengers\n1949;112\n1949.083333;118\n1949.166667;132\n"
+            << QStringList{"AIRPASSENGERS.DAT"} << "monthly\r\n1949-01\r\n";
+        QTest::newRow("quarters") << "t;x\n1990.75;1\n1991;2\n1991.25;3\n"
+                                  << QStringList{"X.DAT"} << "quarterly\r\n1990-Q4\r\n";
+        QTest::newRow("a year skipped") << "Anno;Valore\n1960;1\n1962;2\n1963;3\n"
+                                        << QStringList{"ANNO.DAT", "VALORE.DAT"} << "";
+        QTest::newRow("years in the second column") << "Valore;Anno\n1;1960\n2;1961\n"
+                                                    << QStringList{"ANNO.DAT", "VALORE.DAT"} << "";
+    }
+
+    void a_first_column_of_years_is_the_dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, series);
+        QFETCH(QString, calendar);
+        write_bytes(path("anni.csv"), text.toStdString());
+        dialogs_.queue_import_choices({'.', MissingPolicy::leave_out_rows});
+        import_file("anni.csv");
+        QCOMPARE(series_files(), series);
+        for (const QString& name : series) {
+            const QString beside = path(name.chopped(4) + ".cal");
+            QCOMPARE(QFileInfo::exists(beside), !calendar.isEmpty());
+            if (!calendar.isEmpty())
+                QCOMPARE(QString::fromStdString(read_bytes(beside)), calendar);
+        }
     }
 
     // Thousands grouped by the comma, said in the dialog, come in as whole numbers.

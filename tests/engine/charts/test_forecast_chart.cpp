@@ -1,6 +1,8 @@
 // Tests of the forecast chart: which values it keeps, the bounds of its value axis, and where its
 // values, forecasts and bands land on the graph area by the placement its header states.
+#include "calendar/calendar.h"
 #include "charts/forecast_chart.h"
+#include "charts/primitives.h"
 
 #include "support/chart_checks.h"
 #include "surfaces/qimage_surface.h"
@@ -54,6 +56,38 @@ class TestForecastChart : public QObject {
     Q_OBJECT
 
   private slots:
+    // With the series' monthly calendar the axis is labelled with its dates, continued over the
+    // forecasts: January 1956, the first forecast after twelve months from January 1955, is a
+    // round date at every step the axis takes, and its tick stands at entry 12 of 15.
+    void the_axis_continues_the_dates()
+    {
+        QImage image(400, 258, QImage::Format_RGB32);
+        QImageSurface surface(image);
+        ChartSettings settings = settings_for(surface);
+        settings.scales = true;
+        Calendar months;
+        months.frequency = Frequency::monthly;
+        months.first = 1955 * 12;
+        settings.calendar = &months;
+        std::vector<double> y;
+        for (int i = 0; i < 12; ++i)
+            y.push_back(std::sin(i) * 10 + 50);
+        const std::vector<double> f = {50, 51, 52};
+        const ForecastChart chart = make_forecast_chart("Previsione", y, f, f, f, f, f);
+        QCOMPARE(chart.points(), std::size_t{15});
+        clear_graph_area(surface, settings.background_colour, false);
+        int rotation = 0;
+        draw_forecast_chart(surface, settings, rotation, chart);
+        const PlotInsets insets = forecast_chart_insets(surface, settings, chart);
+        const int plot_width = 400 - insets.left - 10;
+        const int axis_y = 258 - insets.bottom - 5 + 2;
+        const auto x_at = [&](double entry) {
+            return insets.left + static_cast<int>(5 + entry * plot_width / 14);
+        };
+        QCOMPARE(surface.pixel(x_at(12), axis_y + 2), settings.text_colour);
+        QVERIFY(surface.pixel(x_at(12.5), axis_y + 2) != settings.text_colour);
+    }
+
     void keeps_the_last_values_and_their_bounds()
     {
         const ForecastChart long_series = sample_chart(50, 5);

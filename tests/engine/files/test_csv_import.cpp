@@ -11,6 +11,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <set>
@@ -57,6 +58,28 @@ class TestCsvImport : public QObject {
     Q_OBJECT
 
   private slots:
+    // The first column of texts alone, asked for, comes back cell by cell for the rows kept:
+    // a column with a missing cell or a number in it is not one.
+    void the_text_column_comes_back_for_the_rows_kept()
+    {
+        const std::string text = "Nota;Mese;Valore;Etichetta\n"
+                                 "x;gen 2024;1;a\n"
+                                 ";feb 2024;;b\n"
+                                 "3;mar 2024;3;c\n";
+        ImportOptions options{'.', MissingPolicy::leave_out_rows};
+        CsvImport import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.text_column, 0);
+        QVERIFY(import.text_cells.empty());
+        options.keep_text_column = true;
+        import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.status, ImportStatus::imported);
+        QCOMPARE(import.text_column, 2);
+        QCOMPARE(import.text_cells, (std::vector<std::string>{"gen 2024", "mar 2024"}));
+        options.missing = MissingPolicy::interpolate;
+        import = import_delimited_text(text, "dati.csv", options);
+        QCOMPARE(import.text_cells, (std::vector<std::string>{"gen 2024", "feb 2024", "mar 2024"}));
+    }
+
     void imports_the_table_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -506,12 +529,69 @@ class TestCsvImport : public QObject {
         QCOMPARE(split.columns[0].values.size(), std::size_t(199'800));
         QCOMPARE(split.columns[1].values[1], 1.25);
 
+        // A stray word in the third of four stretches names its line, which counts the header,
+        // the rows and the blank lines of the stretches before it.
+        std::string stray = plain;
+        const std::string row = "\r\n150000;" + std::to_string(150000 % 7) + ",25;";
+        const std::size_t at = stray.find(row);
+        QVERIFY(at != std::string::npos);
+        stray.replace(at + 2, row.size() - 2, "150000;parola;");
+        const std::string stray_quoted = "\"a\";b;c\r\n" + stray.substr(stray.find('\n') + 1);
+        for (const std::string& text : {stray, stray_quoted}) {
+            const CsvImport found = import_delimited_text(text, "x.csv", {});
+            QCOMPARE(found.status, ImportStatus::imported);
+            QCOMPARE(found.skipped.size(), std::size_t(1));
+            QCOMPARE(found.skipped[0].name, std::string("b"));
+            QCOMPARE(found.skipped[0].line, 150005L);
+        }
+
         // A short row near the end: the line counts the header, the rows and the blank lines.
         const std::string ragged = plain + "1;2\r\n";
         const std::string ragged_quoted = quoted + "1;2\r\n";
         const std::string expected = "Il file x.csv, riga 200006: 2 campi invece di 3";
         QCOMPARE(import_delimited_text(ragged, "x.csv", {}).problem, expected);
         QCOMPARE(import_delimited_text(ragged_quoted, "x.csv", {}).problem, expected);
+    }
+
+    // Without a missing value the two policies make the same import: the same values, bit for
+    // bit, and the same summary, so that one may stand for the other.
+    void policies_agree_without_missing_values_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("one column") << QByteArray("x\n0.1\n-0\n4.9e-324\n");
+        QTest::newRow("a text column skipped")
+            << QByteArray("d;a;b\n2024-01;1,5;7\n2024-02;-2,25;1e300\n");
+        QTest::newRow("an out-of-range column skipped") << QByteArray("a,b\n1,1e999\n2,3\n");
+    }
+
+    void policies_agree_without_missing_values()
+    {
+        QFETCH(QByteArray, text);
+        ImportOptions leave_out_options{0, MissingPolicy::leave_out_rows};
+        ImportOptions interpolate_options{0, MissingPolicy::interpolate};
+        leave_out_options.keep_text_column = interpolate_options.keep_text_column = true;
+        const CsvImport left_out =
+            import_delimited_text(text.toStdString(), "x.csv", leave_out_options);
+        const CsvImport interpolated =
+            import_delimited_text(text.toStdString(), "x.csv", interpolate_options);
+        QCOMPARE(left_out.status, ImportStatus::imported);
+        QCOMPARE(interpolated.status, ImportStatus::imported);
+        QCOMPARE(interpolated.missing, 0L);
+        QCOMPARE(left_out.columns.size(), interpolated.columns.size());
+        for (std::size_t c = 0; c < left_out.columns.size(); ++c) {
+            const std::vector<double>& a = left_out.columns[c].values;
+            const std::vector<double>& b = interpolated.columns[c].values;
+            QCOMPARE(a.size(), b.size());
+            QVERIFY(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+            QCOMPARE(left_out.columns[c].file_name, interpolated.columns[c].file_name);
+        }
+        QCOMPARE(left_out.rows_left_out, interpolated.rows_left_out);
+        QCOMPARE(left_out.interpolated, interpolated.interpolated);
+        QCOMPARE(import_summary(left_out, "x.csv", file_names(left_out)),
+                 import_summary(interpolated, "x.csv", file_names(interpolated)));
+        QCOMPARE(left_out.preview.rows, interpolated.preview.rows);
+        QCOMPARE(left_out.text_column, interpolated.text_column);
+        QCOMPARE(left_out.text_cells, interpolated.text_cells);
     }
 
     // Interpolation comes first, then the rows that still lack a value in some column are left

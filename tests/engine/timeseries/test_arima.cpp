@@ -269,8 +269,17 @@ void TestArima::optimum_is_not_improved_by_any_parameter()
     seasonal_arma.p = seasonal_arma.q = 1;
     seasonal_arma.seasonal_p = seasonal_arma.seasonal_q = seasonal_arma.seasonal_d = 1;
     seasonal_arma.period = 12;
+    // Five coefficients with the seasonal autoregression on the edge of stationarity and the
+    // seasonal moving average near the edge of invertibility: the likelihood's rounding there is
+    // larger than what the last steps to the optimum gain.
+    ArimaOrder seasonal_edge;
+    seasonal_edge.p = seasonal_edge.q = 1;
+    seasonal_edge.seasonal_p = seasonal_edge.seasonal_q = 2;
+    seasonal_edge.seasonal_d = 1;
+    seasonal_edge.period = 12;
     const Case cases[] = {
         {"airline", log_air_passengers(), airline()},
+        {"seasonal arma on the edge", log_air_passengers(), seasonal_edge},
         {"arma11 with mean", simulate({0.6}, {0.3}, 5.0, 200, 11), arma11},
         {"arma22 with mean", simulate({0.5, -0.3}, {0.4, 0.2}, -2.0, 150, 13), arma22},
         {"seasonal ar", log_air_passengers(), seasonal_ar},

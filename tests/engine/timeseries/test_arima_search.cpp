@@ -1,6 +1,6 @@
 // Tests of the automatic order: the KPSS level statistic against its quadratic-form definition,
 // its Bartlett truncation at the edges of the rounding, the differences it chooses, and the
-// search's ranking against every candidate fitted here.
+// search's ranking against every candidate fitted here, and its progress.
 #include "timeseries/arima_search.h"
 
 #include <QtTest>
@@ -129,7 +129,22 @@ void TestArimaSearch::search_ranks_every_candidate()
     const std::vector<double> y = running_sum(white_noise(50, 6));
     ArimaOrder given;
     given.d = 1;
-    const ArimaSearch s = search_arima_order(y, given, false);
+    // The progress: one phase of one step per model, its steps adding up to it exactly.
+    struct Steps : ProgressSink {
+        std::vector<int> starts;
+        int advanced = 0;
+        bool in_order = true;
+        void start(int total) override { starts.push_back(total); }
+        void advance(int steps) override
+        {
+            in_order = in_order && steps >= 1 && starts.size() == 1;
+            advanced += steps;
+        }
+    } steps;
+    const ArimaSearch s = search_arima_order(y, given, false, &steps);
+    QCOMPARE(steps.starts, std::vector<int>{int(s.candidates.size())});
+    QCOMPARE(steps.advanced, int(s.candidates.size()));
+    QVERIFY(steps.in_order);
     // p, q <= 5 with p + q <= 8: 36 pairs less (4, 5), (5, 4) and (5, 5).
     QCOMPARE(s.candidates.size(), std::size_t(33));
     QVERIFY(s.found);
