@@ -95,10 +95,11 @@ bool CurrentSeries::replace(std::vector<double>&& values)
 
 void CurrentSeries::clear()
 {
-    values_ = {};
-    autocorrelation_ = {};
-    spectrum_ = {};
-    wave_indices_ = {};
+    // Moved from empty arrays: assigning {} would empty them and keep their storage.
+    values_ = std::vector<double>();
+    autocorrelation_ = AutocorrelationArray();
+    spectrum_ = DerivedArray<double>();
+    wave_indices_ = DerivedArray<std::int32_t>();
     calendar_.reset();
     renew();
 }

@@ -3,7 +3,11 @@
 // wave ranking computed here in long double, and the series with no values.
 #include "series/current_series.h"
 
+#include "support/memory_limit.h"
+
 #include <QtTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -314,6 +318,22 @@ class TestCurrentSeries : public QObject {
         QCOMPARE(series.difference_order(), 1);
         QCOMPARE(series.line_pyramid().size(), std::size_t(0));
         QCOMPARE(series.histogram_summary().n, 0);
+    }
+
+    // Cleared, a long series gives its storage back at once (large blocks are mapped on their
+    // own, and unmapped when freed), so that the next one is never held beside it.
+    void clearing_gives_the_storage_back()
+    {
+#if defined(QUILMOR_ADDRESS_SANITIZER)
+        QSKIP("AddressSanitizer keeps the storage of its own allocator out of malloc's counts");
+#endif
+        const std::size_t n = std::size_t(1) << 23; // 64 MB of values
+        CurrentSeries series;
+        const std::size_t before = mallinfo2().hblkhd;
+        QVERIFY(series.replace(Series(n, 1.5)));
+        QVERIFY(mallinfo2().hblkhd >= before + n * sizeof(double) * 2);
+        series.clear();
+        QVERIFY(mallinfo2().hblkhd <= before);
     }
 };
 
