@@ -117,11 +117,12 @@ void run_arima_model()
         }
         result.forecast =
             forecast_arima(y, result.fit, static_cast<std::size_t>(std::max(choices->horizon, 1)));
-        workspace.forecast = make_forecast_chart("Previsione " + arima_order_text(result.fit.order),
-                                                 y, result.forecast.point, result.forecast.lower_80,
-                                                 result.forecast.upper_80, result.forecast.lower_95,
-                                                 result.forecast.upper_95);
-        workspace.forecast_revision = workspace.series.revision();
+        workspace.forecast.keep(
+            make_forecast_chart("Previsione " + arima_order_text(result.fit.order), y,
+                                result.forecast.point, result.forecast.lower_80,
+                                result.forecast.upper_80, result.forecast.lower_95,
+                                result.forecast.upper_95),
+            workspace.series);
         const ResultDescription description = describe_arima(result);
         keep_result_keys(description.word, description.keys);
         // The forecasts continue the series' dates.

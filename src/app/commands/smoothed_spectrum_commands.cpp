@@ -56,8 +56,8 @@ void show_smoothed_spectrum()
         SmoothedSpectrum estimate = compute_smoothed_spectrum(
             workspace.series.values().data(), n, settings, strongest_waves(), &progress);
         description = describe_smoothed_spectrum(estimate);
-        workspace.smoothed_spectrum = make_smoothed_spectrum_chart(std::move(estimate));
-        workspace.smoothed_spectrum_revision = workspace.series.revision();
+        workspace.smoothed_spectrum.keep(make_smoothed_spectrum_chart(std::move(estimate)),
+                                         workspace.series);
     } catch (const std::bad_alloc&) {
         step_progress(-1);
         restore_path_label();

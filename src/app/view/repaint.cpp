@@ -86,20 +86,14 @@ void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
 
 const SmoothedSpectrumChart* current_smoothed_spectrum()
 {
-    const SmoothedSpectrumChart& chart = workspace.smoothed_spectrum;
-    if (workspace.series.empty() || chart.points() == 0 ||
-        workspace.smoothed_spectrum_revision != workspace.series.revision())
-        return nullptr;
-    return &chart;
+    const SmoothedSpectrumChart* chart = workspace.smoothed_spectrum.for_series(workspace.series);
+    return chart != nullptr && chart->points() > 0 ? chart : nullptr;
 }
 
 const ForecastChart* current_forecast()
 {
-    const ForecastChart& chart = workspace.forecast;
-    if (workspace.series.empty() || chart.empty() ||
-        workspace.forecast_revision != workspace.series.revision())
-        return nullptr;
-    return &chart;
+    const ForecastChart* chart = workspace.forecast.for_series(workspace.series);
+    return chart != nullptr && !chart->empty() ? chart : nullptr;
 }
 
 ViewData workspace_view(ViewMode mode)

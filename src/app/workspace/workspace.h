@@ -8,6 +8,7 @@
 #include "charts/palette.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "series/current_series.h"
+#include "series/kept_for_revision.h"
 #include "settings/settings_file.h"
 
 #include <array>
@@ -68,14 +69,10 @@ struct Workspace {
     // The current series, with its analysis and the charts' caches.
     CurrentSeries series;
     std::int32_t cursor_index = 0; // 0-based
-    // The last smoothed spectrum, which its view is drawn from, and the revision of the current
-    // series it was estimated for: it is shown only while the series has that revision.
-    SmoothedSpectrumChart smoothed_spectrum;
-    std::uint64_t smoothed_spectrum_revision = 0;
-    // The last fitted model's forecasts, which the forecast view is drawn from, and the revision
-    // of the current series it was fitted to: it is shown only while the series has that one.
-    ForecastChart forecast;
-    std::uint64_t forecast_revision = 0;
+    // The last smoothed spectrum and the last fitted model's forecasts, which their views are
+    // drawn from, each shown only while the series keeps the revision it was computed for.
+    KeptForRevision<SmoothedSpectrumChart> smoothed_spectrum;
+    KeptForRevision<ForecastChart> forecast;
     // The series of the selection list as "Serie sovrapposte" last read them (view 12).
     OverlayChart overlay;
     ViewMode view_mode = ViewMode::none;

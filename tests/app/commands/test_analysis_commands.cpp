@@ -987,7 +987,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QVERIFY(QFile::exists(path("QLspettro.txt")));
         QTRY_COMPARE(dialogs_.text_windows.size(), std::size_t(1));
         QCOMPARE(dialogs_.text_windows[0].file_name, std::string("QLspettro.txt"));
-        const SmoothedSpectrum& e = workspace.smoothed_spectrum.estimate;
+        const SmoothedSpectrum& e = workspace.smoothed_spectrum.kept().estimate;
         QCOMPARE(e.settings.widths, (std::vector<int>{3, 3}));
         QCOMPARE(e.settings.taper, 0.1);
         const ResultKeys* keys = kept_result_keys("smoothed_spectrum");
@@ -995,6 +995,7 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         QCOMPARE(keys->size(), std::size_t(5 + 5 * 32));
         QCOMPARE(keys->at(4).key, std::string("fisher_p_value"));
         QCOMPARE(keys->at(4).value, e.fisher.upper);
+        QCOMPARE(current_smoothed_spectrum(), &workspace.smoothed_spectrum.kept());
 
         const int W = area_width();
         const int L = workspace.line_height;
@@ -1058,9 +1059,9 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
         for (bool scales : {false, true}) {
             workspace.axes_flag = scales ? 1 : 0;
             redraw_graph_area();
-            const PlotInsets insets =
-                smoothed_spectrum_insets(workspace.graph_area->image_surface(),
-                                         workspace_chart_settings(), workspace.smoothed_spectrum);
+            const PlotInsets insets = smoothed_spectrum_insets(
+                workspace.graph_area->image_surface(), workspace_chart_settings(),
+                workspace.smoothed_spectrum.kept());
             QCOMPARE(insets.left > 0, scales);
             for (int i : {0, 7, 31}) {
                 const auto k = std::size_t(i);
@@ -1073,6 +1074,11 @@ class TestAnalysisCommands : public QObject, protected WindowFixture {
             }
         }
         workspace.axes_flag = 0;
+
+        // Once the values change, the estimate of the old ones is no longer shown or read.
+        press(1028);
+        QCOMPARE(workspace.series.size(), 63);
+        QCOMPARE(current_smoothed_spectrum(), nullptr);
     }
 
     // Cancel, an answer it cannot read or a kernel wider than the series: nothing happens.
