@@ -4,8 +4,9 @@
 # (read, every column written as its series file, the first made current: its statistics,
 # autocorrelation, spectrum and chart) against data.table's fread of the file and an fwrite of
 # each column to a file of its own, on every core of the machine and pinned to two of them
-# (taskset -c 0,1). Each workload runs once per round, the fastest of the rounds is kept; prints
-# the elapsed seconds, the peak resident memory and the ratios, as a Markdown table.
+# (taskset -c 0,1 unless QUILMOR_TWO_CORES says others). Each workload runs once per round, the
+# fastest of the rounds is kept; prints the elapsed seconds, the peak resident memory and the
+# ratios, as a Markdown table.
 #
 # data.table runs with setDTthreads(0), every core it is given. It installs nothing: without
 # Rscript and data.table (Debian: r-base-core, r-cran-data.table) the script says so and stops.
@@ -13,8 +14,10 @@
 #
 # Usage: bench/compare_import.sh BUILD/quilmor [ROUNDS]     (ROUNDS: 3 unless given)
 # Environment: QUILMOR_BENCH_DIR, the scratch folder (a new one under /tmp unless given; it
-# needs about 2 GB).
+# needs about 2 GB); QUILMOR_TWO_CORES, the two processors of the pinned runs (0,1 unless
+# given).
 set -euo pipefail
+two_cores=${QUILMOR_TWO_CORES:-0,1}
 
 program=${1:?usage: bench/compare_import.sh BUILD/quilmor [ROUNDS]}
 rounds=${2:-3}
@@ -75,8 +78,8 @@ for round in $(seq 1 "$rounds"); do
     echo "compare_import: round $round of $rounds" >&2
     run "quilmor all" quilmor "$program" --batch import.qb
     run "R all" peer Rscript import.R
-    run "quilmor two" quilmor taskset -c 0,1 "$program" --batch import.qb
-    run "R two" peer taskset -c 0,1 Rscript import.R
+    run "quilmor two" quilmor taskset -c "$two_cores" "$program" --batch import.qb
+    run "R two" peer taskset -c "$two_cores" Rscript import.R
 done
 
 seconds() { printf '%.2f s' "${best_time[$1]}"; }
@@ -89,4 +92,4 @@ echo
 echo "| Import of 10^7 rows x 3 columns | quilmor | data.table fread + fwrite | Ratio |"
 echo "|---|---|---|---|"
 echo "| $(nproc) cores | $(seconds "quilmor all"), $(mib "quilmor all") | $(seconds "R all"), $(mib "R all") | $(ratio "quilmor all" "R all") |"
-echo "| 2 cores (taskset -c 0,1) | $(seconds "quilmor two"), $(mib "quilmor two") | $(seconds "R two"), $(mib "R two") | $(ratio "quilmor two" "R two") |"
+echo "| 2 cores (taskset -c $two_cores) | $(seconds "quilmor two"), $(mib "quilmor two") | $(seconds "R two"), $(mib "R two") | $(ratio "quilmor two" "R two") |"

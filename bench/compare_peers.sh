@@ -18,8 +18,8 @@
 # the batch statement import; pandas read_csv then each column written with to_csv ("%f", CR LF);
 # R's data.table fread then fwrite of each column, when the package is installed.
 #
-# Every workload runs twice a round: on every core, and pinned to two (taskset -c 0,1); the table
-# is printed for each.
+# Every workload runs twice a round: on every core, and pinned to two (taskset -c 0,1 unless
+# QUILMOR_TWO_CORES says others); the table is printed for each.
 #
 # It installs nothing: a peer that is missing (no /usr/bin/python3 with pandas, numpy and
 # statsmodels; no Rscript) is left out of the table. The files are written with awk (a random
@@ -27,8 +27,10 @@
 #
 # Usage: bench/compare_peers.sh BUILD/quilmor [ROUNDS]     (ROUNDS: 3 unless given)
 # Environment: QUILMOR_BENCH_DIR, the scratch folder (a new one under /tmp unless given; it
-# needs about 1.3 GB).
+# needs about 1.3 GB); QUILMOR_TWO_CORES, the two processors of the pinned runs (0,1 unless
+# given).
 set -euo pipefail
+two_cores=${QUILMOR_TWO_CORES:-0,1}
 
 program=${1:?usage: bench/compare_peers.sh BUILD/quilmor [ROUNDS]}
 rounds=${2:-3}
@@ -156,7 +158,7 @@ passes=("")
 [ $have_taskset = 1 ] && passes+=(" 2")
 for round in $(seq 1 "$rounds"); do
   for suffix in "${passes[@]}"; do
-    if [ -n "$suffix" ]; then pin=(taskset -c 0,1); else pin=(); fi
+    if [ -n "$suffix" ]; then pin=(taskset -c "$two_cores"); else pin=(); fi
     echo "compare_peers: round $round of $rounds${suffix:+, on 2 cores}" >&2
     for size in 1 10; do
         run "quilmor load$size" "$program" --batch "load$size.qb"
@@ -221,7 +223,7 @@ table() { # SUFFIX: the pass, "" on every core, " 2" on two
 table ""
 if [ $have_taskset = 1 ]; then
     echo
-    echo "Pinned to two cores (taskset -c 0,1):"
+    echo "Pinned to two cores (taskset -c $two_cores):"
     echo
     table " 2"
 fi
@@ -231,7 +233,7 @@ if [ $have_python = 1 ] && [ -f "$here/compare_regression.py" ]; then
     /usr/bin/python3 "$here/compare_regression.py" "$program" --repeat "$rounds" || true
     if [ $have_taskset = 1 ]; then
         echo
-        echo "The same pinned to two cores (taskset -c 0,1):"
-        taskset -c 0,1 /usr/bin/python3 "$here/compare_regression.py" "$program" --repeat "$rounds" || true
+        echo "The same pinned to two cores (taskset -c $two_cores):"
+        taskset -c "$two_cores" /usr/bin/python3 "$here/compare_regression.py" "$program" --repeat "$rounds" || true
     fi
 fi
