@@ -323,6 +323,20 @@ void finish_reading()
     state.ready.reset();
 }
 
+// Below these, a reading (and the drawing's pass over the values) takes a few milliseconds: it
+// is done at once, and the chart drawn without a frame of waiting.
+constexpr std::int64_t background_bytes_from = std::int64_t{1} << 20;
+constexpr int background_values_from = 1 << 17;
+
+// Whether the request's files (the series, for the correlogram) are small enough to be read at
+// once. A file that cannot be looked at counts for nothing: its warning comes at once.
+bool quickly_read(const PairRequest& request)
+{
+    if (request.lagged)
+        return workspace.series.size() < background_values_from;
+    return request.x_identity.size + request.y_identity.size < background_bytes_from;
+}
+
 void start_reading(const PairRequest& request)
 {
     PairState& state = pair_state();
@@ -381,7 +395,7 @@ bool pair_chart_ready(bool lagged, bool cross, PairDrawing how)
         return true;
     const std::optional<PairRequest> request = current_request(lagged, cross);
     if (!request || source_holds(state.source, *request) ||
-        (state.ready && state.ready->request == *request))
+        (state.ready && state.ready->request == *request) || quickly_read(*request))
         return true;
     state.wanted = request;
     state.drawing = how;

@@ -31,8 +31,9 @@ void set_pair_readings_in_background(bool on);
 
 // Before the window draws the pair chart (`lagged`, `cross`) by `how`: true when its data can
 // be had at once (pair_chart_data then answers them without reading, or null: nothing to draw).
-// Otherwise (in the background mode, the files changed or the series' sequences are to be made
-// again) a reading has started, or one runs already, and the answer is false: the window keeps
+// Otherwise (in the background mode, files of a megabyte or more changed, or the sequences of a
+// long series are to be made again) a reading has started, or one runs already, and the answer
+// is false: the window keeps
 // what it shows, and once the reading is done it draws the chart again by `how` from its result,
 // unless a newer request came in between (another selection, view, change of a file, a cleared
 // area), for which the result is dropped.

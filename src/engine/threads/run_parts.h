@@ -124,6 +124,7 @@ template <typename Result> class BackgroundWork {
         }
         Result result = std::move(*result_);
         result_.reset();
+        job_.reset();
         return result;
     }
 

@@ -30,8 +30,9 @@ using namespace quilmor;
 
 namespace {
 
-// Enough values for the square plot to be drawn from its trace.
-constexpr int value_count = 20000;
+// Enough values for the files (more than a megabyte) and the series to be read in the
+// background.
+constexpr int value_count = 150000;
 
 std::vector<double> wave(int n, double period, double scale)
 {
@@ -153,6 +154,8 @@ class TestPairReadings : public QObject, public WindowFixture {
         write_file("X.DAT", wave(value_count, 71, 5));
         write_file("Y.DAT", wave(value_count, 53, 2));
         write_file("Z.DAT", wave(value_count / 2, 29, 4));
+        write_file("S.DAT", wave(300, 11, 1));
+        write_file("T.DAT", wave(300, 7, 2));
         open_main_window();
         add_to_selection({"X.DAT", "Y.DAT", "Z.DAT"});
         select_series("Y.DAT");
@@ -282,6 +285,24 @@ class TestPairReadings : public QObject, public WindowFixture {
         QVERIFY(!image_is_uniform(drawn, rgb(workspace.background_colour)));
         QCOMPARE(drawn, drawn_at_once(ViewMode::xy_chart, How::repaint));
         QCOMPARE(dialogs_.messages.size(), before + 2);
+    }
+
+    // Small files and a short series are read at once, by a repaint and by the command.
+    void small_sources_are_read_at_once()
+    {
+        clear_list(workspace.selection_list);
+        add_to_selection({"S.DAT", "T.DAT"});
+        select_series("T.DAT");
+        for (const ViewMode view :
+             {ViewMode::xy_chart, ViewMode::cross_correlation, ViewMode::correlogram}) {
+            for (const How how : {How::repaint, How::command}) {
+                draw(view, how);
+                QVERIFY(!pair_reading_pending());
+                const QImage drawn = area_image();
+                QVERIFY(!image_is_uniform(drawn, rgb(workspace.background_colour)));
+                QCOMPARE(drawn, drawn_at_once(view, how));
+            }
+        }
     }
 
     // The window closed while a reading runs waits for it: nothing is drawn on what is gone, and
