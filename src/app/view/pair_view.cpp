@@ -294,13 +294,14 @@ const PairChartData* take_reading(PairReading&& r)
     return &data;
 }
 
-// On the window thread, once the reading in the background has ended: its result made ready
+// On the window thread, once the reading in the background has ended (or after waiting for it,
+// with `wait`): its result made ready
 // for the drawing that waits for it, which then runs again; dropped when no drawing waits for
 // it (a newer one then runs, and starts its own reading).
-void finish_reading()
+void finish_reading(bool wait)
 {
     PairState& state = pair_state();
-    if (!state.work.started() || !state.work.ended())
+    if (!state.work.started() || (!wait && !state.work.ended()))
         return;
     std::optional<PairReading> reading;
     try {
@@ -355,7 +356,7 @@ void start_reading(const PairRequest& request)
         },
         [area] {
             QMetaObject::invokeMethod(
-                area, [] { finish_reading(); }, Qt::QueuedConnection);
+                area, [] { finish_reading(false); }, Qt::QueuedConnection);
         });
 }
 
@@ -414,6 +415,11 @@ bool pair_reading_pending()
 void drop_pair_reading_request()
 {
     pair_state().wanted.reset();
+}
+
+void finish_pair_reading_now()
+{
+    finish_reading(true);
 }
 
 void stop_pair_reading()

@@ -46,6 +46,10 @@ bool pair_reading_pending();
 // chart drawn): its result is dropped when it comes.
 void drop_pair_reading_request();
 
+// Waits for a reading that runs, if any, and draws its result as its end would have: for what
+// needs the picture the area shows at once (saving it).
+void finish_pair_reading_now();
+
 // Waits for a reading that runs, if any, and drops its result: the window closing.
 void stop_pair_reading();
 

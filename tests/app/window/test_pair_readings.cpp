@@ -3,6 +3,7 @@
 // done, then shows the chart a drawing read at once gives; a reading overtaken by a newer
 // request is not drawn; warnings come once the reading is done; the window closes cleanly while
 // a reading runs.
+#include "commands/chart_export.h"
 #include "commands/command_dispatch.h"
 #include "files/series_file.h"
 #include "view/browser.h"
@@ -285,6 +286,25 @@ class TestPairReadings : public QObject, public WindowFixture {
         QVERIFY(!image_is_uniform(drawn, rgb(workspace.background_colour)));
         QCOMPARE(drawn, drawn_at_once(ViewMode::xy_chart, How::repaint));
         QCOMPARE(dialogs_.messages.size(), before + 2);
+    }
+
+    // Saving the area's picture while a reading runs saves the chart drawn once it is done.
+    void saving_the_picture_waits_for_the_reading()
+    {
+        draw(ViewMode::xy_chart, How::repaint);
+        QVERIFY(reading_done());
+        change_source(ViewMode::xy_chart, 9);
+        draw(ViewMode::xy_chart, How::repaint);
+        QVERIFY(pair_reading_pending());
+        const std::string file = QFile::encodeName(path("chart.png")).toStdString();
+        QCOMPARE(export_graph_area(file), ExportResult::written);
+        QVERIFY(!pair_reading_pending());
+        const QImage saved(path("chart.png"));
+        const QImage drawn = area_image();
+        settle();
+        QCOMPARE(area_image(), drawn);
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), drawn);
+        QCOMPARE(drawn, drawn_at_once(ViewMode::xy_chart, How::repaint));
     }
 
     // Small files and a short series are read at once, by a repaint and by the command.
