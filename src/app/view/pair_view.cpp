@@ -419,7 +419,10 @@ void drop_pair_reading_request()
 
 void finish_pair_reading_now()
 {
-    finish_reading(true);
+    // A reading overtaken by a newer request starts that one's when it ends: it is waited for
+    // too.
+    while (pair_state().work.started())
+        finish_reading(true);
 }
 
 void stop_pair_reading()

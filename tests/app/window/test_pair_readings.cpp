@@ -288,14 +288,27 @@ class TestPairReadings : public QObject, public WindowFixture {
         QCOMPARE(dialogs_.messages.size(), before + 2);
     }
 
-    // Saving the area's picture while a reading runs saves the chart drawn once it is done.
+    void saving_the_picture_waits_for_the_reading_data()
+    {
+        QTest::addColumn<bool>("overtaken");
+        QTest::newRow("one reading") << false;
+        QTest::newRow("a reading overtaken by another selection") << true;
+    }
+
+    // Saving the area's picture while a reading runs saves the chart drawn once it is done, the
+    // newest request's when it was overtaken.
     void saving_the_picture_waits_for_the_reading()
     {
+        QFETCH(bool, overtaken);
         draw(ViewMode::xy_chart, How::repaint);
         QVERIFY(reading_done());
         change_source(ViewMode::xy_chart, 9);
         draw(ViewMode::xy_chart, How::repaint);
         QVERIFY(pair_reading_pending());
+        if (overtaken) {
+            select_quietly(workspace.selection_list, row_of(workspace.selection_list, "Z.DAT"));
+            draw(ViewMode::xy_chart, How::repaint);
+        }
         const std::string file = QFile::encodeName(path("chart.png")).toStdString();
         QCOMPARE(export_graph_area(file), ExportResult::written);
         QVERIFY(!pair_reading_pending());
