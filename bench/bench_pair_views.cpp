@@ -8,7 +8,8 @@
 // window makes it, the reading on a thread of its own: its time is the longest the window's
 // thread is held at once (the repaint that starts the reading, or an event of the loop that waits
 // for it: the drawing of its result), `of_changed` that against the drawing read at once, and
-// `drawn_ms` the time until the chart is drawn.
+// `drawn_ms` the time until the chart is drawn. `pair_view_one_changed` is the drawing read at
+// once after Y.DAT alone changed, X.DAT's values kept.
 #include "commands/command_dispatch.h"
 #include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
@@ -113,11 +114,13 @@ struct Session {
         workspace.graph_area->resize(w + 2 * frame, h + 2 * frame);
     }
 
-    // A change of both files that leaves their bytes: a new modification time, a second later.
-    void touch_files()
+    // A change of both files (or of Y.DAT alone) that leaves their bytes: a new modification
+    // time, a second later.
+    void touch_files(bool both = true)
     {
         ++file_time;
-        set_file_time("X.DAT", file_time);
+        if (both)
+            set_file_time("X.DAT", file_time);
         set_file_time("Y.DAT", file_time);
     }
 };
@@ -131,7 +134,7 @@ Session& session()
     return *the_session;
 }
 
-enum class Drawing { repaint, resize, changed, changed_held };
+enum class Drawing { repaint, resize, changed, changed_held, one_changed };
 
 // The seconds of a drawing of view `command` after the files changed, kept to set `of_changed`.
 std::map<int, double>& changed_seconds()
@@ -164,8 +167,9 @@ void pair_view(benchmark::State& state, Drawing drawing)
             break;
         case Drawing::changed:
         case Drawing::changed_held:
+        case Drawing::one_changed:
             state.PauseTiming();
-            s.touch_files();
+            s.touch_files(drawing != Drawing::one_changed);
             if (command == cmd_correlogram) {
                 // A new revision of the same values: the correlogram's sequences are made again.
                 std::vector<double> values(workspace.series.values().begin(),
@@ -221,6 +225,11 @@ void pair_view_changed_held(benchmark::State& state)
     pair_view(state, Drawing::changed_held);
 }
 
+void pair_view_one_changed(benchmark::State& state)
+{
+    pair_view(state, Drawing::one_changed);
+}
+
 void pair_view_repaint(benchmark::State& state)
 {
     pair_view(state, Drawing::repaint);
@@ -243,11 +252,12 @@ void pair_views(benchmark::internal::Benchmark* b)
     b->UseRealTime();
 }
 
-// Timed by the longest hold of the window's thread.
+// Timed by the longest hold of the window's thread, a few milliseconds of each drawing of a few
+// hundred: a fixed count of drawings, not as many as would make the holds add up to a while.
 void held_views(benchmark::internal::Benchmark* b)
 {
     views(b);
-    b->UseManualTime();
+    b->UseManualTime()->Iterations(12);
 }
 
 } // namespace
@@ -255,6 +265,9 @@ void held_views(benchmark::internal::Benchmark* b)
 // The drawing after a change first: the others give their figure against it.
 BENCHMARK(pair_view_changed)->Apply(pair_views);
 BENCHMARK(pair_view_changed_held)->Apply(held_views);
+BENCHMARK(pair_view_one_changed)->Arg(cmd_xy_chart)->Arg(cmd_cross_correlation)->Apply([](auto* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+});
 BENCHMARK(pair_view_repaint)->Apply(pair_views);
 BENCHMARK(pair_view_resize)->Apply(pair_views);
 
