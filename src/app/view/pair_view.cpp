@@ -295,25 +295,33 @@ const PairChartData* take_reading(PairReading&& r)
 }
 
 // On the window thread, once the reading in the background has ended (or after waiting for it,
-// with `wait`): its result made ready
-// for the drawing that waits for it, which then runs again; dropped when no drawing waits for
-// it (a newer one then runs, and starts its own reading).
+// with `wait`): its result made ready for the drawing that waits for it, which then runs again;
+// dropped when no drawing waits for it (a newer one then runs, and starts its own reading).
 void finish_reading(bool wait)
 {
     PairState& state = pair_state();
     if (!state.work.started() || (!wait && !state.work.ended()))
         return;
     std::optional<PairReading> reading;
+    bool failed = false;
     try {
         reading = state.work.take();
     } catch (const std::exception&) {
-        // Nothing to draw from: the drawing reads again at once.
+        failed = true;
     }
     const std::optional<PairRequest> wanted = std::exchange(state.wanted, std::nullopt);
     if (!wanted || workspace.graph_area == nullptr || workspace.view_mode != wanted->mode())
         return;
     if (reading && reading->request == *wanted)
         state.ready = std::move(reading);
+    // A reading that failed otherwise than for memory would fail again in the background: the
+    // drawing reads at once, and its failure reaches the window as a drawing's does.
+    struct Restore {
+        bool& background;
+        bool was;
+        ~Restore() { background = was; }
+    } restore{state.background, state.background};
+    state.background = state.background && !failed;
     const PairRequest& request = *wanted;
     if (state.drawing == PairDrawing::repaint) {
         redraw_graph_area();
