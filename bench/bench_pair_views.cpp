@@ -9,11 +9,16 @@
 // thread is held at once (the repaint that starts the reading, or an event of the loop that waits
 // for it: the drawing of its result), `of_changed` that against the drawing read at once, and
 // `drawn_ms` the time until the chart is drawn. `pair_view_one_changed` is the drawing read at
-// once after Y.DAT alone changed, X.DAT's values kept.
+// once after Y.DAT alone changed, X.DAT's values kept. `pair_view_mouse_first` is the first
+// movement of the mouse over the chart after its drawing from files that changed (read in the
+// background, as the window reads them), `pair_view_mouse_later` one of the movements that follow
+// it, sweeping the graph area: the readout under the mouse, its text drawn where the status line
+// stands.
 #include "commands/command_dispatch.h"
 #include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
 #include "view/browser.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/load_series.h"
 #include "view/pair_view.h"
@@ -134,7 +139,15 @@ Session& session()
     return *the_session;
 }
 
-enum class Drawing { repaint, resize, changed, changed_held, one_changed };
+enum class Drawing {
+    repaint,
+    resize,
+    changed,
+    changed_held,
+    one_changed,
+    mouse_first,
+    mouse_later
+};
 
 // The seconds of a drawing of view `command` after the files changed, kept to set `of_changed`.
 std::map<int, double>& changed_seconds()
@@ -155,9 +168,38 @@ void pair_view(benchmark::State& state, Drawing drawing)
     bool wide = false;
     double seconds = 0;
     double drawn = 0;
+    int move = 0;
+    if (drawing == Drawing::mouse_later)
+        graph_area_mouse_move(0, 0);
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         switch (drawing) {
+        case Drawing::mouse_first:
+            state.PauseTiming();
+            s.touch_files();
+            if (command == cmd_correlogram) {
+                std::vector<double> values(workspace.series.values().begin(),
+                                           workspace.series.values().end());
+                workspace.series.replace(std::move(values));
+                workspace.series.analyse();
+            }
+            set_pair_readings_in_background(true);
+            redraw_graph_area();
+            while (pair_reading_pending()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                QCoreApplication::processEvents();
+            }
+            set_pair_readings_in_background(false);
+            state.ResumeTiming();
+            begin = std::chrono::steady_clock::now();
+            graph_area_mouse_move(200, 130);
+            break;
+        case Drawing::mouse_later: {
+            // Across the area and down it, a new place at each movement.
+            ++move;
+            graph_area_mouse_move(move * 37 % 396, move * 23 % 254);
+            break;
+        }
         case Drawing::repaint:
             redraw_graph_area();
             break;
@@ -230,6 +272,16 @@ void pair_view_one_changed(benchmark::State& state)
     pair_view(state, Drawing::one_changed);
 }
 
+void pair_view_mouse_first(benchmark::State& state)
+{
+    pair_view(state, Drawing::mouse_first);
+}
+
+void pair_view_mouse_later(benchmark::State& state)
+{
+    pair_view(state, Drawing::mouse_later);
+}
+
 void pair_view_repaint(benchmark::State& state)
 {
     pair_view(state, Drawing::repaint);
@@ -260,6 +312,13 @@ void held_views(benchmark::internal::Benchmark* b)
     b->UseManualTime()->Iterations(12);
 }
 
+// Each first movement follows a reading of both files: a fixed count of them.
+void first_moves(benchmark::internal::Benchmark* b)
+{
+    pair_views(b);
+    b->Iterations(8);
+}
+
 } // namespace
 
 // The drawing after a change first: the others give their figure against it.
@@ -270,6 +329,8 @@ BENCHMARK(pair_view_one_changed)->Arg(cmd_xy_chart)->Arg(cmd_cross_correlation)-
 });
 BENCHMARK(pair_view_repaint)->Apply(pair_views);
 BENCHMARK(pair_view_resize)->Apply(pair_views);
+BENCHMARK(pair_view_mouse_first)->Apply(first_moves);
+BENCHMARK(pair_view_mouse_later)->Apply(pair_views);
 
 int main(int argc, char** argv)
 {

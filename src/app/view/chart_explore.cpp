@@ -5,6 +5,7 @@
 #include "charts/chart_scales.h"
 #include "charts/histogram_chart.h"
 #include "charts/line_chart.h"
+#include "charts/nearest_point.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
 #include "charts/smoothed_spectrum_chart.h"
@@ -33,9 +34,9 @@ struct PairMemory {
     bool lagged = false;
     bool cross = false;
     bool valid = false;
-    bool derived = false;
-    SeriesStatistics x_statistics;
-    SeriesStatistics y_statistics;
+    // The square plot's location and index of the points, made at their first need when the
+    // data did not come with them.
+    SquareReadout readout;
     bool correlated = false;
     CrossCorrelations coefficients;
     // The XY chart's trace of this data (the correlogram's is the current series').
@@ -331,11 +332,6 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
         return std::nullopt;
     const PairChartData& data = memory.data;
     const std::size_t n = std::min(data.x.size(), data.y.size());
-    if (!memory.derived && n > 0) {
-        memory.x_statistics = compute_statistics(data.x.data(), static_cast<int>(n));
-        memory.y_statistics = compute_statistics(data.y.data(), static_cast<int>(n));
-        memory.derived = true;
-    }
     if (settings.scales && (memory.insets_height != area.height() ||
                             memory.insets_line_height != settings.line_height)) {
         memory.insets = pair_chart_scale_insets(settings, data, memory.cross, area.height());
@@ -372,25 +368,14 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
     }
     if (n < 2 || side <= 0)
         return std::nullopt;
-    const SeriesStatistics& sx = memory.x_statistics;
-    const SeriesStatistics& sy = memory.y_statistics;
-    const auto x_of = [&](double v) {
-        return sx.range == 0 ? 5 + side * 0.5 : ((v - sx.minimum) * side) / sx.range + 5;
-    };
-    const auto y_of = [&](double v) {
-        return sy.range == 0 ? bottom - side * 0.5 : bottom - ((v - sy.minimum) * side) / sy.range;
-    };
-    std::size_t nearest = 0;
-    double best = INFINITY;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double dx = x_of(data.x[i]) + insets.left - x;
-        const double dy = y_of(data.y[i]) - y;
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
+    if (!memory.readout.ready)
+        prepare_square_readout(data.x, data.y, n, memory.readout);
+    SquarePlace place;
+    place.location = memory.readout.location;
+    place.bottom = bottom;
+    place.side = side;
+    place.left = insets.left;
+    const std::size_t nearest = memory.readout.index.nearest(data.x, data.y, n, place, x, y);
     return c_format("Punto %zu: x %s, y %s", nearest, number_text(data.x[nearest]).c_str(),
                     number_text(data.y[nearest]).c_str());
 }
@@ -421,7 +406,7 @@ const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool
     memory.lagged = lagged;
     memory.cross = cross;
     memory.valid = true;
-    memory.derived = false;
+    memory.readout = SquareReadout{};
     memory.correlated = false;
     memory.coefficients = {};
     memory.trace.clear();
@@ -456,6 +441,11 @@ const CrossCorrelations& remembered_cross_correlations()
         memory.correlated = true;
     }
     return memory.coefficients;
+}
+
+void remember_square_readout(SquareReadout&& readout)
+{
+    pair_memory().readout = std::move(readout);
 }
 
 void remember_cross_correlations(CrossCorrelations&& coefficients)

@@ -7,6 +7,7 @@
 #include "charts/cursor_overlay.h"
 #include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
+#include "charts/nearest_point.h"
 #include "charts/pair_chart.h"
 #include "charts/plot_viewport.h"
 #include "charts/zoom_range.h"
@@ -42,6 +43,10 @@ const CrossCorrelations& remembered_cross_correlations();
 // The cross-correlation's coefficients of the kept data, computed elsewhere as
 // remembered_cross_correlations computes them: kept in their place.
 void remember_cross_correlations(CrossCorrelations&& coefficients);
+
+// The square plot's readout of the kept data, made elsewhere as the readout would make it at
+// its first need (prepare_square_readout of the kept data): kept in its place.
+void remember_square_readout(SquareReadout&& readout);
 
 // The data remember_pair_chart keeps, given back (taken over, not copied), nothing kept after it.
 PairChartData forget_pair_chart();
