@@ -11,7 +11,9 @@
 #include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
 #include "files/c_format.h"
+#include "threads/run_parts.h"
 #include "view/graph_area.h"
+#include "view/pair_view.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
 
@@ -94,6 +96,60 @@ PairMemory& pair_memory()
 {
     static PairMemory memory;
     return memory;
+}
+
+// From how many points the window makes the square plot's readout on a thread of its own when
+// the data came without it (data kept from the cross-correlation's reading, shown now as the
+// XY chart): until it is made, a movement of the mouse shows nothing.
+constexpr std::size_t readout_in_background_from = std::size_t{1} << 17;
+
+// The readout being made on its thread from the kept data, which stays as it is meanwhile: who
+// replaces or gives up the data first waits for it and drops it (drop_readout_work). Made after
+// the memory, so that it is destroyed, and its thread waited for, before it.
+BackgroundWork<SquareReadout>& readout_work()
+{
+    pair_memory();
+    static BackgroundWork<SquareReadout> work;
+    return work;
+}
+
+void drop_readout_work()
+{
+    readout_work().wait();
+}
+
+// Whether the square plot's readout of the kept data is ready, made at once or taken from its
+// thread; false while it is being made there.
+bool square_readout_ready(std::size_t n)
+{
+    PairMemory& memory = pair_memory();
+    if (memory.readout.ready)
+        return true;
+    BackgroundWork<SquareReadout>& work = readout_work();
+    if (work.started()) {
+        if (!work.ended())
+            return false;
+        try {
+            memory.readout = work.take();
+            return true;
+        } catch (const std::exception&) {
+            // Made at once below.
+        }
+    } else if (n >= readout_in_background_from && pair_readings_in_background()) {
+        const PairChartData& data = memory.data;
+        const bool running = work.start(
+            [&data, n] {
+                SquareReadout readout;
+                prepare_square_readout(data.x, data.y, n, readout);
+                return readout;
+            },
+            [] {});
+        if (running)
+            return false;
+        return square_readout_ready(n);
+    }
+    prepare_square_readout(memory.data.x, memory.data.y, n, memory.readout);
+    return true;
 }
 
 bool has_series()
@@ -368,8 +424,8 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
     }
     if (n < 2 || side <= 0)
         return std::nullopt;
-    if (!memory.readout.ready)
-        prepare_square_readout(data.x, data.y, n, memory.readout);
+    if (!square_readout_ready(n))
+        return std::nullopt;
     SquarePlace place;
     place.location = memory.readout.location;
     place.bottom = bottom;
@@ -401,6 +457,7 @@ const MinMaxPyramid& line_chart_pyramid()
 
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross)
 {
+    drop_readout_work();
     PairMemory& memory = pair_memory();
     memory.data = std::move(data);
     memory.lagged = lagged;
@@ -445,6 +502,7 @@ const CrossCorrelations& remembered_cross_correlations()
 
 void remember_square_readout(SquareReadout&& readout)
 {
+    drop_readout_work();
     pair_memory().readout = std::move(readout);
 }
 
@@ -457,6 +515,7 @@ void remember_cross_correlations(CrossCorrelations&& coefficients)
 
 PairChartData forget_pair_chart()
 {
+    drop_readout_work();
     PairMemory& memory = pair_memory();
     PairChartData data = std::move(memory.data);
     memory = PairMemory{};

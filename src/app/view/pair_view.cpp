@@ -404,6 +404,11 @@ void set_pair_readings_in_background(bool on)
     pair_state().background = on;
 }
 
+bool pair_readings_in_background()
+{
+    return pair_state().background;
+}
+
 bool pair_chart_ready(bool lagged, bool cross, PairDrawing how)
 {
     PairState& state = pair_state();
