@@ -18,6 +18,7 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -98,9 +99,8 @@ PairMemory& pair_memory()
     return memory;
 }
 
-// From how many points the window makes the square plot's readout on a thread of its own when
-// the data came without it (data kept from the cross-correlation's reading, shown now as the
-// XY chart): until it is made, a movement of the mouse shows nothing.
+// From how many points the window makes the square plot's readout on a thread of its own: until
+// it is made, a movement of the mouse shows nothing.
 constexpr std::size_t readout_in_background_from = std::size_t{1} << 17;
 
 // The readout being made on its thread from the kept data, which stays as it is meanwhile: who
@@ -113,9 +113,38 @@ BackgroundWork<SquareReadout>& readout_work()
     return work;
 }
 
+// Set while the readout being made is dropped: it then ends within milliseconds.
+std::atomic<bool> readout_stop{false};
+
 void drop_readout_work()
 {
-    readout_work().wait();
+    BackgroundWork<SquareReadout>& work = readout_work();
+    if (!work.started())
+        return;
+    readout_stop.store(true, std::memory_order_relaxed);
+    work.wait();
+    readout_stop.store(false, std::memory_order_relaxed);
+}
+
+// Starts the readout of the first n points of the kept data on its thread; false when no thread
+// could be started (it has then been made here).
+bool start_readout_work(std::size_t n)
+{
+    const PairMemory& memory = pair_memory();
+    const PairChartData& data = memory.data;
+    // The drawing's trace holds the location when it was made from this data.
+    const CorrelogramTrace& trace =
+        memory.lagged ? workspace.series.correlogram_trace() : memory.trace;
+    const std::optional<PairLocation> location =
+        trace.located() ? std::optional<PairLocation>(trace.location()) : std::nullopt;
+    return readout_work().start(
+        [&data, n, location] {
+            SquareReadout readout;
+            prepare_square_readout(data.x, data.y, n, readout, &readout_stop,
+                                   location ? &*location : nullptr);
+            return readout;
+        },
+        [] {});
 }
 
 // Whether the square plot's readout of the kept data is ready, made at once or taken from its
@@ -126,6 +155,9 @@ bool square_readout_ready(std::size_t n)
     if (memory.readout.ready)
         return true;
     BackgroundWork<SquareReadout>& work = readout_work();
+    if (!work.started() && n >= readout_in_background_from && pair_readings_in_background() &&
+        start_readout_work(n))
+        return false;
     if (work.started()) {
         if (!work.ended())
             return false;
@@ -135,18 +167,6 @@ bool square_readout_ready(std::size_t n)
         } catch (const std::exception&) {
             // Made at once below.
         }
-    } else if (n >= readout_in_background_from && pair_readings_in_background()) {
-        const PairChartData& data = memory.data;
-        const bool running = work.start(
-            [&data, n] {
-                SquareReadout readout;
-                prepare_square_readout(data.x, data.y, n, readout);
-                return readout;
-            },
-            [] {});
-        if (running)
-            return false;
-        return square_readout_ready(n);
     }
     prepare_square_readout(memory.data.x, memory.data.y, n, memory.readout);
     return true;
@@ -500,10 +520,14 @@ const CrossCorrelations& remembered_cross_correlations()
     return memory.coefficients;
 }
 
-void remember_square_readout(SquareReadout&& readout)
+void start_square_readout()
 {
-    drop_readout_work();
-    pair_memory().readout = std::move(readout);
+    PairMemory& memory = pair_memory();
+    const std::size_t n = std::min(memory.data.x.size(), memory.data.y.size());
+    if (!memory.valid || memory.readout.ready || readout_work().started() ||
+        n < readout_in_background_from || !pair_readings_in_background())
+        return;
+    start_readout_work(n);
 }
 
 void remember_cross_correlations(CrossCorrelations&& coefficients)

@@ -7,7 +7,6 @@
 #include "charts/cursor_overlay.h"
 #include "charts/histogram_chart.h"
 #include "charts/min_max_pyramid.h"
-#include "charts/nearest_point.h"
 #include "charts/pair_chart.h"
 #include "charts/plot_viewport.h"
 #include "charts/zoom_range.h"
@@ -44,9 +43,11 @@ const CrossCorrelations& remembered_cross_correlations();
 // remembered_cross_correlations computes them: kept in their place.
 void remember_cross_correlations(CrossCorrelations&& coefficients);
 
-// The square plot's readout of the kept data, made elsewhere as the readout would make it at
-// its first need (prepare_square_readout of the kept data): kept in its place.
-void remember_square_readout(SquareReadout&& readout);
+// The square plot's readout of the kept data (its location and index of the points) started on
+// a thread of its own when the data is long and the window reads in the background, so that it
+// is ready by the first movements of the mouse without holding back the chart's drawing; a
+// movement before it is ready shows nothing. Otherwise the first movement makes it at once.
+void start_square_readout();
 
 // The data remember_pair_chart keeps, given back (taken over, not copied), nothing kept after it.
 PairChartData forget_pair_chart();

@@ -93,8 +93,6 @@ struct PairReading {
     bool prepared = false;
     CorrelogramTrace trace;
     CrossCorrelations coefficients;
-    // The square plot's readout under the mouse.
-    SquareReadout readout;
 };
 
 struct PairState {
@@ -260,9 +258,6 @@ void complete_reading(PairReading& r)
         try {
             prepare_pair_chart(r.metrics, r.settings, r.data, r.request.lagged, r.request.cross,
                                r.trace, r.coefficients);
-            if (!r.request.cross)
-                prepare_square_readout(r.data.x, r.data.y,
-                                       std::min(r.data.x.size(), r.data.y.size()), r.readout);
             r.prepared = true;
         } catch (const std::bad_alloc&) {
             // The drawing computes them itself.
@@ -295,9 +290,9 @@ const PairChartData* take_reading(PairReading&& r)
             workspace.series.correlogram_trace() = std::move(r.trace);
         else
             remembered_pair_trace() = std::move(r.trace);
-        if (!cross)
-            remember_square_readout(std::move(r.readout));
     }
+    if (!cross)
+        start_square_readout();
     return &data;
 }
 

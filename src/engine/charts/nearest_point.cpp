@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace quilmor {
@@ -232,8 +233,13 @@ std::size_t NearestPointIndex::memory() const
 }
 
 void NearestPointIndex::build(std::span<const double> x, std::span<const double> y, std::size_t n,
-                              const PairLocation& location)
+                              const PairLocation& location, const std::atomic<bool>* stop)
 {
+    // Asked to stop: looked at between pieces of work of a few milliseconds at most.
+    const auto stopped = [stop] {
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
+    constexpr std::size_t look_every = std::size_t{1} << 16;
     clear();
     count_ = n;
     location_ = location;
@@ -267,10 +273,12 @@ void NearestPointIndex::build(std::span<const double> x, std::span<const double>
     const std::size_t cells = columns * rows;
     constexpr std::uint32_t no_cell = std::numeric_limits<std::uint32_t>::max();
 
-    // Each point's cell, on threads.
-    std::vector<std::uint32_t> cell_of(n);
+    // Each point's cell, on threads (the pages first touched there).
+    const std::unique_ptr<std::uint32_t[]> cell_of(new std::uint32_t[n]);
     run_pieces(n, thread_count_for(n), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
+            if (i % look_every == 0 && stopped())
+                return;
             if ((x_spread && std::isnan(x[i])) || (y_spread && std::isnan(y[i]))) {
                 cell_of[i] = no_cell;
                 continue;
@@ -280,20 +288,37 @@ void NearestPointIndex::build(std::span<const double> x, std::span<const double>
             cell_of[i] = static_cast<std::uint32_t>(c * rows + r);
         }
     });
+    if (stopped()) {
+        clear();
+        return;
+    }
     starts_.assign(cells + 1, 0);
-    for (const std::uint32_t c : cell_of)
-        if (c != no_cell)
-            ++starts_[c + 1];
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % look_every == 0 && stopped())
+            break;
+        if (cell_of[i] != no_cell)
+            ++starts_[cell_of[i] + 1];
+    }
+    if (stopped()) {
+        clear();
+        return;
+    }
     for (std::size_t c = 0; c < cells; ++c)
         starts_[c + 1] += starts_[c];
     points_.resize(starts_[cells]);
     {
         std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % look_every == 0 && stopped())
+                break;
             if (cell_of[i] != no_cell)
                 points_[next[cell_of[i]]++] = static_cast<std::uint32_t>(i);
+        }
     }
-    cell_of = {};
+    if (stopped()) {
+        clear();
+        return;
+    }
 
     // In a crowded cell the points of equal values (on the lines that are not constant) are
     // kept once, the first of them: equally near the mouse wherever it is, the first wins. The
@@ -303,6 +328,8 @@ void NearestPointIndex::build(std::span<const double> x, std::span<const double>
     run_pieces(cells, thread_count_for(n), [&](std::size_t, std::size_t begin, std::size_t end) {
         std::vector<CellPoint> copy;
         for (std::size_t c = begin; c < end; ++c) {
+            if (stopped())
+                return;
             std::uint32_t* const first = points_.data() + starts_[c];
             const std::size_t size = starts_[c + 1] - starts_[c];
             if (!x_spread && !y_spread) {
@@ -337,6 +364,10 @@ void NearestPointIndex::build(std::span<const double> x, std::span<const double>
             kept[c] = static_cast<std::uint32_t>(copy.size());
         }
     });
+    if (stopped()) {
+        clear();
+        return;
+    }
     std::size_t to = 0;
     for (std::size_t c = 0; c < cells; ++c) {
         const std::size_t from = starts_[c];
@@ -447,12 +478,15 @@ std::size_t NearestPointIndex::nearest(std::span<const double> x, std::span<cons
 }
 
 void prepare_square_readout(std::span<const double> x, std::span<const double> y, std::size_t n,
-                            SquareReadout& readout)
+                            SquareReadout& readout, const std::atomic<bool>* stop,
+                            const PairLocation* location)
 {
     readout.ready = false;
-    readout.location = locate_pair(x, y, n);
+    readout.location = location != nullptr ? *location : locate_pair(x, y, n);
     try {
-        readout.index.build(x, y, n, readout.location);
+        readout.index.build(x, y, n, readout.location, stop);
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return;
     } catch (const std::bad_alloc&) {
         // Without room for the index, every movement searches all the points.
         readout.index.clear();

@@ -3,6 +3,7 @@
 // points made once for the data, which answers the same point after looking at a few of them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -71,9 +72,9 @@ class NearestPointIndex {
   public:
     // Made for x and y with this location (locate_pair of the same values). Over data whose
     // location has a non-number or an infinity, it stays empty and nearest searches every
-    // point.
+    // point. Once `stop` (when given) is set, it soon ends, left empty (not built).
     void build(std::span<const double> x, std::span<const double> y, std::size_t n,
-               const PairLocation& location);
+               const PairLocation& location, const std::atomic<bool>* stop = nullptr);
 
     void clear();
 
@@ -115,8 +116,10 @@ struct SquareReadout {
 };
 
 // The readout of the first n values of x and y (n >= 1); without the memory for the index, one
-// that searches every point.
+// that searches every point. Once `stop` (when given) is set, it soon ends, not ready. The
+// location is taken as given when known (locate_pair of the same values), else made here.
 void prepare_square_readout(std::span<const double> x, std::span<const double> y, std::size_t n,
-                            SquareReadout& readout);
+                            SquareReadout& readout, const std::atomic<bool>* stop = nullptr,
+                            const PairLocation* location = nullptr);
 
 } // namespace quilmor
