@@ -114,6 +114,8 @@ class TestChartScales : public QObject {
     void tick_labels_in_c_locale();
     void pyramid_bounds_match_a_scan_data();
     void pyramid_bounds_match_a_scan();
+    void plotted_bounds_match_one_pass_data();
+    void plotted_bounds_match_one_pass();
     void column_spans_follow_the_chart_rule_data();
     void column_spans_follow_the_chart_rule();
     void zoom_arithmetic_data();
@@ -284,6 +286,60 @@ void TestChartScales::pyramid_bounds_match_a_scan()
             QCOMPARE(got.maximum, expected.maximum);
         }
     }
+}
+
+// Series long enough to be bounded in pieces on threads: the bounds are those of one pass over
+// the values, zeros of either sign as bounds, in equal runs across the pieces, included.
+void TestChartScales::plotted_bounds_match_one_pass_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("count");    // how many of them are bounded; -1: all
+    QTest::addColumn<QString>("kind"); // "mixed", "zeros", "first non-numbers", "non-numbers"
+    const int pieces = 3 * (1 << 20) + 5;
+    QTest::newRow("short") << 1000 << -1 << "mixed";
+    QTest::newRow("pieces") << pieces << -1 << "mixed";
+    QTest::newRow("pieces, fewer bounded") << pieces << pieces - 7 << "mixed";
+    QTest::newRow("zeros of both signs") << pieces << -1 << "zeros";
+    QTest::newRow("a first piece of non-numbers") << pieces << -1 << "first non-numbers";
+    QTest::newRow("non-numbers only") << pieces << -1 << "non-numbers";
+}
+
+void TestChartScales::plotted_bounds_match_one_pass()
+{
+    QFETCH(int, size);
+    QFETCH(int, count);
+    QFETCH(QString, kind);
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::uniform_real_distribution<double> value(-1e6, 1e6);
+    std::vector<double> v(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (kind == "zeros")
+            // Negative zeros in the first piece, positive ones after it: the bounds are the first.
+            v[i] = i < (1u << 20) ? -0.0 : 0.0;
+        else if (kind == "non-numbers" || (kind == "first non-numbers" && i < (1u << 20) + 9))
+            v[i] = nan_value;
+        else
+            v[i] = i % 13 == 0 ? nan_value : value(random);
+    }
+    const int m = count < 0 ? size : count;
+    double lo = 1, hi = -1;
+    bool any = false;
+    double expected_lo = 0, expected_hi = 0;
+    for (int i = 0; i < m; ++i) {
+        const double x = v[static_cast<std::size_t>(i)];
+        if (x != x)
+            continue;
+        if (!any || x < expected_lo)
+            expected_lo = x;
+        if (!any || x > expected_hi)
+            expected_hi = x;
+        any = true;
+    }
+    plotted_bounds(v, m, lo, hi);
+    QCOMPARE(lo, expected_lo);
+    QCOMPARE(hi, expected_hi);
+    QCOMPARE(std::signbit(lo), std::signbit(expected_lo));
+    QCOMPARE(std::signbit(hi), std::signbit(expected_hi));
 }
 
 void TestChartScales::column_spans_follow_the_chart_rule_data()
