@@ -13,6 +13,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -224,11 +225,57 @@ struct Piece {
     std::exception_ptr failure;
 };
 
+// Powers of ten that are doubles exactly, as parse_decimal_prefix divides by them.
+constexpr std::array<double, 16> exact_powers_of_ten = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The line at p in the form write_series_file gives finite values, an optional minus, digits
+// with a full stop among them and nothing else before its line end: when it is one with at most
+// 15 digits, sets `value` to what parse_decimal_prefix reads (the digits as an integer, exact in
+// a double, over the power of ten of the decimals, rounded once) and answers its line feed;
+// otherwise answers null, for the line to be read the general way.
+const char* plain_decimal_line(const char* p, const char* end, double& value)
+{
+    const bool negative = p != end && *p == '-';
+    const char* q = negative ? p + 1 : p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; q != end && digits <= 15; ++q) {
+        const char c = *q;
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || digits > 15 || q == end)
+        return nullptr;
+    const char* lf = *q == '\r' && q + 1 != end ? q + 1 : q;
+    if (*lf != '\n')
+        return nullptr;
+    const double v = static_cast<double>(mantissa) /
+                     exact_powers_of_ten[static_cast<std::size_t>(std::max(decimals, 0))];
+    value = negative ? -v : v;
+    return lf;
+}
+
 void scan_piece(Piece& piece)
 {
     try {
         const char* p = piece.begin;
         while (p != piece.end && piece.values.size() < static_cast<size_t>(INT_MAX)) {
+            double plain = 0;
+            if (const char* lf = plain_decimal_line(p, piece.end, plain)) {
+                piece.values.push_back(plain);
+                p = lf + 1;
+                continue;
+            }
             const char* lf =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(piece.end - p)));
             if (!lf)
