@@ -578,6 +578,10 @@ void TestChartScales::series_chart_from_columns_paints_what_the_line_chart_paint
     QTest::newRow("10^5, walk across zero") << 100000 << "walk" << false << false << true;
     QTest::newRow("10^6, walk across zero") << 1000000 << "walk" << false << false << true;
     QTest::newRow("10^5, alternating") << 100000 << "alternating" << false << false << true;
+    // Long enough for the line chart's passes to run in pieces on threads.
+    const int pieces = 3 * (1 << 20) + 5;
+    QTest::newRow("pieces, walk across zero") << pieces << "walk" << false << false << true;
+    QTest::newRow("pieces, alternating") << pieces << "alternating" << false << false << true;
     QTest::newRow("10^5, constant") << 100000 << "constant" << false << false << true;
     QTest::newRow("10^5, walk, palette rotating") << 100000 << "walk" << true << false << true;
     QTest::newRow("10^5, walk, scales") << 100000 << "walk" << false << true << false;
