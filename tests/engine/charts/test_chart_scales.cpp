@@ -114,6 +114,7 @@ class TestChartScales : public QObject {
     void tick_labels_in_c_locale();
     void pyramid_bounds_match_a_scan_data();
     void pyramid_bounds_match_a_scan();
+    void pyramid_levels_hold_every_block();
     void plotted_bounds_match_one_pass_data();
     void plotted_bounds_match_one_pass();
     void column_spans_follow_the_chart_rule_data();
@@ -286,6 +287,28 @@ void TestChartScales::pyramid_bounds_match_a_scan()
             QCOMPARE(got.maximum, expected.maximum);
         }
     }
+}
+
+// On a long rising series, whose levels are built in pieces on threads, every block of every
+// level is read: a range from a block's first value over 33 blocks of its size starts on that
+// block's entry (or on one above it that holds it), so its least value is the block's first.
+void TestChartScales::pyramid_levels_hold_every_block()
+{
+    const std::size_t n = 3 * (std::size_t{1} << 20) + 5;
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<double>(i);
+    const MinMaxPyramid pyramid(v);
+    for (std::size_t block = pyramid_fan_out; 33 * block <= n; block *= pyramid_fan_out)
+        for (std::size_t first = 0; first + 33 * block <= n; first += block) {
+            const ValueBounds got = pyramid.bounds(v, first, first + 33 * block);
+            if (got.empty || got.minimum != v[first] || got.maximum != v[first + 33 * block - 1])
+                QFAIL(qPrintable(QStringLiteral("block of %1 at %2: %3 .. %4")
+                                     .arg(block)
+                                     .arg(first)
+                                     .arg(got.minimum)
+                                     .arg(got.maximum)));
+        }
 }
 
 // Series long enough to be bounded in pieces on threads: the bounds are those of one pass over
