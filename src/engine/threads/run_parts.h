@@ -10,14 +10,34 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace quilmor {
 
-// The threads a pass may share its work among: `limit`, or the machine's processors when they
-// are fewer (at least one).
+// The processors the calling thread may run on: those of its affinity mask (a program started
+// under taskset or in a container limited to some processors gets only those), or the machine's
+// when the mask cannot be read (at least one).
+inline std::size_t processors_available()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return static_cast<std::size_t>(count);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The threads a pass may share its work among: `limit`, or the processors available when they
+// are fewer (at least one). More threads than processors would only take turns on them.
 inline std::size_t thread_count(std::size_t limit)
 {
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min(limit, processors));
+    return std::max<std::size_t>(1, std::min(limit, processors_available()));
 }
 
 // Calls work(k) for each part k of [0, parts): part 0 on the calling thread, each other on a

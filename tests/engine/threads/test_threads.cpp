@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <pthread.h>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -206,6 +207,34 @@ class TestThreads : public QObject {
         } else {
             QVERIFY(!caught.empty());
             QVERIFY(throws(std::stoul(caught)));
+        }
+    }
+
+    // A thread limited to some processors (as under taskset) counts only those; the limit still
+    // holds. The mask is set back afterwards.
+    void thread_count_follows_the_affinity_mask()
+    {
+        cpu_set_t original;
+        CPU_ZERO(&original);
+        QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
+        std::vector<int> allowed;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &original))
+                allowed.push_back(cpu);
+        QVERIFY(!allowed.empty());
+        QCOMPARE(thread_count(1000), allowed.size());
+        for (std::size_t keep : {std::size_t(1), std::size_t(2)}) {
+            if (keep > allowed.size())
+                break;
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t k = 0; k < keep; ++k)
+                CPU_SET(allowed[k], &some);
+            QCOMPARE(sched_setaffinity(0, sizeof some, &some), 0);
+            const std::size_t counted = thread_count(8), limited = thread_count(1);
+            QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
+            QCOMPARE(counted, keep);
+            QCOMPARE(limited, std::size_t(1));
         }
     }
 
