@@ -174,8 +174,8 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
     std::uint64_t* to = spare.data();
     for (std::size_t width = 1; width < static_cast<std::size_t>(pieces); width *= 2) {
         // The merges of pairs of sorted runs of this round, each cut into stretches of its
-        // output of about count / pieces entries, so that every thread merges a stretch in
-        // every round, the last one too.
+        // output of about count / pieces entries, so that every thread merges in every round,
+        // the last one too.
         std::vector<MergeStretch> stretches;
         const std::size_t stretch =
             (count + static_cast<std::size_t>(pieces) - 1) / static_cast<std::size_t>(pieces);
@@ -189,8 +189,12 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
                 stretches.push_back(
                     {begin, bounds[middle], end, k - begin, std::min(end, k + stretch) - begin});
         }
-        in_tasks(static_cast<int>(stretches.size()),
-                 [&](int t) { merge_stretch(from, to, stretches[static_cast<std::size_t>(t)]); });
+        // On as many threads as there are pieces, a few stretches each.
+        run_pieces(stretches.size(), static_cast<std::size_t>(pieces),
+                   [&](std::size_t, std::size_t first_stretch, std::size_t last_stretch) {
+                       for (std::size_t t = first_stretch; t < last_stretch; ++t)
+                           merge_stretch(from, to, stretches[t]);
+                   });
         std::swap(from, to);
     }
     // Each group of entries with the same high bits, taken whole by the piece its first entry
