@@ -1,7 +1,7 @@
 // How near a long load comes to its limit, in one run: the limit is the bare parse of the series
 // file (its bytes read on the threads the program reads with, std::from_chars over its lines on
-// the same threads, into storage had once; or the program's own reading, load_series_file, when
-// that is faster) plus one FFTW transform of the series' length (r2c,
+// the same threads, into storage had once; the program's own reading, load_series_file, is shown
+// beside it) plus one FFTW transform of the series' length (r2c,
 // FFTW_ESTIMATE, the same threads, planning excluded). Against it: the batch load (the selection
 // list's notification as the statement `select` sends it: read, statistics, autocorrelation,
 // spectrum, ranking, the line chart's pyramid, bounds and drawing) and the click in the window
@@ -93,7 +93,6 @@ bool write_generated_file(const std::string& name, std::size_t n)
 // The limit: the file's bytes read in parts on threads, its lines counted and converted in
 // pieces on the same threads straight into their places, then one transform of that length.
 struct LimitTimes {
-    double from_chars = 0;
     double program_reading = 0;
     double parse = 0;
     double transform = 0;
@@ -104,7 +103,13 @@ LimitTimes measure_limit(const std::string& name)
 {
     LimitTimes times;
     const std::size_t threads = program_threads();
+    // The program's own reading, shown beside it: the limit stays that of std::from_chars, the
+    // same yardstick for every version of the program.
     auto start = Clock::now();
+    const std::size_t read = load_series_file(name, nullptr).values.size();
+    times.program_reading = seconds_since(start);
+
+    start = Clock::now();
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
@@ -135,6 +140,8 @@ LimitTimes measure_limit(const std::string& name)
     for (std::size_t k = 0; k < threads; ++k)
         lines[k + 1] += lines[k];
     const std::size_t n = lines[threads];
+    if (read != n)
+        std::fprintf(stderr, "the readings disagree on the count\n");
     double* values = fftw_alloc_real(n);
     run_parts(threads, [&](std::size_t k) {
         double* out = values + lines[k];
@@ -146,15 +153,7 @@ LimitTimes measure_limit(const std::string& name)
         }
     });
     std::free(text);
-    times.from_chars = seconds_since(start);
-
-    // The program's own reading, when it parses faster: the limit is the faster of the two.
-    start = Clock::now();
-    const std::size_t read = load_series_file(name, nullptr).values.size();
-    times.program_reading = seconds_since(start);
-    times.parse = std::min(times.from_chars, times.program_reading);
-    if (read != n)
-        std::fprintf(stderr, "the readings disagree on the count\n");
+    times.parse = seconds_since(start);
 
     fftw_complex* spectrum = fftw_alloc_complex(n / 2 + 1);
     fftw_plan_with_nthreads(static_cast<int>(threads));
@@ -316,9 +315,9 @@ bool run_length(std::size_t n, const QTemporaryDir& folder, PaintCounter& counte
 
     std::printf("%zu values, %zu threads for reading and transforms, best of %d\n", n,
                 program_threads(), repeats);
-    std::printf("  limit %.3f s: parse %.3f s (from_chars %.3f, the program's reading %.3f) + "
-                "transform %.3f s\n",
-                limit.sum, limit.parse, limit.from_chars, limit.program_reading, limit.transform);
+    std::printf("  limit %.3f s: parse %.3f s + transform %.3f s (the program's own reading "
+                "%.3f s)\n",
+                limit.sum, limit.parse, limit.transform, limit.program_reading);
     std::printf("  phases %.3f s: read %.3f, arrays %.3f, statistics %.3f, autocorrelation "
                 "spectrum ranking %.3f (ranking alone %.3f), pyramid %.3f, bounds %.3f\n",
                 phase_total, phases.read, phases.arrays, phases.statistics, phases.spectrum,
