@@ -2,15 +2,19 @@
 // file (its bytes read on the threads the program reads with, std::from_chars over its lines on
 // the same threads, into storage had once; the program's own reading, load_series_file, is shown
 // beside it) plus one FFTW transform of the series' length (r2c,
-// FFTW_ESTIMATE, the same threads, planning excluded). Against it: the batch load (the selection
-// list's notification as the statement `select` sends it: read, statistics, autocorrelation,
-// spectrum, ranking, the line chart's pyramid, bounds and drawing) and the click in the window
-// (a mouse click on the selection list's entry until the graph area is painted), on the main
-// window offscreen. The phases of the load are timed on their own as well, to show where its time
-// goes. Each figure is the best of a few runs, interleaved; the ratios are from the same run.
+// FFTW_ESTIMATE, the same threads, planning excluded). A second limit, the one the
+// autocorrelation's definition sets, takes instead of that transform the two that the sums of
+// all n lags need at the least: the transform of the values padded with zeros to 2n points and
+// its inverse (r2c and c2r of 2n points, the same plans' flags and threads). Against them: the
+// batch load (the selection list's notification as the statement `select` sends it: read,
+// statistics, autocorrelation, spectrum, ranking, the line chart's pyramid, bounds and drawing) and
+// the click in the window (a mouse click on the selection list's entry until the graph area is
+// painted), on the main window offscreen. The phases of the load are timed on their own as well, to
+// show where its time goes. Each figure is the best of a few runs, interleaved; the ratios are from
+// the same run.
 //
 //     bench_load_limit            10^7 values
-//     bench_load_limit 100000000  any length (10^8 takes about 3 GB)
+//     bench_load_limit 100000000  any length (10^8 takes about 4 GB)
 //     QUILMOR_BENCH_LARGE=1 bench_load_limit   10^7, then 10^8
 #include "analysis/spectrum.h"
 #include "analysis/statistics.h"
@@ -97,6 +101,8 @@ struct LimitTimes {
     double parse = 0;
     double transform = 0;
     double sum = 0;
+    double lag_transforms = 0; // r2c and c2r of 2n points
+    double lag_sum = 0;        // parse + lag_transforms
 };
 
 LimitTimes measure_limit(const std::string& name)
@@ -164,8 +170,27 @@ LimitTimes measure_limit(const std::string& name)
     times.transform = seconds_since(start);
     fftw_destroy_plan(plan);
     fftw_free(spectrum);
+
+    // The two transforms of 2n points that the sums of every lag need.
+    double* padded = fftw_alloc_real(2 * n);
+    fftw_complex* padded_transform = fftw_alloc_complex(n + 1);
+    const fftw_plan forward =
+        fftw_plan_dft_r2c_1d(static_cast<int>(2 * n), padded, padded_transform, FFTW_ESTIMATE);
+    const fftw_plan backward =
+        fftw_plan_dft_c2r_1d(static_cast<int>(2 * n), padded_transform, padded, FFTW_ESTIMATE);
+    std::copy(values, values + n, padded);
+    std::fill(padded + n, padded + 2 * n, 0.0);
+    start = Clock::now();
+    fftw_execute(forward);
+    fftw_execute(backward);
+    times.lag_transforms = seconds_since(start);
+    fftw_destroy_plan(forward);
+    fftw_destroy_plan(backward);
+    fftw_free(padded_transform);
+    fftw_free(padded);
     fftw_free(values);
     times.sum = times.parse + times.transform;
+    times.lag_sum = times.parse + times.lag_transforms;
     return times;
 }
 
@@ -290,6 +315,7 @@ bool run_length(std::size_t n, const QTemporaryDir& folder, PaintCounter& counte
     const int repeats = n > 20'000'000 ? 2 : 4;
     LimitTimes limit;
     limit.sum = 1e300;
+    limit.lag_sum = 1e300;
     PhaseTimes phases;
     double phase_total = 1e300;
     double batch = 1e300;
@@ -297,8 +323,17 @@ bool run_length(std::size_t n, const QTemporaryDir& folder, PaintCounter& counte
     for (int r = 0; r < repeats; ++r) {
         release_series();
         const LimitTimes l = measure_limit(path);
-        if (l.sum < limit.sum)
+        if (l.sum < limit.sum) {
+            const double lag_sum = limit.lag_sum, lag_transforms = limit.lag_transforms;
             limit = l;
+            if (r > 0 && lag_sum < l.lag_sum) {
+                limit.lag_sum = lag_sum;
+                limit.lag_transforms = lag_transforms;
+            }
+        } else if (l.lag_sum < limit.lag_sum) {
+            limit.lag_sum = l.lag_sum;
+            limit.lag_transforms = l.lag_transforms;
+        }
         const PhaseTimes p = measure_phases(path);
         const double total = p.read + p.arrays + p.statistics + p.spectrum + p.pyramid + p.bounds;
         if (total < phase_total) {
@@ -322,7 +357,11 @@ bool run_length(std::size_t n, const QTemporaryDir& folder, PaintCounter& counte
                 "spectrum ranking %.3f (ranking alone %.3f), pyramid %.3f, bounds %.3f\n",
                 phase_total, phases.read, phases.arrays, phases.statistics, phases.spectrum,
                 phases.ranking, phases.pyramid, phases.bounds);
-    std::printf("  batch load %.3f s = %.2f x the limit\n", batch, batch / limit.sum);
+    std::printf("  limit of the lags %.3f s: parse + transforms of 2n points, forward and "
+                "back, %.3f s\n",
+                limit.lag_sum, limit.lag_transforms);
+    std::printf("  batch load %.3f s = %.2f x the limit, %.2f x the limit of the lags\n", batch,
+                batch / limit.sum, batch / limit.lag_sum);
     std::printf("  click to chart %.3f s = %.2f x the batch load, %.2f x the limit\n", click,
                 click / batch, click / limit.sum);
     return true;
