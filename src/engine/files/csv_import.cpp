@@ -755,6 +755,11 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
     for (const ImportedColumn& column : columns)
         import.missing += column.missing;
     import.policy = policy;
+    if (import.missing == 0) {
+        // Nothing to fill in or leave out: every row is kept as it is.
+        keep.assign(n, 1);
+        return {};
+    }
     if (policy == MissingPolicy::interpolate) {
         // Rows before the first value or after the last value of some column have nothing to
         // interpolate from on one side.
