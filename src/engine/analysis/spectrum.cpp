@@ -321,9 +321,12 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                      progress);
         computed = true;
     } else {
-        // The ranking writes every wave index after the transforms: their pages are given
-        // back while those run.
-        give_back_pages(wave_indices, static_cast<std::size_t>(p) * sizeof(int));
+        // The ranking writes every wave index after the transforms. Where the spectrum takes
+        // the chirp-z transform, they hold more than the ranking does while it runs, and the
+        // indices' pages are given back meanwhile; smooth lengths hold as much as it does, and
+        // the pages stay, written again without a fault for each.
+        if (!transform_layout(n).shared)
+            give_back_pages(wave_indices, static_cast<std::size_t>(p) * sizeof(int));
         computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n,
                                             autocorrelation_room);
         report_phase(progress, n);
