@@ -10,14 +10,13 @@
 #   transforms   the lags' transform of twice the smooth length above n in the
 #                autocorrelation's storage, 8 beyond its entries: with the kept arrays    30
 #                (the wave indices' pages given back where the spectrum takes the chirp-z
-#                transform: 28), and for pairs of values the part of the kernel's
+#                transform: 28), and for pairs of values (or three sub-series, whose work
+#                reaches past the lags' room, and the room with it) the part of the kernel's
 #                transform that the room beyond the chirp-z work and the spectrum do not
-#                hold, about 4                                                            32
+#                hold                                                               about 32
 #   ranking      16 bytes a point of the sort's entries, the room given back before       30
 # The whole series' chirp-z transform (odd lengths without an odd factor up to 13) holds its
-# work and its kernel's transform of 1.5 n points each besides the values: about 56. Sub-series
-# whose work does not fit beside the autocorrelation's entries (three of them) take a buffer of
-# their own: 38.
+# work and its kernel's transform of 1.5 n points each besides the values: about 56.
 #
 # Usage: bench/memory_peaks.sh BUILD/quilmor [COUNT ...]     (COUNT: 10000000 unless given)
 # Environment: QUILMOR_BENCH_DIR, the scratch folder (a new one under /tmp unless given; it needs

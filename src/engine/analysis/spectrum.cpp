@@ -99,11 +99,11 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
 // Where the transforms of n values run. The lags' transform takes `half` complex points; the
 // spectrum's chirp-z work, when there is one, runs before it in the same storage: from its
 // start on pairs of values, after the columns it keeps in r on sub-series. Both then run in the
-// autocorrelation's storage when it holds `room` doubles, the kernel's transform kept in the
-// room beyond the work, then in s, then in storage of its own. The whole series' chirp-z
-// transform keeps its kernel in r and s and takes more than the lags' room for its work, so it
-// has a buffer of its own, `points` complex points, as does every length when the room is not
-// there.
+// autocorrelation's storage when it holds `room` doubles (for sub-series as far as their work
+// reaches, beyond the lags' room when they are three), the kernel's transform kept in the room
+// beyond the work, then in s, then in storage of its own. The whole series' chirp-z transform
+// keeps its kernel in r and s and takes more than the lags' room for its work, so it has a
+// buffer of its own, `points` complex points, as does every length when the room is not there.
 struct TransformLayout {
     bool shared = false;        // the lags' transform gives the spectrum as well
     std::ptrdiff_t half = 0;    // the lags' complex points
@@ -135,8 +135,9 @@ TransformLayout transform_layout(std::ptrdiff_t n)
         if (layout.split > 1) {
             layout.length = FullChirp::size_for(n / layout.split);
             layout.work_at = (n + aligned_doubles - 1) / aligned_doubles * aligned_doubles;
-            if (static_cast<std::size_t>(layout.work_at + 2 * layout.length) <= lags_room)
-                layout.room = lags_room;
+            // Three sub-series' work reaches past the lags' room: the room reaches as far.
+            layout.room =
+                std::max(lags_room, static_cast<std::size_t>(layout.work_at + 2 * layout.length));
         } else {
             layout.length = real_chirp_length(n);
             layout.points = std::max(layout.points, layout.length);

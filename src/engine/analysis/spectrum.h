@@ -52,10 +52,10 @@ struct SpectrumLayout {
 // When `autocorrelation_room` (the doubles that `autocorrelation` holds, 64-byte aligned as the
 // transforms' buffers are) is at least transform_room(count), the lags' transform runs there in
 // place of working storage of its own (2n doubles), and so does the spectrum's chirp-z work before
-// it on pairs of values, and on sub-series where that work fits beside the n entries (split in
-// five or more); the pages beyond the first n doubles are given back to the system before the
-// waves are ranked. Where the spectrum takes the chirp-z transform, the pages of wave_indices are
-// given back while the transforms run, every entry being written by the ranking after them.
+// it on pairs of values and on sub-series (after the n entries); the pages beyond the first n
+// doubles are given back to the system before the waves are ranked. Where the spectrum takes the
+// chirp-z transform, the pages of wave_indices are given back while the transforms run, every entry
+// being written by the ranking after them.
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
@@ -65,9 +65,9 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
 
 // The doubles that the autocorrelation of `count` values may hold so that the transforms of the
 // automatic method run in it: twice the lags' transform's points (2 count for lengths whose
-// transform gives the spectrum too, twice the smooth length above count for the others), count
-// where they need other storage (the whole series' chirp-z transform, sub-series whose work does
-// not fit beside the n entries) or there are none.
+// transform gives the spectrum too, twice the smooth length above count for the others; for
+// three sub-series as far as their chirp-z work reaches after the count entries, a little more),
+// count where they need other storage (the whole series' chirp-z transform) or there are none.
 std::size_t transform_room(int count);
 
 // Orders wave_indices[0 .. point_count-1] (which it fills with 1 .. point_count first) so that

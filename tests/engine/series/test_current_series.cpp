@@ -229,7 +229,7 @@ class TestCurrentSeries : public QObject {
     // where they do not. Besides smooth lengths: the chirp-z transform on pairs of values (2062 =
     // 2 x 1031, 80018 = 2 x 40009, 78126 = 6 x 13021), on sub-series (2101 = 11 x 191, 2465 =
     // 5 x 17 x 29, 101169 = 81 x 1249 in 27; 2109 = 3 x 703 and 135021 = 3 x 45007 in three,
-    // whose work does not fit beside the lags) and on the whole series (the primes 2053 and
+    // whose work reaches past the lags' room) and on the whole series (the primes 2053 and
     // 65537).
     void analyse_gives_what_the_analysis_functions_give()
     {
