@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <malloc.h>
 #include <mutex>
 #include <vector>
 
@@ -341,10 +340,6 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
     }
     if (autocorrelation_room > static_cast<std::size_t>(n))
         give_back_pages(autocorrelation + n, (autocorrelation_room - n) * sizeof(double));
-    // The transforms' threads leave what they freed in allocation arenas of their own, several
-    // megabytes after the chirp-z transforms, which stay the process's until given back.
-    if (method == SpectrumMethod::fourier_transform)
-        malloc_trim(0);
     rank_waves(spectrum, wave_indices, p);
     return layout;
 }
