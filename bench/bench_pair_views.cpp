@@ -2,14 +2,21 @@
 // window (offscreen): the XY chart (7), the correlogram (6) and the cross-correlation (5). For
 // each, in one run: a repaint with nothing changed, a resize between two sizes of the graph area,
 // and a drawing after the files have changed (read again: the XY and cross-correlation views
-// read both files, the correlogram makes its two sequences of the series again). The counter
-// `of_changed` gives each against the last, the cost of reading everything again.
+// read both files, the correlogram makes its two sequences of the series again), read at once as
+// batch mode reads them. The counter `of_changed` gives each against the last, the cost of
+// reading everything again. `pair_view_changed_held` is the same drawing after a change as the
+// window makes it, the reading on a thread of its own: its time is the longest the window's
+// thread is held at once (the repaint that starts the reading, or an event of the loop that waits
+// for it: the drawing of its result), `of_changed` that against the drawing read at once, and
+// `drawn_ms` the time until the chart is drawn. `pair_view_one_changed` is the drawing read at
+// once after Y.DAT alone changed, X.DAT's values kept.
 #include "commands/command_dispatch.h"
 #include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
 #include "view/browser.h"
 #include "view/graph_area.h"
 #include "view/load_series.h"
+#include "view/pair_view.h"
 #include "view/repaint.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
@@ -28,6 +35,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -106,11 +114,13 @@ struct Session {
         workspace.graph_area->resize(w + 2 * frame, h + 2 * frame);
     }
 
-    // A change of both files that leaves their bytes: a new modification time, a second later.
-    void touch_files()
+    // A change of both files (or of Y.DAT alone) that leaves their bytes: a new modification
+    // time, a second later.
+    void touch_files(bool both = true)
     {
         ++file_time;
-        set_file_time("X.DAT", file_time);
+        if (both)
+            set_file_time("X.DAT", file_time);
         set_file_time("Y.DAT", file_time);
     }
 };
@@ -124,7 +134,7 @@ Session& session()
     return *the_session;
 }
 
-enum class Drawing { repaint, resize, changed };
+enum class Drawing { repaint, resize, changed, changed_held, one_changed };
 
 // The seconds of a drawing of view `command` after the files changed, kept to set `of_changed`.
 std::map<int, double>& changed_seconds()
@@ -138,10 +148,13 @@ void pair_view(benchmark::State& state, Drawing drawing)
     Session& s = session();
     const int command = static_cast<int>(state.range(0));
     s.size_area(396, 254);
+    set_pair_readings_in_background(false);
     handle_command(make_command_word(command, code_menu));
     redraw_graph_area();
+    set_pair_readings_in_background(drawing == Drawing::changed_held);
     bool wide = false;
     double seconds = 0;
+    double drawn = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         switch (drawing) {
@@ -153,8 +166,10 @@ void pair_view(benchmark::State& state, Drawing drawing)
             s.size_area(wide ? 800 : 396, wide ? 500 : 254);
             break;
         case Drawing::changed:
+        case Drawing::changed_held:
+        case Drawing::one_changed:
             state.PauseTiming();
-            s.touch_files();
+            s.touch_files(drawing != Drawing::one_changed);
             if (command == cmd_correlogram) {
                 // A new revision of the same values: the correlogram's sequences are made again.
                 std::vector<double> values(workspace.series.values().begin(),
@@ -167,10 +182,33 @@ void pair_view(benchmark::State& state, Drawing drawing)
             redraw_graph_area();
             break;
         }
+        if (drawing == Drawing::changed_held) {
+            // The repaint that started the reading, then each round of the event loop until
+            // the chart is drawn from its result; the waits between them hold nothing.
+            double held =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            while (pair_reading_pending()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                const auto round = std::chrono::steady_clock::now();
+                QCoreApplication::processEvents();
+                held = std::max(
+                    held, std::chrono::duration<double>(std::chrono::steady_clock::now() - round)
+                              .count());
+            }
+            drawn +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            state.SetIterationTime(held);
+            seconds += held;
+            benchmark::DoNotOptimize(workspace.graph_area->image().constBits());
+            continue;
+        }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         benchmark::DoNotOptimize(workspace.graph_area->image().constBits());
     }
+    set_pair_readings_in_background(false);
     seconds /= static_cast<double>(state.iterations());
+    if (drawing == Drawing::changed_held)
+        state.counters["drawn_ms"] = 1000 * drawn / static_cast<double>(state.iterations());
     if (drawing == Drawing::changed)
         changed_seconds()[command] = seconds;
     else if (changed_seconds().count(command) != 0)
@@ -180,6 +218,16 @@ void pair_view(benchmark::State& state, Drawing drawing)
 void pair_view_changed(benchmark::State& state)
 {
     pair_view(state, Drawing::changed);
+}
+
+void pair_view_changed_held(benchmark::State& state)
+{
+    pair_view(state, Drawing::changed_held);
+}
+
+void pair_view_one_changed(benchmark::State& state)
+{
+    pair_view(state, Drawing::one_changed);
 }
 
 void pair_view_repaint(benchmark::State& state)
@@ -192,16 +240,34 @@ void pair_view_resize(benchmark::State& state)
     pair_view(state, Drawing::resize);
 }
 
-void pair_views(benchmark::internal::Benchmark* b)
+void views(benchmark::internal::Benchmark* b)
 {
     b->Arg(cmd_xy_chart)->Arg(cmd_correlogram)->Arg(cmd_cross_correlation);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond);
+}
+
+void pair_views(benchmark::internal::Benchmark* b)
+{
+    views(b);
+    b->UseRealTime();
+}
+
+// Timed by the longest hold of the window's thread, a few milliseconds of each drawing of a few
+// hundred: a fixed count of drawings, not as many as would make the holds add up to a while.
+void held_views(benchmark::internal::Benchmark* b)
+{
+    views(b);
+    b->UseManualTime()->Iterations(12);
 }
 
 } // namespace
 
 // The drawing after a change first: the others give their figure against it.
 BENCHMARK(pair_view_changed)->Apply(pair_views);
+BENCHMARK(pair_view_changed_held)->Apply(held_views);
+BENCHMARK(pair_view_one_changed)->Arg(cmd_xy_chart)->Arg(cmd_cross_correlation)->Apply([](auto* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+});
 BENCHMARK(pair_view_repaint)->Apply(pair_views);
 BENCHMARK(pair_view_resize)->Apply(pair_views);
 

@@ -9,6 +9,7 @@
 #include "view/browser.h"
 #include "view/graph_area.h"
 #include "view/messages.h"
+#include "view/pair_view.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
 
@@ -197,6 +198,8 @@ QByteArray graph_area_svg()
 
 ExportResult export_graph_area(const std::string& file_name, QSize size)
 {
+    // The picture of a pair chart whose reading runs is the one drawn once it is done.
+    finish_pair_reading_now();
     QByteArray bytes;
     const QSize own =
         workspace.graph_area != nullptr ? workspace.graph_area->image().size() : QSize();

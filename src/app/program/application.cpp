@@ -5,6 +5,7 @@
 #include "commands/import_commands.h"
 #include "dialogs/window_places.h"
 #include "files/replace_file.h"
+#include "view/pair_view.h"
 #include "window/main_window.h"
 #include "workspace/workspace.h"
 
@@ -122,6 +123,9 @@ int run_application(int argc, char** argv)
     }
 
     remember_window_places(true);
+    // The window's pair charts read their files on a thread of their own, so that it keeps
+    // repainting; batch mode reads them at once.
+    set_pair_readings_in_background(true);
     MainWindow window(user_settings_path());
     restore_window_place(&window, "main");
     if (!files.empty()) {

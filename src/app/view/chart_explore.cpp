@@ -458,6 +458,21 @@ const CrossCorrelations& remembered_cross_correlations()
     return memory.coefficients;
 }
 
+void remember_cross_correlations(CrossCorrelations&& coefficients)
+{
+    PairMemory& memory = pair_memory();
+    memory.coefficients = std::move(coefficients);
+    memory.correlated = true;
+}
+
+PairChartData forget_pair_chart()
+{
+    PairMemory& memory = pair_memory();
+    PairChartData data = std::move(memory.data);
+    memory = PairMemory{};
+    return data;
+}
+
 std::optional<std::string> chart_readout(int x, int y)
 {
     // Nothing to read off a cleared area, the statistics listing or the about panel.

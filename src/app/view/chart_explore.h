@@ -39,6 +39,13 @@ const PairChartData& redraw_remembered_pair_chart(bool lagged, bool cross);
 CorrelogramTrace& remembered_pair_trace();
 const CrossCorrelations& remembered_cross_correlations();
 
+// The cross-correlation's coefficients of the kept data, computed elsewhere as
+// remembered_cross_correlations computes them: kept in their place.
+void remember_cross_correlations(CrossCorrelations&& coefficients);
+
+// The data remember_pair_chart keeps, given back (taken over, not copied), nothing kept after it.
+PairChartData forget_pair_chart();
+
 // The text of the value under the point (x, y) of the graph area for the chart shown: "Indice
 // i: valore v" on the line chart (the nearest value, numbered from 1 as the cursor numbers it), the
 // lag, frequency, class or nearest point on the others; nothing where the chart has nothing (no

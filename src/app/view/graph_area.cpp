@@ -3,6 +3,7 @@
 
 #include "view/chart_explore.h"
 #include "view/command_word.h"
+#include "view/pair_view.h"
 #include "view/repaint.h"
 
 #include <QKeySequence>
@@ -36,6 +37,11 @@ GraphArea::GraphArea(QWidget* parent)
     connect(escape, &QShortcut::activated, this, [] { graph_area_unzoom(); });
 }
 
+GraphArea::~GraphArea()
+{
+    stop_pair_reading();
+}
+
 QPoint GraphArea::image_point(QPointF widget_point) const
 {
     return widget_point.toPoint() - contentsRect().topLeft();
@@ -47,6 +53,7 @@ void GraphArea::fit_image()
     if (image_.size() == size)
         return;
     image_ = QImage(size, QImage::Format_RGB32);
+    refit_ = true;
     recording_.fill_rectangle(0, 0, image_.width(), image_.height(), white, white);
 }
 

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <utility>
+
 class QRubberBand;
 
 namespace quilmor {
@@ -23,6 +25,8 @@ class GraphArea final : public QFrame {
     Q_OBJECT
   public:
     explicit GraphArea(QWidget* parent);
+    // Waits for a reading of a pair chart that runs, which would tell this area of its end.
+    ~GraphArea() override;
 
     // The surface every drawing goes to: the image's, keeping what it draws.
     DrawingSurface& surface() { return recording_; }
@@ -35,6 +39,9 @@ class GraphArea final : public QFrame {
 
     // Shows what the image holds now (the next paint of the widget).
     void show_image() { update(); }
+
+    // Whether the image was made afresh for a new size (blank) since this was last asked.
+    bool take_refit() { return std::exchange(refit_, false); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +60,7 @@ class GraphArea final : public QFrame {
     QImageSurface surface_;
     RecordingSurface recording_;
     bool shown_once_ = false;
+    bool refit_ = false;
 
     // A press of the mouse and what it became: a click, a drag that pans, or a rubber band.
     enum class Gesture { none, pressed, pan, band };

@@ -60,14 +60,26 @@ void note_shown_colours(const ChartSettings& settings)
     workspace.shown_rotation_start = workspace.rotation_index;
 }
 
-void clear_graph_area()
+namespace {
+
+// The graph area cleared, whatever drawing waits for a reading.
+void clear_area_pixels()
 {
-    if (workspace.graph_area == nullptr)
-        return;
     quilmor::clear_graph_area(workspace.graph_area->surface(), workspace.background_colour,
                               workspace.grid_flag != 0);
     workspace.chart_shown = 0;
     workspace.graph_area->show_image();
+}
+
+} // namespace
+
+void clear_graph_area()
+{
+    if (workspace.graph_area == nullptr)
+        return;
+    // What is cleared is not drawn over by a reading that ends later.
+    drop_pair_reading_request();
+    clear_area_pixels();
 }
 
 void draw_workspace_chart(std::span<const double> values, int n, bool two_pass,
@@ -319,6 +331,18 @@ void redraw_graph_area()
 {
     if (workspace.graph_area == nullptr || workspace.main_window == nullptr)
         return;
+    const bool refit = workspace.graph_area->take_refit();
+    const ViewMode mode = workspace.view_mode;
+    if ((mode == ViewMode::cross_correlation || mode == ViewMode::correlogram ||
+         mode == ViewMode::xy_chart) &&
+        !pair_chart_ready(mode == ViewMode::correlogram, mode == ViewMode::cross_correlation,
+                          PairDrawing::repaint)) {
+        // The area keeps what it shows until the reading is done; an image made afresh for a
+        // new size shows the cleared area.
+        if (refit)
+            clear_area_pixels();
+        return;
+    }
     clear_graph_area();
     // A repaint draws in the colour settings, and shows the histogram with its line chart.
     ChartSettings settings = workspace_chart_settings();

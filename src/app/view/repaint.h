@@ -78,11 +78,14 @@ ChartSettings workspace_chart_settings();
 void note_shown_colours(const ChartSettings& settings);
 
 // Clears the graph area: the background colour, in the grid pattern when the grid flag is on.
+// A pair chart's reading that runs is then no longer drawn when it ends.
 void clear_graph_area();
 
 // Draws the chart of the view mode again on a cleared graph area, from the Workspace alone and
 // in the colour settings (the charts take no rotated colours; the cross-correlation's own palette
-// steps still advance the rotation). Nothing without a graph area.
+// steps still advance the rotation). Nothing without a graph area. A pair chart whose reading
+// runs in the background (pair_chart_ready) leaves the area as it is (cleared when its image was
+// made afresh for a new size), and is drawn so once the reading is done.
 void redraw_graph_area();
 
 // After the current series changed: its analysis (statistics, autocorrelation and spectrum) with

@@ -677,14 +677,17 @@ bool make_correlogram_data(std::span<const double> values, int series_count, std
         std::min(values.size(), static_cast<std::size_t>(std::max(series_count, 0)));
     if (count <= 2)
         return false;
-    // Fresh storage on huge pages: copying 10^7 values into it costs a few page faults, not
-    // tens of thousands.
-    data.x.clear();
-    data.y.clear();
-    data.x.shrink_to_fit();
-    data.y.shrink_to_fit();
-    reserve_on_huge_pages(data.x, count - 1);
-    reserve_on_huge_pages(data.y, count - 1);
+    // The storage the data holds when it fits (its pages touched already), else fresh storage
+    // on huge pages: copying 10^7 values into it costs a few page faults, not tens of thousands.
+    const auto room = [&](std::vector<double>& v) {
+        v.clear();
+        if (v.capacity() >= count - 1 && v.capacity() / 2 <= count - 1)
+            return;
+        v.shrink_to_fit();
+        reserve_on_huge_pages(v, count - 1);
+    };
+    room(data.x);
+    room(data.y);
     data.x.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count - 1));
     data.y.assign(values.begin() + 1, values.begin() + static_cast<std::ptrdiff_t>(count));
     data.x_label = std::string(name) + "[t-1]";
@@ -858,6 +861,69 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
         side = bottom - (L + 5);
     }
     draw_square_plot(graph_area, settings, rotation_index, data, n, lagged, bottom, side, trace);
+}
+
+SurfaceMetrics surface_metrics(const DrawingSurface& surface)
+{
+    return {surface.width(), surface.height(), surface.line_height(), surface.char_width(),
+            surface.number_char_width()};
+}
+
+namespace {
+
+// A surface of given metrics that keeps no pixel: a chart drawn on it computes what it keeps
+// (a trace) and paints nothing. Every pixel reads as the background.
+class BlankSurface final : public DrawingSurface {
+  public:
+    BlankSurface(const SurfaceMetrics& metrics, Colour background)
+        : metrics_(metrics), background_(background)
+    {
+    }
+    int width() const override { return metrics_.width; }
+    int height() const override { return metrics_.height; }
+    int line_height() const override { return metrics_.line_height; }
+    int char_width() const override { return metrics_.char_width; }
+    int number_char_width() const override { return metrics_.number_char_width; }
+    void fill_rectangle(int, int, int, int, Colour, Colour) override {}
+    void hatch_rectangle(int, int, int, int, Colour, Colour, Colour) override {}
+    void pattern_rectangle(int, int, int, int, Colour, const Pattern8&, Colour, Colour) override {}
+    void draw_line(int, int, int, int, Colour, int) override {}
+    void draw_polyline(const Point*, std::size_t, Colour, int) override {}
+    void draw_text(int, int, std::string_view, Colour, bool) override {}
+    Colour pixel(int x, int y) const override
+    {
+        return x < 0 || y < 0 || x >= metrics_.width || y >= metrics_.height ? invalid_colour
+                                                                             : background_;
+    }
+    void set_pixel(int, int, Colour) override {}
+
+  private:
+    SurfaceMetrics metrics_;
+    Colour background_;
+};
+
+} // namespace
+
+void prepare_pair_chart(const SurfaceMetrics& metrics, const ChartSettings& settings,
+                        const PairChartData& data, bool lagged, bool cross, CorrelogramTrace& trace,
+                        CrossCorrelations& correlations)
+{
+    const std::size_t n = std::min(data.x.size(), data.y.size());
+    if (n == 0)
+        return;
+    if (cross) {
+        const int lags = n <= 39 ? static_cast<int>(n) : 40;
+        correlations = cross_correlations(std::span<const double>(data.x.data(), n),
+                                          std::span<const double>(data.y.data(), n), lags);
+        return;
+    }
+    // The drawing itself, on a surface that paints nothing: whatever its size and scales make
+    // of the square, the trace is the one the drawing on the real surface keeps.
+    ChartSettings plain = settings;
+    plain.calendar = nullptr;
+    BlankSurface blank(metrics, settings.background_colour);
+    int rotation = 0;
+    draw_pair_chart(blank, plain, rotation, data, lagged, false, &trace, nullptr);
 }
 
 } // namespace quilmor

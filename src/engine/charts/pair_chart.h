@@ -27,7 +27,8 @@ struct PairChartData {
 };
 
 // The correlogram's data from a series: X[i] = values[i], Y[i] = values[i + 1] for i < N - 1,
-// labels "<name>[t-1]" and "<name>[t]". Answers false (nothing to draw) when N <= 2.
+// labels "<name>[t-1]" and "<name>[t]". Answers false (nothing to draw) when N <= 2. The storage
+// `data` holds is used again when it fits.
 bool make_correlogram_data(std::span<const double> values, int series_count, std::string_view name,
                            PairChartData& data);
 
@@ -139,5 +140,24 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
                      const PairChartData& data, bool lagged, bool cross,
                      CorrelogramTrace* trace = nullptr,
                      const CrossCorrelations* correlations = nullptr);
+
+// The size and text metrics of a surface, all a pair chart's geometry depends on.
+struct SurfaceMetrics {
+    int width = 0;
+    int height = 0;
+    int line_height = 0;
+    int char_width = 0;
+    int number_char_width = 0;
+};
+SurfaceMetrics surface_metrics(const DrawingSurface& surface);
+
+// What draw_pair_chart on a surface of `metrics` computes from the data besides painting: the
+// square plot's statistics and trace at that size into `trace` (as the drawing keeps them there),
+// or the cross-correlation's coefficients into `correlations` (`cross`). It needs no surface and
+// reads nothing but its arguments, so it runs on any thread; draw_pair_chart given them then
+// paints the same pixels without going through the values.
+void prepare_pair_chart(const SurfaceMetrics& metrics, const ChartSettings& settings,
+                        const PairChartData& data, bool lagged, bool cross, CorrelogramTrace& trace,
+                        CrossCorrelations& correlations);
 
 } // namespace quilmor

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <utility>
@@ -132,6 +133,7 @@ class TestMergedCharts : public QObject {
     void merged_trajectory_paints_every_line();
     void correlogram_from_its_trace();
     void pair_charts_from_what_is_kept();
+    void pair_charts_from_what_is_prepared();
     void spectrum_from_the_pyramid_data();
     void spectrum_from_the_pyramid();
     void histogram_from_its_summary_data();
@@ -374,6 +376,65 @@ void TestMergedCharts::pair_charts_from_what_is_kept()
             QCOMPARE(kept_rotation, fresh_rotation);
             if (!cross && !d.scales)
                 QVERIFY(trace.holds(d.width, d.height, settings.line_height));
+        }
+    }
+}
+
+// What prepare_pair_chart computes without a surface, for a surface of the same metrics, is
+// what the drawing needs: each chart drawn from it is the chart drawn afresh, pixel for pixel and
+// palette step for palette step, the trace holding that size; the coefficients are those of
+// cross_correlations to the bit.
+void TestMergedCharts::pair_charts_from_what_is_prepared()
+{
+    PairChartData data{sequence("walk", 30000, 41), sequence("periodic", 30000, 42), "X.DAT",
+                       "Y.DAT"};
+    struct Drawing {
+        const char* what;
+        int width;
+        int height;
+        bool scales;
+        bool lagged;
+        bool cross;
+    };
+    const Drawing drawings[] = {
+        {"XY chart", 400, 258, false, false, false},
+        {"XY chart, tall", 258, 400, false, false, false},
+        {"XY chart with scales", 640, 300, true, false, false},
+        {"correlogram", 400, 258, false, true, false},
+        {"correlogram with scales", 400, 258, true, true, false},
+        {"cross-correlation", 400, 258, false, false, true},
+        {"cross-correlation with scales", 500, 320, true, false, true},
+    };
+    for (const Drawing& d : drawings) {
+        QImage prepared_image = patterned(d.width, d.height);
+        QImage fresh_image = prepared_image;
+        QImageSurface prepared_surface(prepared_image);
+        QImageSurface fresh_surface(fresh_image);
+        ChartSettings settings = settings_for(fresh_surface);
+        settings.scales = d.scales;
+        settings.rotate_colours = true;
+        CorrelogramTrace trace;
+        CrossCorrelations coefficients;
+        prepare_pair_chart(surface_metrics(prepared_surface), settings, data, d.lagged, d.cross,
+                           trace, coefficients);
+        int prepared_rotation = 2;
+        int fresh_rotation = 2;
+        draw_pair_chart(prepared_surface, settings, prepared_rotation, data, d.lagged, d.cross,
+                        d.cross ? nullptr : &trace, d.cross ? &coefficients : nullptr);
+        draw_pair_chart(fresh_surface, settings, fresh_rotation, data, d.lagged, d.cross);
+        QVERIFY2(
+            prepared_image == fresh_image,
+            qPrintable(QString(d.what) + ": " + first_difference(prepared_image, fresh_image)));
+        QCOMPARE(prepared_rotation, fresh_rotation);
+        if (d.cross) {
+            const CrossCorrelations computed = cross_correlations(data.x, data.y, 40);
+            QVERIFY(coefficients.left.size() == 40 && coefficients.right.size() == 40);
+            QVERIFY(std::memcmp(coefficients.left.data(), computed.left.data(),
+                                40 * sizeof(double)) == 0);
+            QVERIFY(std::memcmp(coefficients.right.data(), computed.right.data(),
+                                40 * sizeof(double)) == 0);
+        } else if (!d.scales) {
+            QVERIFY2(trace.holds(d.width, d.height, settings.line_height), d.what);
         }
     }
 }

@@ -1,7 +1,8 @@
-// Tests of run_parts and run_pieces: every part runs once, on a thread of its own or, when no
-// more threads can be started (a child process whose address space has no room for another
-// thread's stack), on the calling thread; an exception of a part reaches the caller only once
-// every part has ended.
+// Tests of run_parts, run_pieces and BackgroundWork: every part runs once, on a thread of its own
+// or, when no more threads can be started (a child process whose address space has no room for
+// another thread's stack), on the calling thread; an exception of a part reaches the caller only
+// once every part has ended; a piece of work in the background gives its result or its exception
+// once it has ended, and runs on the calling thread when no thread can be started.
 #include "threads/run_parts.h"
 
 #include "support/memory_limit.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <pthread.h>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -206,6 +208,150 @@ class TestThreads : public QObject {
         } else {
             QVERIFY(!caught.empty());
             QVERIFY(throws(std::stoul(caught)));
+        }
+    }
+
+    void background_work_gives_its_result_or_its_exception_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("a result") << false;
+        QTest::newRow("an exception") << true;
+    }
+
+    // The work runs on a thread of its own while the caller goes on (it waits here for the
+    // caller's word); `ended` is called on that thread once it has ended, and take answers what
+    // it answered or throws what it threw. The next start finds nothing left of it.
+    void background_work_gives_its_result_or_its_exception()
+    {
+        QFETCH(bool, throws);
+        std::atomic<bool> go{false};
+        std::atomic<int> ended_calls{0};
+        std::thread::id worked_on;
+        std::thread::id ended_on;
+        BackgroundWork<std::vector<int>> work;
+        QVERIFY(!work.started());
+        const bool threaded = work.start(
+            [&] {
+                go.wait(false);
+                worked_on = std::this_thread::get_id();
+                if (throws)
+                    throw std::runtime_error("no values");
+                return std::vector<int>{3, 1, 4};
+            },
+            [&] {
+                ended_on = std::this_thread::get_id();
+                ++ended_calls;
+            });
+        QVERIFY(threaded);
+        QVERIFY(work.started());
+        QVERIFY(!work.ended()); // it waits for the word below
+        go = true;
+        go.notify_one();
+        std::string caught;
+        std::vector<int> result;
+        try {
+            result = work.take();
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        }
+        QVERIFY(!work.started());
+        QCOMPARE(ended_calls.load(), 1);
+        QVERIFY(worked_on != std::this_thread::get_id());
+        QVERIFY(ended_on == worked_on);
+        if (throws) {
+            QCOMPARE(caught, std::string("no values"));
+            QVERIFY(result.empty());
+        } else {
+            QVERIFY(caught.empty());
+            QCOMPARE(result, (std::vector<int>{3, 1, 4}));
+        }
+        // Started again, the work that follows gives its own result.
+        work.start([] { return std::vector<int>{2}; }, [] {});
+        QCOMPARE(work.take(), std::vector<int>{2});
+    }
+
+    // A start while work runs waits for it and drops its result; wait and the destructor wait
+    // for the work they hold, so what it writes to is still there.
+    void background_work_is_waited_for()
+    {
+        std::atomic<int> finished{0};
+        {
+            BackgroundWork<int> work;
+            const auto slow = [&finished](int answer) {
+                return [&finished, answer] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    ++finished;
+                    return answer;
+                };
+            };
+            work.start(slow(1), [] {});
+            work.start(slow(2), [] {});
+            QCOMPARE(finished.load(), 1);
+            QCOMPARE(work.take(), 2);
+            work.start(slow(3), [] {});
+            work.wait();
+            QVERIFY(!work.started());
+            QCOMPARE(finished.load(), 3);
+            work.start(slow(4), [] {});
+        }
+        QCOMPARE(finished.load(), 4);
+    }
+
+    // In a child process with no room for another thread's stack: the work and `ended` run on
+    // the calling thread before start answers false, and the result is there to take.
+    void background_work_runs_here_when_no_thread_can_start()
+    {
+#if defined(QUILMOR_ADDRESS_SANITIZER)
+        QSKIP("AddressSanitizer reserves its shadow memory: an address space limit means nothing");
+#endif
+        const std::size_t stack = default_stack_size();
+        QVERIFY(stack > 0);
+        const int status = exit_status_with_memory_margin(stack * 2 + stack / 2, [&] {
+            StackHolders holders(64);
+            const std::thread::id here = std::this_thread::get_id();
+            std::thread::id worked_on;
+            bool ended_before = false;
+            bool ended = false;
+            BackgroundWork<int> work;
+            const bool threaded = work.start(
+                [&] {
+                    worked_on = std::this_thread::get_id();
+                    return 42;
+                },
+                [&] { ended = true; });
+            ended_before = ended && work.ended();
+            const int result = work.take();
+            return (holders.full() ? 0 : 1) | (!threaded ? 0 : 2) | (worked_on == here ? 0 : 4) |
+                   (ended_before ? 0 : 8) | (result == 42 ? 0 : 16);
+        });
+        QCOMPARE(status, 0);
+    }
+
+    // A thread limited to some processors (as under taskset) counts only those; the limit still
+    // holds. The mask is set back afterwards.
+    void thread_count_follows_the_affinity_mask()
+    {
+        cpu_set_t original;
+        CPU_ZERO(&original);
+        QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
+        std::vector<int> allowed;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &original))
+                allowed.push_back(cpu);
+        QVERIFY(!allowed.empty());
+        QCOMPARE(thread_count(1000), allowed.size());
+        for (std::size_t keep : {std::size_t(1), std::size_t(2)}) {
+            if (keep > allowed.size())
+                break;
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t k = 0; k < keep; ++k)
+                CPU_SET(allowed[k], &some);
+            QCOMPARE(sched_setaffinity(0, sizeof some, &some), 0);
+            const std::size_t counted = thread_count(8), limited = thread_count(1);
+            QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
+            QCOMPARE(counted, keep);
+            QCOMPARE(limited, std::size_t(1));
         }
     }
 
