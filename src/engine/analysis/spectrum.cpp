@@ -145,6 +145,9 @@ TransformLayout transform_layout(std::ptrdiff_t n)
     return layout;
 }
 
+// The wave indices' bytes from which their pages are given back while the transforms run.
+constexpr std::size_t given_back_indices = std::size_t{8} << 20;
+
 // With D the transform of the deviations d_t = x_t - m and c_k = sum over t of d_t d_{t-k}:
 // |D|^2 at angle w is c_0 + 2 sum over k >= 1 of c_k cos(w k), so S_i comes from |D(i omega)|^2,
 // the n-point transform at bin i. The inverse transform of |D|^2 over a length L >= 2n - 1 of
@@ -324,10 +327,12 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
     } else {
         // The ranking writes every wave index after the transforms. Where the spectrum takes
         // the chirp-z transform, they hold more than the ranking does while it runs, and the
-        // indices' pages are given back meanwhile; smooth lengths hold as much as it does, and
-        // the pages stay, written again without a fault for each.
-        if (!transform_layout(n).shared)
-            give_back_pages(wave_indices, static_cast<std::size_t>(p) * sizeof(int));
+        // indices' pages are given back meanwhile, when they are megabytes enough for huge
+        // pages (fewer, and their faults cost more than their memory is worth); smooth lengths
+        // hold as much as the ranking does, and the pages stay.
+        const std::size_t index_bytes = static_cast<std::size_t>(p) * sizeof(int);
+        if (index_bytes >= given_back_indices && !transform_layout(n).shared)
+            give_back_pages(wave_indices, index_bytes);
         computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n,
                                             autocorrelation_room);
         report_phase(progress, n);

@@ -54,8 +54,8 @@ struct SpectrumLayout {
 // place of working storage of its own (2n doubles), and so does the spectrum's chirp-z work before
 // it on pairs of values and on sub-series (after the n entries); the pages beyond the first n
 // doubles are given back to the system before the waves are ranked. Where the spectrum takes the
-// chirp-z transform, the pages of wave_indices are given back while the transforms run, every entry
-// being written by the ranking after them.
+// chirp-z transform, the pages of wave_indices (8 MB or more of them) are given back while the
+// transforms run, every entry being written by the ranking after them.
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
