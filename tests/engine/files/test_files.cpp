@@ -12,10 +12,12 @@
 
 #include <QtTest>
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -329,6 +331,55 @@ class TestFiles : public QObject {
         QCOMPARE(once.shown, warnings.shown);
         QCOMPARE(loaded.status,
                  not_numeric ? SeriesFileStatus::not_numeric : SeriesFileStatus::loaded);
+    }
+
+    // Lines in the form the writer gives finite values, and others close to it, read in one
+    // pass exactly as the general reading of a line reads them: the same bits, the sign of a
+    // zero included, at and beyond 15 digits, with or without the carriage return.
+    void one_pass_reads_each_line_as_its_prefix_data()
+    {
+        QTest::addColumn<std::string>("line");
+        for (const char* line : {"-0.000000",
+                                 "0.100000",
+                                 "123.456789",
+                                 ".5",
+                                 "5.",
+                                 "7",
+                                 "-.25",
+                                 "-",
+                                 ".",
+                                 "-.",
+                                 "123456789012345",
+                                 "12345678901234.5",
+                                 "0.123456789012345",
+                                 "1234567890123456",
+                                 "999999999999999.5",
+                                 "-9007199254740993",
+                                 "00000000000000001.5",
+                                 "1.2.3",
+                                 "12e5",
+                                 "1.5e-3",
+                                 "1.5 ",
+                                 "1.5\r",
+                                 " 2.5",
+                                 "+2.5",
+                                 "2.5x"})
+            QTest::newRow(line) << std::string(line);
+    }
+
+    void one_pass_reads_each_line_as_its_prefix()
+    {
+        QFETCH(std::string, line);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("LINE.DAT").toStdString();
+        write_bytes(path, line + "\r\n" + line + "\n");
+        const SeriesFileContents contents = load_series_file(path, nullptr);
+        QCOMPARE(contents.status, SeriesFileStatus::loaded);
+        QCOMPARE(contents.values.size(), std::size_t{2});
+        // The carriage return before the line feed is dropped; one before it belongs to the line.
+        const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+        QCOMPARE(bits(contents.values[0]), bits(parse_decimal_prefix(line)));
+        QCOMPARE(bits(contents.values[1]), bits(parse_decimal_prefix(line)));
     }
 
     // Files large enough to be read in pieces on several threads, with the line that is not
