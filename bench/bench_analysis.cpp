@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -126,6 +127,32 @@ void autocorrelation_spectrum_at_length(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(autocorrelation_spectrum_at_length)
+    ->Arg(value_count)
+    ->Arg(999'998)
+    ->Arg(999'993)
+    ->Arg(999'995)
+    ->Arg(999'983)
+    ->Arg(999'989)
+    ->Unit(benchmark::kMillisecond);
+
+// The same lengths analysed as the current series is, its transforms in the autocorrelation's
+// storage where they fit (compute_autocorrelation_spectrum above has no room, so they take
+// buffers of their own): the statistics too, and the room given back after each analysis.
+void current_series_analysis_at_length(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    quilmor::CurrentSeries series;
+    if (!series.replace(std::vector<double>(values().begin(), values().begin() + n))) {
+        state.SkipWithError("no memory for the series");
+        return;
+    }
+    for (auto _ : state) {
+        series.analyse();
+        benchmark::DoNotOptimize(series.wave_indices().data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+BENCHMARK(current_series_analysis_at_length)
     ->Arg(value_count)
     ->Arg(999'998)
     ->Arg(999'993)

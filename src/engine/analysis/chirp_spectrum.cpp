@@ -158,14 +158,12 @@ std::ptrdiff_t paired_chirp_length(std::ptrdiff_t n)
     return FullChirp::size_for(n / 2);
 }
 
-bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* r, double* s,
-                              int n, double* work, LentSpan spare,
+bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* s, int n,
+                              double* work, std::initializer_list<LentSpan> spare,
                               std::unique_ptr<FourStepTransform>& cached)
 {
     const int h = n / 2;
-    const FullChirp chirp(h, work, cached,
-                          {spare, LentSpan{r, static_cast<std::size_t>(n)},
-                           LentSpan{s, static_cast<std::size_t>(h)}});
+    const FullChirp chirp(h, work, cached, spare);
     if (!chirp.ok())
         return false;
     chirp.transform([&](std::ptrdiff_t t, double& re, double& im) {

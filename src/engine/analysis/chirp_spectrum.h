@@ -7,6 +7,7 @@
 #include "analysis/four_step_transform.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 namespace quilmor {
@@ -64,10 +65,11 @@ std::ptrdiff_t paired_chirp_length(std::ptrdiff_t n);
 // The spectrum of an even length n, on the pairs z_t = d_2t + i d_2t+1 (t < h = n / 2): their
 // h-point transform Z by the chirp-z transform, then X_k = E_k + exp(-2 pi i k / n) O_k with
 // E_k = (Z_k + conj Z_{h-k}) / 2 and O_k = (Z_k - conj Z_{h-k}) / 2i. Half of the kernel's
-// transform is kept, in `spare`, r and s. `work` holds 2 paired_chirp_length(n) doubles; the
+// transform is kept, in the `spare` spans (in their order; s may be one of them, as it is
+// written after) and storage of its own. `work` holds 2 paired_chirp_length(n) doubles; the
 // transform is planned in `cached`.
-bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* r, double* s,
-                              int n, double* work, LentSpan spare,
+bool spectrum_by_paired_chirp(const ScaledDeviations& d, double c0, double q, double* s, int n,
+                              double* work, std::initializer_list<LentSpan> spare,
                               std::unique_ptr<FourStepTransform>& cached);
 
 } // namespace quilmor

@@ -95,6 +95,59 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
     return ScaledDeviations{values, mean, std::ldexp(1.0, -exponent)};
 }
 
+// Where the transforms of n values run. The lags' transform takes `half` complex points; the
+// spectrum's chirp-z work, when there is one, runs before it in the same storage: from its
+// start on pairs of values, after the columns it keeps in r on sub-series. Both then run in the
+// autocorrelation's storage when it holds `room` doubles (for sub-series as far as their work
+// reaches, beyond the lags' room when they are three), the kernel's transform kept in the room
+// beyond the work, then in s, then in storage of its own. The whole series' chirp-z transform
+// keeps its kernel in r and s and takes more than the lags' room for its work, so it has a
+// buffer of its own, `points` complex points, as does every length when the room is not there.
+struct TransformLayout {
+    bool shared = false;        // the lags' transform gives the spectrum as well
+    std::ptrdiff_t half = 0;    // the lags' complex points
+    std::ptrdiff_t split = 1;   // the odd factor of the sub-series (1: none)
+    std::ptrdiff_t points = 0;  // the complex points of the buffer of its own
+    std::ptrdiff_t length = 0;  // the chirp-z transform's points (0: none)
+    std::ptrdiff_t work_at = 0; // where its work begins, in doubles from the storage's start
+    std::size_t room = 0;       // the autocorrelation's doubles it may run in (0: none)
+};
+
+// The sub-series' chirp-z work begins after r's n entries, at a multiple of this many doubles
+// (64 bytes), aligned as the transforms' buffers are, so that the plans made on one serve both.
+constexpr std::ptrdiff_t aligned_doubles = 8;
+
+TransformLayout transform_layout(std::ptrdiff_t n)
+{
+    TransformLayout layout;
+    layout.shared = largest_prime_factor(n) <= fast_prime_limit;
+    layout.half = layout.shared ? n : small_factor_length(n);
+    layout.points = layout.half;
+    const auto lags_room = 2 * static_cast<std::size_t>(layout.half);
+    if (layout.shared) {
+        layout.room = lags_room;
+    } else if (n % 2 == 0) {
+        layout.length = paired_chirp_length(n);
+        layout.room = lags_room;
+    } else {
+        layout.split = split_factor(n);
+        if (layout.split > 1) {
+            layout.length = FullChirp::size_for(n / layout.split);
+            layout.work_at = (n + aligned_doubles - 1) / aligned_doubles * aligned_doubles;
+            // Three sub-series' work reaches past the lags' room: the room reaches as far.
+            layout.room =
+                std::max(lags_room, static_cast<std::size_t>(layout.work_at + 2 * layout.length));
+        } else {
+            layout.length = real_chirp_length(n);
+            layout.points = std::max(layout.points, layout.length);
+        }
+    }
+    return layout;
+}
+
+// The wave indices' bytes from which their pages are given back while the transforms run.
+constexpr std::size_t given_back_indices = std::size_t{8} << 20;
+
 // With D the transform of the deviations d_t = x_t - m and c_k = sum over t of d_t d_{t-k}:
 // |D|^2 at angle w is c_0 + 2 sum over k >= 1 of c_k cos(w k), so S_i comes from |D(i omega)|^2,
 // the n-point transform at bin i. The inverse transform of |D|^2 over a length L >= 2n - 1 of
@@ -105,14 +158,15 @@ ScaledDeviations scaled_deviations(const double* values, double mean, int n, int
 // above n and the spectrum takes the chirp-z transform (of pairs of values for even n, of
 // sub-series for odd n with small odd factors, of the whole series otherwise), so that no
 // length is much slower than its smooth neighbours; it runs before the lags' transform, in the
-// same buffer, and keeps its kernel in r and s, which are written after it. Everything is done on
-// deviations scaled by a power of two (r and S do not depend on the scale). Throws std::bad_alloc
-// when working storage cannot be had; answers false when FFTW made no plan.
+// same storage (transform_layout). Everything is done on deviations scaled by a power of two
+// (r and S do not depend on the scale). Throws std::bad_alloc when working storage cannot be
+// had; answers false when FFTW made no plan.
 bool sum_by_fourier_transform(const double* values, double mean, double* r, double* s, int n,
                               std::size_t room)
 {
-    const bool shared = largest_prime_factor(n) <= fast_prime_limit;
-    const std::ptrdiff_t half = shared ? n : small_factor_length(n);
+    const TransformLayout layout = transform_layout(n);
+    const bool shared = layout.shared;
+    const std::ptrdiff_t half = layout.half;
     const std::ptrdiff_t size = 2 * half;
     const int p = n / 2;
 
@@ -133,35 +187,35 @@ bool sum_by_fourier_transform(const double* values, double mean, double* r, doub
     // unscaled Q may overflow), and r_0 = 1 exactly.
     const double scaled_q = c0;
 
-    // One buffer serves the spectrum's chirp-z path first (longer than the lags' transform only
-    // for odd lengths without small factors) and the lags' transform after it.
-    const std::ptrdiff_t split = n % 2 == 0 ? 1 : split_factor(n);
-    std::ptrdiff_t points = half;
-    if (!shared && n % 2 != 0 && split == 1)
-        points = std::max(points, real_chirp_length(n));
-    // The lags' transform alone runs in the autocorrelation's storage when it has room: each
-    // r_k comes from z_k, the same place.
-    const bool in_place = shared && room >= 2 * static_cast<std::size_t>(points);
-    FourierBuffer buffer =
-        in_place ? nullptr : allocate_buffer(2 * static_cast<std::size_t>(points));
+    // Each r_k comes from z_k, the same place, so the lags' transform may run in r's storage.
+    const bool in_place = layout.room > 0 && room >= layout.room;
+    const std::size_t storage =
+        in_place ? layout.room : 2 * static_cast<std::size_t>(layout.points);
+    FourierBuffer buffer = in_place ? nullptr : allocate_buffer(storage);
     double* z = in_place ? r : buffer.get();
-    const auto spare_beyond = [&](std::ptrdiff_t length) {
-        return LentSpan{z + 2 * length, 2 * static_cast<std::size_t>(points - length)};
-    };
-    if (shared || (n % 2 == 0 && paired_chirp_length(n) == half)) {
+    double* work = z + (in_place ? layout.work_at : 0);
+    // The storage beyond the chirp-z work, lent to its kernel.
+    const LentSpan beyond{work + 2 * layout.length,
+                          storage - static_cast<std::size_t>(work - z) - 2 * layout.length};
+    const LentSpan spectrum_span{s, static_cast<std::size_t>(p)};
+    if (shared || (n % 2 == 0 && layout.length == half)) {
         std::lock_guard lock(planner_mutex());
         plan_cache().chirp.reset();
     }
     if (shared) {
         // The lags' transform gives the spectrum as well.
     } else if (n % 2 == 0) {
-        const std::ptrdiff_t length = paired_chirp_length(n);
-        auto& cached = length == half ? plan_cache().lags : plan_cache().chirp;
-        if (!spectrum_by_paired_chirp(d, c0, scaled_q, r, s, n, z, spare_beyond(length), cached))
+        auto& cached = layout.length == half ? plan_cache().lags : plan_cache().chirp;
+        const LentSpan lags_span{r, static_cast<std::size_t>(n)};
+        const bool made =
+            in_place ? spectrum_by_paired_chirp(d, c0, scaled_q, s, n, work,
+                                                {beyond, spectrum_span}, cached)
+                     : spectrum_by_paired_chirp(d, c0, scaled_q, s, n, work,
+                                                {beyond, lags_span, spectrum_span}, cached);
+        if (!made)
             return false;
-    } else if (split > 1) {
-        const std::ptrdiff_t length = FullChirp::size_for(n / split);
-        if (!spectrum_by_split(d, c0, scaled_q, r, s, n, split, z, spare_beyond(length)))
+    } else if (layout.split > 1) {
+        if (!spectrum_by_split(d, c0, scaled_q, r, s, n, layout.split, work, beyond))
             return false;
     } else if (!spectrum_by_chirp(d, c0, scaled_q, r, s, n, z)) {
         return false;
@@ -271,6 +325,14 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                      progress);
         computed = true;
     } else {
+        // The ranking writes every wave index after the transforms. Where the spectrum takes
+        // the chirp-z transform, they hold more than the ranking does while it runs, and the
+        // indices' pages are given back meanwhile, when they are megabytes enough for huge
+        // pages (fewer, and their faults cost more than their memory is worth); smooth lengths
+        // hold as much as the ranking does, and the pages stay.
+        const std::size_t index_bytes = static_cast<std::size_t>(p) * sizeof(int);
+        if (index_bytes >= given_back_indices && !transform_layout(n).shared)
+            give_back_pages(wave_indices, index_bytes);
         computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n,
                                             autocorrelation_room);
         report_phase(progress, n);
@@ -290,9 +352,9 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
 std::size_t transform_room(int count)
 {
     const auto n = static_cast<std::size_t>(count > 0 ? count : 0);
-    if (count <= direct_sums_limit || largest_prime_factor(count) > fast_prime_limit)
+    if (count <= direct_sums_limit)
         return n;
-    return 2 * n;
+    return std::max(n, transform_layout(count).room);
 }
 
 } // namespace quilmor

@@ -51,8 +51,11 @@ struct SpectrumLayout {
 // no odd factor up to 13 (such as primes).
 // When `autocorrelation_room` (the doubles that `autocorrelation` holds, 64-byte aligned as the
 // transforms' buffers are) is at least transform_room(count), the lags' transform runs there in
-// place of working storage of its own (2n doubles), and the pages beyond the first n doubles are
-// given back to the system before the waves are ranked.
+// place of working storage of its own (2n doubles), and so does the spectrum's chirp-z work before
+// it on pairs of values and on sub-series (after the n entries); the pages beyond the first n
+// doubles are given back to the system before the waves are ranked. Where the spectrum takes the
+// chirp-z transform, the pages of wave_indices (8 MB or more of them) are given back while the
+// transforms run, every entry being written by the ranking after them.
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
@@ -60,9 +63,11 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                                                 SpectrumMethod method = SpectrumMethod::automatic,
                                                 std::size_t autocorrelation_room = 0);
 
-// The doubles that the autocorrelation of `count` values may hold so that the lags' transform
-// of the automatic method runs in it: 2 count for lengths whose transform it is, count where
-// the transform needs other storage or there is none.
+// The doubles that the autocorrelation of `count` values may hold so that the transforms of the
+// automatic method run in it: twice the lags' transform's points (2 count for lengths whose
+// transform gives the spectrum too, twice the smooth length above count for the others; for
+// three sub-series as far as their chirp-z work reaches after the count entries, a little more),
+// count where they need other storage (the whole series' chirp-z transform) or there are none.
 std::size_t transform_room(int count);
 
 // Orders wave_indices[0 .. point_count-1] (which it fills with 1 .. point_count first) so that

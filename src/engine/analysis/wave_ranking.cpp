@@ -76,6 +76,46 @@ void radix_sort(std::uint64_t* entries, std::uint64_t* spare, std::size_t count,
         std::copy(from, from + count, entries);
 }
 
+// One stretch of the merge of the sorted runs from[begin .. middle - 1] and
+// from[middle .. end - 1] into to[begin .. end - 1]: the output's entries first .. last - 1
+// (counted from begin).
+struct MergeStretch {
+    std::size_t begin;
+    std::size_t middle;
+    std::size_t end;
+    std::size_t first;
+    std::size_t last;
+};
+
+// How many of the merged output's first k entries come from a[0 .. na - 1], the rest from
+// b[0 .. nb - 1], as std::merge takes them (a's entry first of two equal ones).
+std::size_t entries_from_first(const std::uint64_t* a, std::size_t na, const std::uint64_t* b,
+                               std::size_t nb, std::size_t k)
+{
+    std::size_t low = k > nb ? k - nb : 0;
+    std::size_t high = std::min(k, na);
+    while (low < high) {
+        const std::size_t i = low + (high - low) / 2;
+        // Taking i from a is too few when a's next entry goes before b's last one taken.
+        if (!(b[k - i - 1] < a[i]))
+            low = i + 1;
+        else
+            high = i;
+    }
+    return low;
+}
+
+void merge_stretch(const std::uint64_t* from, std::uint64_t* to, const MergeStretch& m)
+{
+    const std::uint64_t* a = from + m.begin;
+    const std::uint64_t* b = from + m.middle;
+    const std::size_t na = m.middle - m.begin;
+    const std::size_t nb = m.end - m.middle;
+    const std::size_t i0 = entries_from_first(a, na, b, nb, m.first);
+    const std::size_t i1 = entries_from_first(a, na, b, nb, m.last);
+    std::merge(a + i0, a + i1, b + (m.first - i0), b + (m.last - i1), to + m.begin + m.first);
+}
+
 // Sorts the run indices[0 .. count-1] (the ascending wave indices first + 1 .. first + count)
 // by the keys of their spectrum values with ties in index order: entries radix-sorted in pieces
 // on several threads and merged in pairs, then each group of entries whose keys share their
@@ -133,15 +173,28 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
     std::uint64_t* from = entries.data();
     std::uint64_t* to = spare.data();
     for (std::size_t width = 1; width < static_cast<std::size_t>(pieces); width *= 2) {
-        const int merges =
-            static_cast<int>((static_cast<std::size_t>(pieces) + 2 * width - 1) / (2 * width));
-        in_tasks(merges, [&](int m) {
-            const std::size_t first_piece = 2 * width * static_cast<std::size_t>(m);
+        // The merges of pairs of sorted runs of this round, each cut into stretches of its
+        // output of about count / pieces entries, so that every thread merges in every round,
+        // the last one too.
+        std::vector<MergeStretch> stretches;
+        const std::size_t stretch =
+            (count + static_cast<std::size_t>(pieces) - 1) / static_cast<std::size_t>(pieces);
+        for (std::size_t first_piece = 0; first_piece < static_cast<std::size_t>(pieces);
+             first_piece += 2 * width) {
             const std::size_t middle = std::min<std::size_t>(first_piece + width, pieces);
             const std::size_t last = std::min<std::size_t>(first_piece + 2 * width, pieces);
-            std::merge(from + bounds[first_piece], from + bounds[middle], from + bounds[middle],
-                       from + bounds[last], to + bounds[first_piece]);
-        });
+            const std::size_t begin = bounds[first_piece];
+            const std::size_t end = bounds[last];
+            for (std::size_t k = begin; k < end; k += stretch)
+                stretches.push_back(
+                    {begin, bounds[middle], end, k - begin, std::min(end, k + stretch) - begin});
+        }
+        // On as many threads as there are pieces, a few stretches each.
+        run_pieces(stretches.size(), static_cast<std::size_t>(pieces),
+                   [&](std::size_t, std::size_t first_stretch, std::size_t last_stretch) {
+                       for (std::size_t t = first_stretch; t < last_stretch; ++t)
+                           merge_stretch(from, to, stretches[t]);
+                   });
         std::swap(from, to);
     }
     // Each group of entries with the same high bits, taken whole by the piece its first entry
@@ -161,12 +214,15 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
                 indices[group_end] = index_of(group_end);
                 ++group_end;
             }
-            if (group_end - i > 1)
-                std::sort(indices + i, indices + group_end, [spectrum](int a, int b) {
-                    const std::uint64_t ka = order_key(spectrum[a - 1]);
-                    const std::uint64_t kb = order_key(spectrum[b - 1]);
-                    return ka < kb || (ka == kb && a < b);
-                });
+            // A group of equal values (ties) is in index order already: only one whose keys
+            // differ below the high bits is sorted.
+            const auto before = [spectrum](int a, int b) {
+                const std::uint64_t ka = order_key(spectrum[a - 1]);
+                const std::uint64_t kb = order_key(spectrum[b - 1]);
+                return ka < kb || (ka == kb && a < b);
+            };
+            if (group_end - i > 1 && !std::is_sorted(indices + i, indices + group_end, before))
+                std::sort(indices + i, indices + group_end, before);
             i = group_end;
         }
     });

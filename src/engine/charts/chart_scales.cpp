@@ -7,11 +7,13 @@
 #include "charts/line_chart.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace quilmor {
 
@@ -226,18 +228,45 @@ PlotInsets scale_insets(const ChartSettings& settings, const std::vector<TickMar
 void plotted_bounds(std::span<const double> values, int m, double& lo, double& hi)
 {
     lo = hi = 0;
+    const auto count = static_cast<std::size_t>(std::max(clip_count(values, m), 0));
+    // A long series in pieces on threads, each bounded from its first number on; the pieces'
+    // bounds are joined in order by the same rule (std::min and std::max keep the earlier of
+    // equal values), so the result is that of one pass, down to the sign of a zero bound.
+    constexpr std::size_t values_per_thread = std::size_t{1} << 20;
+    struct PieceBounds {
+        double lo = 0;
+        double hi = 0;
+        bool any = false;
+    };
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min(count / values_per_thread, thread_count(8)));
+    std::vector<PieceBounds> pieces(parts);
+    run_pieces(count, parts, [&](std::size_t part, std::size_t first, std::size_t last) {
+        PieceBounds b;
+        for (std::size_t i = first; i < last; ++i) {
+            const double v = values[i];
+            if (std::isnan(v))
+                continue;
+            if (!b.any) {
+                b.lo = b.hi = v;
+                b.any = true;
+            }
+            b.lo = std::min(b.lo, v);
+            b.hi = std::max(b.hi, v);
+        }
+        pieces[part] = b;
+    });
     bool any = false;
-    m = clip_count(values, m);
-    for (int i = 0; i < m; ++i) {
-        const double v = values[static_cast<std::size_t>(i)];
-        if (std::isnan(v))
+    for (const PieceBounds& b : pieces) {
+        if (!b.any)
             continue;
         if (!any) {
-            lo = hi = v;
+            lo = b.lo;
+            hi = b.hi;
             any = true;
         }
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        lo = std::min(lo, b.lo);
+        hi = std::max(hi, b.hi);
     }
 }
 

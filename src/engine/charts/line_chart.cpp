@@ -5,6 +5,7 @@
 #include "charts/histogram_chart.h"
 #include "charts/primitives.h"
 #include "files/c_format.h"
+#include "threads/run_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace quilmor {
@@ -22,6 +24,14 @@ constexpr Colour maroon = palette[3];
 constexpr Colour navy = palette[1];
 constexpr Colour green = palette[2];
 constexpr Colour purple = palette[5];
+
+// The pieces a pass over `count` values of a chart is shared among: one a million values, on at
+// most as many threads as the other passes over a series take.
+std::size_t pieces_for(std::size_t count)
+{
+    constexpr std::size_t values_per_thread = std::size_t{1} << 20;
+    return std::max<std::size_t>(1, std::min(count / values_per_thread, thread_count(8)));
+}
 
 // The vertical scale of one plot: value lo at y0, value hi at y0 - h.
 struct VerticalScale {
@@ -237,12 +247,31 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
         while (seed + 1 < m && std::isnan(values[static_cast<std::size_t>(seed)]))
             ++seed;
         scale.lo = scale.hi = values[static_cast<std::size_t>(seed)];
-        for (int i = seed + 1; i < m; ++i) {
-            const double v = values[static_cast<std::size_t>(i)];
-            if (v < scale.lo)
-                scale.lo = v;
-            if (v > scale.hi)
-                scale.hi = v;
+        // The values after the seed in pieces on threads: each piece's first smallest and
+        // first largest value, joined in order by the same rule (a later equal value, a zero
+        // of the other sign, is not taken), which is that of one pass over them.
+        const auto rest = static_cast<std::size_t>(m - seed - 1);
+        const std::size_t parts = pieces_for(rest);
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        std::vector<std::pair<double, double>> piece_bounds(parts, {infinity, -infinity});
+        const double* after_seed = values.data() + seed + 1;
+        run_pieces(rest, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            double lo = infinity;
+            double hi = -infinity;
+            for (std::size_t i = begin; i < end; ++i) {
+                const double v = after_seed[i];
+                if (v < lo)
+                    lo = v;
+                if (v > hi)
+                    hi = v;
+            }
+            piece_bounds[part] = {lo, hi};
+        });
+        for (const auto& [lo, hi] : piece_bounds) {
+            if (lo < scale.lo)
+                scale.lo = lo;
+            if (hi > scale.hi)
+                scale.hi = hi;
         }
     }
     scale.range = scale.hi - scale.lo;
@@ -313,22 +342,40 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
         low = std::min(a, b);
         high = std::max(a, b);
     };
+    // The columns in order, then their extremes, pieces of columns on threads for a long
+    // series: each column's are its own, whichever thread finds them.
+    struct Column {
+        int begin = 0;
+        int end = 0;
+        Extremes extremes;
+    };
+    std::vector<Column> columns;
+    for (int begin = first; begin < m;) {
+        const int end = column_end(begin);
+        columns.push_back({begin, end, {}});
+        begin = end;
+    }
+    run_pieces(columns.size(),
+               std::min(pieces_for(static_cast<std::size_t>(m - first)),
+                        std::max<std::size_t>(columns.size(), 1)),
+               [&](std::size_t, std::size_t begin, std::size_t end) {
+                   for (std::size_t c = begin; c < end; ++c)
+                       columns[c].extremes = extremes(columns[c].begin, columns[c].end);
+               });
 
     if (stems) {
         draw_line(graph_area, 5, baseline, width - 5, baseline, stem_colour, stem_width);
-        ColumnStems columns(graph_area, baseline, stem_colour, stem_width);
-        for (int begin = first; begin < m;) {
-            const int end = column_end(begin);
-            const Extremes e = extremes(begin, end);
+        ColumnStems stems_drawn(graph_area, baseline, stem_colour, stem_width);
+        for (const Column& column : columns) {
+            const Extremes& e = column.extremes;
             if (e.any) {
                 int low = 0;
                 int high = 0;
                 y_range(e, low, high);
-                const int x = x_of(begin);
-                columns.add({x, low});
-                columns.add({x, high});
+                const int x = x_of(column.begin);
+                stems_drawn.add({x, low});
+                stems_drawn.add({x, high});
             }
-            begin = end;
         }
         return;
     }
@@ -339,9 +386,10 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
             graph_area.draw_polyline(points.data(), points.size(), line_colour, 0);
         polyline.clear();
     };
-    for (int begin = first; begin < m;) {
-        const int end = column_end(begin);
-        const Extremes e = extremes(begin, end);
+    for (const Column& column : columns) {
+        const int begin = column.begin;
+        const int end = column.end;
+        const Extremes& e = column.extremes;
         // A run merges unless it is short, holds a gap or ends its polyline (the data ends or
         // a gap follows): those go point by point.
         const bool ends_polyline = end == m || std::isnan(value(end));
@@ -360,7 +408,6 @@ void plot_series(DrawingSurface& graph_area, const ChartSettings& settings,
                     polyline.add(point_of(i, v));
             }
         }
-        begin = end;
     }
     draw_polyline_so_far();
 }

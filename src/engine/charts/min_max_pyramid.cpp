@@ -13,6 +13,8 @@ namespace {
 
 // Values whose blocks a thread bounds at least.
 constexpr std::size_t values_per_thread = std::size_t{1} << 20;
+// Entries of a level whose blocks a thread bounds at least (a level's entries are 24 bytes).
+constexpr std::size_t bounds_per_thread = std::size_t{1} << 16;
 
 } // namespace
 
@@ -62,11 +64,17 @@ void MinMaxPyramid::build(std::span<const double> values)
     while (levels_.back().size() > fan) {
         const std::vector<ValueBounds>& below = levels_.back();
         std::vector<ValueBounds> above((below.size() + fan - 1) / fan);
-        for (std::size_t b = 0; b < above.size(); ++b) {
-            const std::size_t end = std::min(below.size(), (b + 1) * fan);
-            for (std::size_t i = b * fan; i < end; ++i)
-                above[b].take(below[i]);
-        }
+        // In pieces on threads too while the level below is long (the first ones are).
+        const std::size_t level_parts =
+            std::max<std::size_t>(1, std::min(below.size() / bounds_per_thread, thread_count(8)));
+        run_pieces(above.size(), level_parts,
+                   [&](std::size_t, std::size_t first, std::size_t last) {
+                       for (std::size_t b = first; b < last; ++b) {
+                           const std::size_t end = std::min(below.size(), (b + 1) * fan);
+                           for (std::size_t i = b * fan; i < end; ++i)
+                               above[b].take(below[i]);
+                       }
+                   });
         levels_.push_back(std::move(above));
     }
 }

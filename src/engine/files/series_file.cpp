@@ -5,6 +5,7 @@
 #include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
+#include "files/shortest_decimal.h"
 #include "threads/run_parts.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,20 +218,74 @@ double line_value(const char* p, const char* end)
     return parse_decimal_prefix(line);
 }
 
-// The lines of one piece of a file, checked and converted as they are met.
+// The lines of one piece of a file, checked and converted as they are met, each value written
+// to its place among the whole file's, values[first + k] for the piece's line k.
 struct Piece {
     const char* begin = nullptr;
     const char* end = nullptr;
-    std::vector<double> values;
-    bool stopped = false; // a line that is not numeric ended the piece
+    std::size_t first = 0;
+    std::size_t count = 0; // the numeric lines met, at most INT_MAX
+    bool stopped = false;  // a line that is not numeric ended the piece
     std::exception_ptr failure;
 };
 
-void scan_piece(Piece& piece)
+// Powers of ten that are doubles exactly, as parse_decimal_prefix divides by them.
+constexpr std::array<double, 16> exact_powers_of_ten = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The line at p in the form write_series_file gives finite values, an optional minus, digits
+// with a full stop among them and nothing else before its line end: when it is one with at most
+// 15 digits, sets `value` to what parse_decimal_prefix reads (the digits as an integer, exact in
+// a double, over the power of ten of the decimals, rounded once) and answers its line feed;
+// otherwise answers null, for the line to be read the general way.
+const char* plain_decimal_line(const char* p, const char* end, double& value)
+{
+    const bool negative = p != end && *p == '-';
+    const char* q = negative ? p + 1 : p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; q != end && digits <= 15; ++q) {
+        const char c = *q;
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || digits > 15 || q == end)
+        return nullptr;
+    const char* lf = *q == '\r' && q + 1 != end ? q + 1 : q;
+    if (*lf != '\n')
+        return nullptr;
+    const double v = static_cast<double>(mantissa) /
+                     exact_powers_of_ten[static_cast<std::size_t>(std::max(decimals, 0))];
+    value = negative ? -v : v;
+    return lf;
+}
+
+// Converts the piece's lines into values[piece.first ..], those that fall at `room` or beyond
+// being only checked and counted.
+void scan_piece(Piece& piece, double* values, std::size_t room)
 {
     try {
         const char* p = piece.begin;
-        while (p != piece.end && piece.values.size() < static_cast<size_t>(INT_MAX)) {
+        std::size_t k = 0;
+        while (p != piece.end && k < static_cast<size_t>(INT_MAX)) {
+            const std::size_t at = piece.first + k;
+            double plain = 0;
+            if (const char* lf = plain_decimal_line(p, piece.end, plain)) {
+                if (at < room)
+                    values[at] = plain;
+                ++k;
+                p = lf + 1;
+                continue;
+            }
             const char* lf =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(piece.end - p)));
             if (!lf)
@@ -238,25 +295,39 @@ void scan_piece(Piece& piece)
                 piece.stopped = true;
                 break;
             }
-            piece.values.push_back(line_value(p, end));
+            if (at < room)
+                values[at] = line_value(p, end);
+            ++k;
             p = lf + 1;
         }
+        piece.count = k;
     } catch (...) {
         piece.failure = std::current_exception();
     }
 }
 
-// About how many lines [p, end) holds, from the line length of its first bytes, a little more
-// rather than less.
-size_t estimated_lines(const char* p, const char* end)
+// Has the system back the whole pages inside [block, block + bytes) now, a part of them on each
+// of `parts` threads, so that they are cleared side by side rather than one after the other at
+// the first writes of one thread. Changes no byte; where it is refused, nothing happens.
+void populate_on_threads(void* block, std::size_t bytes, std::size_t parts)
 {
-    const size_t size = static_cast<size_t>(end - p);
-    const size_t sample = std::min<size_t>(size, 64 * 1024);
-    const auto lines = static_cast<size_t>(std::count(p, p + sample, '\n'));
-    if (lines == 0)
-        return 16;
-    const double estimate = static_cast<double>(size) / static_cast<double>(sample) * lines;
-    return static_cast<size_t>(estimate * 1.02) + 16;
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(page - 1);
+    if (block == nullptr || last <= first || parts <= 1)
+        return;
+    const std::size_t pages = (last - first) / page;
+    run_pieces(pages, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+        (void)::madvise(reinterpret_cast<void*>(first + from * page), (to - from) * page,
+                        MADV_POPULATE_WRITE);
+    });
+#else
+    (void)block;
+    (void)bytes;
+    (void)parts;
+#endif
 }
 
 } // namespace
@@ -340,45 +411,44 @@ SeriesFileContents load_series_file(const std::string& name, SeriesFileWarnings*
         p = lf ? lf + 1 : end;
         pieces[t].end = p;
     }
-    // The storage is had here, on this thread: the first piece's for all values (the others
-    // are appended to it), each other piece's for its own.
-    // On huge pages, whose first touches cost little.
-    reserve_on_huge_pages(pieces[0].values, estimated_lines(begin, end));
+    // Each piece's lines, counted on threads, tell where its values go: the pieces convert them
+    // straight into their places in one array, had here, whose pages the threads back first.
+    std::vector<std::size_t> lines(threads, 0);
+    run_parts(threads, [&](std::size_t t) {
+        lines[t] = static_cast<std::size_t>(std::count(pieces[t].begin, pieces[t].end, '\n'));
+    });
     for (unsigned t = 1; t < threads; ++t)
-        reserve_on_huge_pages(pieces[t].values, estimated_lines(pieces[t].begin, pieces[t].end));
+        pieces[t].first = pieces[t - 1].first + lines[t - 1];
+    const std::size_t room =
+        std::min<std::size_t>(pieces[threads - 1].first + lines[threads - 1], INT_MAX);
+    std::vector<double> values;
+    reserve_on_huge_pages(values, room);
+    populate_on_threads(values.data(), room * sizeof(double), threads);
+    values.resize(room);
 
-    run_parts(threads, [&](std::size_t t) { scan_piece(pieces[t]); });
+    run_parts(threads, [&](std::size_t t) { scan_piece(pieces[t], values.data(), room); });
 
     // The values run on up to the first piece stopped by a line that is not numeric.
     bool stopped = false;
     size_t total = 0;
-    unsigned used = 0;
-    for (; used < threads; ++used) {
-        if (pieces[used].failure)
-            std::rethrow_exception(pieces[used].failure);
-        total += pieces[used].values.size();
-        if (pieces[used].stopped) {
+    for (unsigned t = 0; t < threads; ++t) {
+        if (pieces[t].failure)
+            std::rethrow_exception(pieces[t].failure);
+        total += pieces[t].count;
+        if (pieces[t].stopped) {
             stopped = true;
-            ++used;
             break;
         }
     }
-    std::vector<double>& values = pieces[0].values;
     const size_t kept = std::min<size_t>(total, INT_MAX);
-    if (values.capacity() < kept || values.capacity() - kept > kept / 8 + 1024) {
-        // Many more or fewer lines than estimated (a file cut short by a line that is not
-        // numeric, or lines that grow longer): storage for them, on huge pages too.
+    values.resize(kept);
+    if (values.capacity() - kept > kept / 8 + 1024) {
+        // Many fewer lines than the file holds (a file cut short by a line that is not
+        // numeric): storage for them alone, on huge pages too.
         std::vector<double> all;
         reserve_on_huge_pages(all, kept);
         all.insert(all.end(), values.begin(), values.end());
         values.swap(all);
-    }
-    for (unsigned t = 1; t < used && values.size() < static_cast<size_t>(INT_MAX); ++t) {
-        const std::vector<double>& more = pieces[t].values;
-        const size_t room = static_cast<size_t>(INT_MAX) - values.size();
-        values.insert(values.end(), more.begin(),
-                      more.begin() + static_cast<std::ptrdiff_t>(std::min(room, more.size())));
-        std::vector<double>().swap(pieces[t].values);
     }
     if (stopped && values.size() < static_cast<size_t>(INT_MAX) && warnings)
         warnings->not_numeric(name);
@@ -417,14 +487,36 @@ SeriesFilePair load_series_file_pair(const std::string& first, const std::string
     return pair;
 }
 
+namespace {
+
+// The longest line of the exact form, with the scratch its writing may use beyond it.
+constexpr std::size_t exact_line_room = shortest_decimal_room + 2;
+
+// Writes `value` in the exact form and its CR LF at `out`, which has exact_line_room bytes;
+// answers the end of the line. What is not finite is written as "%f" writes it ("-nan").
+char* write_exact_line(char* out, double value)
+{
+    char* end = std::isfinite(value) ? write_shortest_decimal(out, value)
+                                     : std::to_chars(out, out + shortest_decimal_room, value,
+                                                     std::chars_format::fixed, 6)
+                                           .ptr;
+    end[0] = '\r';
+    end[1] = '\n';
+    return end + 2;
+}
+
+} // namespace
+
 void append_series_line(std::string& text, double value, SeriesNumberForm form)
 {
     // "%f" of the largest double takes 309 digits, a sign, a point and six decimals.
     char buffer[400];
+    if (form == SeriesNumberForm::exact) {
+        text.append(buffer, write_exact_line(buffer, value));
+        return;
+    }
     const auto result =
-        form == SeriesNumberForm::exact && std::isfinite(value)
-            ? std::to_chars(buffer, buffer + sizeof buffer, value)
-            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     text.append(buffer, result.ptr);
     text.append("\r\n", 2);
 }
@@ -462,6 +554,15 @@ int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm f
                          [values, form](std::size_t piece, std::string& text) {
                              const std::size_t begin = piece * piece_values;
                              const std::size_t end = std::min(values.size(), begin + piece_values);
+                             if (form == SeriesNumberForm::exact) {
+                                 // Written in place, in room for the longest lines.
+                                 text.resize((end - begin) * exact_line_room);
+                                 char* out = text.data();
+                                 for (std::size_t k = begin; k < end; ++k)
+                                     out = write_exact_line(out, values[k]);
+                                 text.resize(static_cast<std::size_t>(out - text.data()));
+                                 return true;
+                             }
                              text.reserve(piece_values * 32);
                              for (std::size_t k = begin; k < end; ++k)
                                  append_series_line(text, values[k], form);

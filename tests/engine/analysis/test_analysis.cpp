@@ -23,6 +23,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -822,6 +823,50 @@ class TestAnalysis : public QObject {
                 rank_waves(s.data(), w.data(), p);
                 QCOMPARE(w, stable_ranking(s));
             }
+    }
+
+    // The ranking of a long spectrum is the same on any number of threads: on one processor,
+    // on two, and on three and five, whose pieces leave one unpaired in a round of merging.
+    // Ties among signed zeros and repeated values and values a few units in the last place
+    // apart cross the pieces' edges.
+    void ranking_is_the_same_on_any_number_of_threads()
+    {
+        std::mt19937 gen(777);
+        std::uniform_int_distribution<int> level(0, 30);
+        std::uniform_real_distribution<double> uniform(0, 1e3);
+        std::uniform_int_distribution<int> ulps(0, 3000);
+        const int p = 300007;
+        std::vector<double> s(p);
+        for (int i = 0; i < p; ++i) {
+            const int l = level(gen);
+            s[i] = l == 0   ? -0.0
+                   : l == 1 ? 0.0
+                   : l < 10 ? l * 0.5
+                   : l < 20 ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(2.0) +
+                                                    std::uint64_t(ulps(gen)))
+                            : uniform(gen);
+        }
+        const std::vector<int> expected = stable_ranking(s);
+        cpu_set_t original;
+        CPU_ZERO(&original);
+        QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
+        std::vector<int> allowed;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &original))
+                allowed.push_back(cpu);
+        for (std::size_t keep : {1, 2, 3, 5}) {
+            if (keep > allowed.size())
+                break;
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t k = 0; k < keep; ++k)
+                CPU_SET(allowed[k], &some);
+            QCOMPARE(sched_setaffinity(0, sizeof some, &some), 0);
+            std::vector<int> w(p, -1);
+            rank_waves(s.data(), w.data(), p);
+            QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
+            QVERIFY2(w == expected, qPrintable(QStringLiteral("on %1 processors").arg(keep)));
+        }
     }
 
     void statistics_listing_texts()

@@ -114,6 +114,9 @@ class TestChartScales : public QObject {
     void tick_labels_in_c_locale();
     void pyramid_bounds_match_a_scan_data();
     void pyramid_bounds_match_a_scan();
+    void pyramid_levels_hold_every_block();
+    void plotted_bounds_match_one_pass_data();
+    void plotted_bounds_match_one_pass();
     void column_spans_follow_the_chart_rule_data();
     void column_spans_follow_the_chart_rule();
     void zoom_arithmetic_data();
@@ -284,6 +287,82 @@ void TestChartScales::pyramid_bounds_match_a_scan()
             QCOMPARE(got.maximum, expected.maximum);
         }
     }
+}
+
+// On a long rising series, whose levels are built in pieces on threads, every block of every
+// level is read: a range from a block's first value over 33 blocks of its size starts on that
+// block's entry (or on one above it that holds it), so its least value is the block's first.
+void TestChartScales::pyramid_levels_hold_every_block()
+{
+    const std::size_t n = 3 * (std::size_t{1} << 20) + 5;
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<double>(i);
+    const MinMaxPyramid pyramid(v);
+    for (std::size_t block = pyramid_fan_out; 33 * block <= n; block *= pyramid_fan_out)
+        for (std::size_t first = 0; first + 33 * block <= n; first += block) {
+            const ValueBounds got = pyramid.bounds(v, first, first + 33 * block);
+            if (got.empty || got.minimum != v[first] || got.maximum != v[first + 33 * block - 1])
+                QFAIL(qPrintable(QStringLiteral("block of %1 at %2: %3 .. %4")
+                                     .arg(block)
+                                     .arg(first)
+                                     .arg(got.minimum)
+                                     .arg(got.maximum)));
+        }
+}
+
+// Series long enough to be bounded in pieces on threads: the bounds are those of one pass over
+// the values, zeros of either sign as bounds, in equal runs across the pieces, included.
+void TestChartScales::plotted_bounds_match_one_pass_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("count");    // how many of them are bounded; -1: all
+    QTest::addColumn<QString>("kind"); // "mixed", "zeros", "first non-numbers", "non-numbers"
+    const int pieces = 3 * (1 << 20) + 5;
+    QTest::newRow("short") << 1000 << -1 << "mixed";
+    QTest::newRow("pieces") << pieces << -1 << "mixed";
+    QTest::newRow("pieces, fewer bounded") << pieces << pieces - 7 << "mixed";
+    QTest::newRow("zeros of both signs") << pieces << -1 << "zeros";
+    QTest::newRow("a first piece of non-numbers") << pieces << -1 << "first non-numbers";
+    QTest::newRow("non-numbers only") << pieces << -1 << "non-numbers";
+}
+
+void TestChartScales::plotted_bounds_match_one_pass()
+{
+    QFETCH(int, size);
+    QFETCH(int, count);
+    QFETCH(QString, kind);
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::uniform_real_distribution<double> value(-1e6, 1e6);
+    std::vector<double> v(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (kind == "zeros")
+            // Negative zeros in the first piece, positive ones after it: the bounds are the first.
+            v[i] = i < (1u << 20) ? -0.0 : 0.0;
+        else if (kind == "non-numbers" || (kind == "first non-numbers" && i < (1u << 20) + 9))
+            v[i] = nan_value;
+        else
+            v[i] = i % 13 == 0 ? nan_value : value(random);
+    }
+    const int m = count < 0 ? size : count;
+    double lo = 1, hi = -1;
+    bool any = false;
+    double expected_lo = 0, expected_hi = 0;
+    for (int i = 0; i < m; ++i) {
+        const double x = v[static_cast<std::size_t>(i)];
+        if (x != x)
+            continue;
+        if (!any || x < expected_lo)
+            expected_lo = x;
+        if (!any || x > expected_hi)
+            expected_hi = x;
+        any = true;
+    }
+    plotted_bounds(v, m, lo, hi);
+    QCOMPARE(lo, expected_lo);
+    QCOMPARE(hi, expected_hi);
+    QCOMPARE(std::signbit(lo), std::signbit(expected_lo));
+    QCOMPARE(std::signbit(hi), std::signbit(expected_hi));
 }
 
 void TestChartScales::column_spans_follow_the_chart_rule_data()
@@ -522,6 +601,10 @@ void TestChartScales::series_chart_from_columns_paints_what_the_line_chart_paint
     QTest::newRow("10^5, walk across zero") << 100000 << "walk" << false << false << true;
     QTest::newRow("10^6, walk across zero") << 1000000 << "walk" << false << false << true;
     QTest::newRow("10^5, alternating") << 100000 << "alternating" << false << false << true;
+    // Long enough for the line chart's passes to run in pieces on threads.
+    const int pieces = 3 * (1 << 20) + 5;
+    QTest::newRow("pieces, walk across zero") << pieces << "walk" << false << false << true;
+    QTest::newRow("pieces, alternating") << pieces << "alternating" << false << false << true;
     QTest::newRow("10^5, constant") << 100000 << "constant" << false << false << true;
     QTest::newRow("10^5, walk, palette rotating") << 100000 << "walk" << true << false << true;
     QTest::newRow("10^5, walk, scales") << 100000 << "walk" << false << true << false;

@@ -223,14 +223,20 @@ class TestCurrentSeries : public QObject {
     }
 
     // A series long enough for the Fourier path gives, bit for bit, what the analysis functions
-    // give on their own, and a second analysis of the same values the same again: on lengths
-    // whose lags' transform runs in the autocorrelation's storage (fresh, or cut from a longer
-    // series' arrays; one transformed in four steps on threads) and on lengths where it does not.
+    // give on their own (in storage of their own), and a second analysis of the same values the
+    // same again: on lengths whose transforms run in the autocorrelation's storage (fresh, or cut
+    // from a longer series' arrays; some transformed in four steps on threads) and on lengths
+    // where they do not. Besides smooth lengths: the chirp-z transform on pairs of values (2062 =
+    // 2 x 1031, 80018 = 2 x 40009, 78126 = 6 x 13021), on sub-series (2101 = 11 x 191, 2465 =
+    // 5 x 17 x 29, 101169 = 81 x 1249 in 27; 2109 = 3 x 703 and 135021 = 3 x 45007 in three,
+    // whose work reaches past the lags' room) and on the whole series (the primes 2053 and
+    // 65537).
     void analyse_gives_what_the_analysis_functions_give()
     {
         CurrentSeries series;
         std::uint64_t state = 12345;
-        for (const int n : {6000, direct_sums_limit + 1001, 3000, 1 << 17, 1 << 16}) {
+        for (const int n : {6000, direct_sums_limit + 1001, 3000, 1 << 17, 101169, 80018, 78126,
+                            65537, 1 << 16, 135021, 2062, 2101, 2109, 2465, 2053}) {
             Series x(static_cast<std::size_t>(n));
             for (double& v : x) {
                 state = state * 6364136223846793005u + 1442695040888963407u;
