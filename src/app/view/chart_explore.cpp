@@ -103,18 +103,22 @@ PairMemory& pair_memory()
 // it is made, a movement of the mouse shows nothing.
 constexpr std::size_t readout_in_background_from = std::size_t{1} << 17;
 
-// The readout being made on its thread from the kept data, which stays as it is meanwhile: who
-// replaces or gives up the data first waits for it and drops it (drop_readout_work). Made after
-// the memory, so that it is destroyed, and its thread waited for, before it.
-BackgroundWork<SquareReadout>& readout_work()
-{
-    pair_memory();
-    static BackgroundWork<SquareReadout> work;
-    return work;
-}
-
 // Set while the readout being made is dropped: it then ends within milliseconds.
 std::atomic<bool> readout_stop{false};
+
+// The readout being made on its thread from the kept data, which stays as it is meanwhile: who
+// replaces or gives up the data first waits for it and drops it (drop_readout_work). Made after
+// the memory, so that it is destroyed, and its thread stopped and waited for, before it.
+BackgroundWork<SquareReadout>& readout_work()
+{
+    struct StoppedAtExit {
+        BackgroundWork<SquareReadout> work;
+        ~StoppedAtExit() { readout_stop.store(true, std::memory_order_relaxed); }
+    };
+    pair_memory();
+    static StoppedAtExit at_exit;
+    return at_exit.work;
+}
 
 void drop_readout_work()
 {
