@@ -80,7 +80,7 @@ std::size_t transform_room(int count);
 // The working storage is `room` when it holds room_bytes >= 16 point_count bytes, 8-byte aligned
 // (its bytes are overwritten, and some of its pages given back to the system), else storage of
 // its own. A long run's indices are written only in its sort's last pass, after the pages of the
-// half of the working storage that pass no longer needs have been given back.
+// half of the lent storage that pass no longer needs have been given back.
 void rank_waves(const double* spectrum, int* wave_indices, int point_count, void* room = nullptr,
                 std::size_t room_bytes = 0);
 

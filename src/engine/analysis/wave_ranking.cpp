@@ -200,8 +200,11 @@ void sort_run(const double* spectrum, int first, int* indices, std::size_t count
                    });
         std::swap(from, to);
     }
-    // The other buffer is done with: its pages go back before the indices' pages are written.
-    give_back_pages(to, count * sizeof(std::uint64_t));
+    // The other buffer is done with: in lent storage its pages go back before the indices'
+    // pages are written. Storage of its own is freed right after, and what the heap keeps of
+    // it is reused without faults by the next sort.
+    if (lent)
+        give_back_pages(to, count * sizeof(std::uint64_t));
     // Each group of entries with the same high bits, taken whole by the piece its first entry
     // is in, is in index order; sorted by (key, index), it takes its place in the run's order.
     const auto high = [from, offset_bits](std::size_t i) { return from[i] >> offset_bits; };
