@@ -1,14 +1,17 @@
 // Speed of the delimited-text import on a million rows (a date column and three numeric ones, as
 // a spreadsheet writes them), and the same file read by pandas read_csv (when /usr/bin/python3
 // has pandas) in the same run, as a ratio; the import's peak memory on 10^7 rows of short cells,
-// against the bound of twice the file's size and 16 bytes a value.
+// against the bound of twice the file's size and 16 bytes a value; and the exact text of the
+// series files against std::to_chars's, as a ratio.
 #include "files/csv_import.h"
+#include "files/series_file.h"
 
 #include "bench_data.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,59 @@ void compare_with_pandas(benchmark::State& state)
     }
 }
 BENCHMARK(compare_with_pandas)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The text of the series files an import writes (the exact form) for a million values of six
+// decimals, as awk's "%.6f" writes a random walk, against std::to_chars's text of the same
+// values, best of five each in one run: the ratio is to_chars's time over the writer's, the
+// texts checked equal.
+void exact_text_against_to_chars(benchmark::State& state)
+{
+    std::vector<double> values(1'000'000);
+    double walk = 0;
+    unsigned long seed = 20270103;
+    for (double& v : values) {
+        seed = seed * 6364136223846793005ul + 1442695040888963407ul;
+        walk += static_cast<double>(seed >> 40) / static_cast<double>(1ul << 24) - 0.5;
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%.6f", walk);
+        v = std::strtod(cell, nullptr);
+    }
+    const auto best_seconds = [](auto make) {
+        double best = 1e300;
+        for (int k = 0; k < 5; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            make();
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    for (auto _ : state) {
+        std::string ours, reference;
+        const double ours_seconds = best_seconds([&] {
+            ours = quilmor::series_file_text(values.data(), static_cast<int>(values.size()),
+                                             quilmor::SeriesNumberForm::exact);
+        });
+        const double reference_seconds = best_seconds([&] {
+            reference.clear();
+            reference.reserve(values.size() * 16);
+            char line[64];
+            for (const double v : values) {
+                char* end = std::to_chars(line, line + sizeof line, v).ptr;
+                *end++ = '\r';
+                *end++ = '\n';
+                reference.append(line, end);
+            }
+        });
+        if (ours != reference)
+            state.SkipWithError("the texts differ");
+        state.counters["writer_ms"] = ours_seconds * 1e3;
+        state.counters["to_chars_ms"] = reference_seconds * 1e3;
+        state.counters["to_chars_over_writer"] = reference_seconds / ours_seconds;
+    }
+}
+BENCHMARK(exact_text_against_to_chars)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), -1 when it cannot be read.
 long status_kb(const char* field)

@@ -8,6 +8,7 @@
 #include "files/csv_import.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
+#include "threads/run_parts.h"
 #include "view/browser.h"
 #include "view/load_series.h"
 #include "view/messages.h"
@@ -188,6 +189,32 @@ std::optional<std::string> write_import_calendars(const std::optional<Calendar>&
                     period_label(*calendar, 0).c_str(), period_label(*calendar, count - 1).c_str());
 }
 
+// The current series set aside, the Workspace's series left free for another; put back when
+// this ends unless given up. The revisions the Workspace's series goes through meanwhile are
+// seen by no view (nothing is drawn while it is aside), so none is taken for the values that
+// come back.
+class SeriesKeptAside {
+  public:
+    SeriesKeptAside() : kept_(std::move(workspace.series)) {}
+    SeriesKeptAside(const SeriesKeptAside&) = delete;
+    SeriesKeptAside& operator=(const SeriesKeptAside&) = delete;
+    ~SeriesKeptAside()
+    {
+        if (!given_up_)
+            workspace.series = std::move(kept_);
+    }
+    // The series set aside is let go, its memory with it.
+    void give_up()
+    {
+        given_up_ = true;
+        kept_ = CurrentSeries{};
+    }
+
+  private:
+    CurrentSeries kept_;
+    bool given_up_ = false;
+};
+
 int import_and_write(const std::string& path, bool make_current)
 {
     // The probe interpolates, which leaves out the fewest rows: a file none of whose rows is
@@ -244,10 +271,36 @@ int import_and_write(const std::string& path, bool make_current)
     // memory that runs short among them, leaves every old file as it was.
     std::vector<SeriesToWrite> series;
     series.reserve(import.columns.size());
-    for (const ImportedColumn& column : import.columns)
+    std::vector<std::string> written;
+    written.reserve(import.columns.size());
+    for (const ImportedColumn& column : import.columns) {
         series.push_back({column.file_name, column.values});
+        written.push_back(column.file_name);
+    }
+    const auto length = static_cast<std::int64_t>(import.columns.front().values.size());
+    const std::string summary = import_summary(import, path, written);
+
+    // The first series is made current from the values being written, which its file holds
+    // exactly, rather than read back, and analysed on a thread of its own while the files are
+    // written (the progress indicator follows the writing). The series current until then is
+    // kept aside and comes back unless the files are all written.
+    std::optional<SeriesKeptAside> kept;
+    bool analysed = false;
+    if (make_current)
+        kept.emplace();
     int failed = -1;
-    {
+    run_parts(make_current ? 2 : 1, [&](std::size_t part) {
+        if (part == 1) {
+            try {
+                analysed = workspace.series.replace(std::move(import.columns.front().values));
+                if (analysed)
+                    workspace.series.analyse(nullptr);
+            } catch (const std::bad_alloc&) {
+                // Left to the load, which reads the file and says what it cannot hold.
+                analysed = false;
+            }
+            return;
+        }
         // A long import shows how far the writing has come, a file at a time.
         const std::size_t values = series.size() * series.front().values.size();
         if (series.size() >= 64 || values >= (std::size_t{1} << 22))
@@ -257,28 +310,24 @@ int import_and_write(const std::string& path, bool make_current)
             if (i < INT_MAX)
                 step_progress(0);
         });
-    }
+    });
     if (failed >= 0) {
         show_cannot_save_message();
         return -1;
     }
-    std::vector<std::string> written;
-    written.reserve(import.columns.size());
-    for (const ImportedColumn& column : import.columns)
-        written.push_back(column.file_name);
-    const std::optional<std::string> dates = write_import_calendars(
-        calendar, dates_column, static_cast<std::int64_t>(import.columns.front().values.size()),
-        written);
+    const std::optional<std::string> dates =
+        write_import_calendars(calendar, dates_column, length, written);
     if (!dates) {
         show_cannot_save_message();
         return -1;
     }
-    // The first series is made current from the values just written, which its file holds
-    // exactly, rather than read back; the others are given back first.
+    if (kept)
+        kept->give_up();
+    // The values are given back before the first series is shown; those of a first series that
+    // could not be made current are handed to the load.
     series = {};
-    const std::string summary = import_summary(import, path, written) + *dates;
     std::vector<double> first_values;
-    if (make_current)
+    if (make_current && !analysed)
         first_values = std::move(import.columns.front().values);
     import = CsvImport{};
     refresh_file_list();
@@ -297,10 +346,13 @@ int import_and_write(const std::string& path, bool make_current)
             ~HandedSeriesEnd() { forget_handed_series(); }
         };
         const HandedSeriesEnd handed_end;
-        hand_series_to_next_load(written.front(), std::move(first_values));
+        if (analysed)
+            hand_current_series_to_next_load(written.front());
+        else if (!first_values.empty())
+            hand_series_to_next_load(written.front(), std::move(first_values));
         make_selection_current(first);
     }
-    show_plain_message(summary);
+    show_plain_message(summary + *dates);
     return first;
 }
 

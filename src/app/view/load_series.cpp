@@ -28,6 +28,7 @@ namespace {
 struct HandedSeries {
     std::string name;
     std::vector<double> values;
+    bool current = false; // the current series holds them, analysed
 };
 
 HandedSeries& handed_series()
@@ -48,6 +49,11 @@ void forget_handed_series()
     handed_series() = {};
 }
 
+void hand_current_series_to_next_load(std::string name)
+{
+    handed_series() = {std::move(name), {}, true};
+}
+
 void load_current_series()
 {
     workspace.cursor_index = 0;
@@ -65,6 +71,28 @@ void load_current_series()
     bool out_of_memory = false;
     HandedSeries handed = std::move(handed_series());
     handed_series() = {};
+    if (handed.current && handed.name == workspace.name_buffer && !workspace.series.empty()) {
+        const std::size_t count = workspace.series.values().size();
+        if (workspace.comparison_flag == 0)
+            clear_graph_area();
+        workspace.series_label->blank();
+        workspace.series.set_difference_order(0);
+        workspace.series_label->show_text(
+            c_format("%s -> %u dati", workspace.name_buffer.c_str(), static_cast<unsigned>(count)));
+        workspace.series.set_calendar(
+            read_calendar_beside(workspace.name_buffer, static_cast<std::int64_t>(count)));
+        try {
+            show_analysed_series();
+        } catch (const std::bad_alloc&) {
+            restore_path_label();
+            workspace.series.set_difference_order(0);
+            show_out_of_memory_message();
+            workspace.series.clear();
+            return;
+        }
+        save_first_marker_pixels();
+        return;
+    }
     if (!handed.values.empty() && handed.name == workspace.name_buffer) {
         contents.status = SeriesFileStatus::loaded;
         contents.values = std::move(handed.values);

@@ -18,4 +18,10 @@ void load_current_series();
 void hand_series_to_next_load(std::string name, std::vector<double>&& values);
 void forget_handed_series();
 
+// The current series holds the values just written to the series file `name` and their analysis
+// (the import made it so while the file was written): the next load_current_series of `name`
+// keeps it as it is and shows it as a load does, its calendar and line chart. Any other load,
+// or forget_handed_series, gives that up.
+void hand_current_series_to_next_load(std::string name);
+
 } // namespace quilmor

@@ -364,9 +364,15 @@ void refresh_series_views()
         return;
     ProgressIndicatorSink progress;
     series.analyse(&progress);
+    show_analysed_series();
+}
+
+void show_analysed_series()
+{
     restore_path_label();
     workspace.view_mode = ViewMode::line_chart;
-    draw_workspace_chart(series.values(), series.size(), false, statistics_title);
+    draw_workspace_chart(workspace.series.values(), workspace.series.size(), false,
+                         statistics_title);
 }
 
 void clear_graph_command()

@@ -92,6 +92,9 @@ void redraw_graph_area();
 // the progress indicator, view mode 1 and the line chart drawn over what the area shows.
 void refresh_series_views();
 
+// The same for a current series whose analysis is done already: view mode 1 and its line chart.
+void show_analysed_series();
+
 // The line chart (or the chart `title` selects) of values[0 .. n-1] with the Workspace's
 // settings, statistics and palette rotation; `values` is the whole array, which the histogram
 // reads for all the series' values.

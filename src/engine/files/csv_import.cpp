@@ -6,6 +6,7 @@
 
 #include "files/c_format.h"
 #include "files/delimited_text.h"
+#include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "threads/run_parts.h"
 
@@ -170,6 +171,8 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     if (ok)
         bytes.data.reset(new (std::nothrow) char[capacity]);
     ok = ok && bytes.data;
+    if (ok)
+        advise_huge_pages(bytes.data.get(), capacity);
     if (ok) {
         // A large file is read in parts on several threads, each touching its own pages.
         const std::size_t parts =
@@ -290,7 +293,10 @@ struct Piece {
 void read_piece(Tokenizer& tokens, std::string_view stretch, std::size_t offset, long fields,
                 std::size_t cells_expected, Piece& piece)
 {
-    piece.shapes.reserve(cells_expected);
+    reserve_on_huge_pages(piece.shapes, cells_expected);
+    const std::size_t rows_expected = cells_expected / static_cast<std::size_t>(fields) + 16;
+    reserve_on_huge_pages(piece.starts, rows_expected);
+    reserve_on_huge_pages(piece.lines, rows_expected);
     std::vector<Cell> cells;
     for (;;) {
         const auto start = static_cast<std::uint32_t>(
@@ -394,12 +400,16 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         // Each piece is copied to its place on a thread of its own, and given back there; the
         // three arrays are had (and their pages first touched) side by side.
         run_parts(3, [&](std::size_t k) {
-            if (k == 0)
+            if (k == 0) {
+                reserve_on_huge_pages(table.shapes, cells);
                 table.shapes.resize(cells);
-            else if (k == 1)
+            } else if (k == 1) {
+                reserve_on_huge_pages(table.starts, rows);
                 table.starts.resize(rows);
-            else
+            } else {
+                reserve_on_huge_pages(table.lines, rows);
                 table.lines.resize(rows);
+            }
         });
         std::vector<std::size_t> first_cell(parts), first_row(parts);
         std::vector<long> line_before(parts);
@@ -670,8 +680,10 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
     parallel_for(columns.size(),
                  std::min(columns.size(), part_count((rows - first_row) * columns.size())),
                  [&](std::size_t from, std::size_t to, std::size_t) {
-                     for (std::size_t k = from; k < to; ++k)
+                     for (std::size_t k = from; k < to; ++k) {
+                         reserve_on_huge_pages(columns[k].values, rows - first_row);
                          columns[k].values.resize(rows - first_row);
+                     }
                  });
     const std::size_t n = rows - first_row;
     const std::size_t parts = columns.empty() ? 1 : part_count(n * columns.size());
@@ -743,6 +755,11 @@ std::string apply_missing_policy(std::vector<ImportedColumn>& columns, MissingPo
     for (const ImportedColumn& column : columns)
         import.missing += column.missing;
     import.policy = policy;
+    if (import.missing == 0) {
+        // Nothing to fill in or leave out: every row is kept as it is.
+        keep.assign(n, 1);
+        return {};
+    }
     if (policy == MissingPolicy::interpolate) {
         // Rows before the first value or after the last value of some column have nothing to
         // interpolate from on one side.

@@ -301,8 +301,47 @@ bool is_number(Shape shape, char mark, bool thousands)
     }
 }
 
+namespace {
+
+// Integers up to 2^53 and powers of ten up to 10^22 are doubles exactly.
+constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
+constexpr std::array<double, 23> exact_powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of a cell of a sign, digits and at most one mark ('.' or ','), when its digits are a
+// double exactly and its decimals at most 22: their quotient by the power of ten, rounded once, is
+// the nearest double, what std::from_chars gives. False for any other cell.
+bool exact_quotient_value(std::string_view cell, double& value)
+{
+    const char* p = cell.data();
+    const char* const end = p + cell.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; p != end && is_digit(*p); ++p, ++count)
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (p != end && (*p == '.' || *p == ',')) {
+        for (++p; p != end && is_digit(*p); ++p, ++count, ++decimals)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p != end || count == 0 || count > 19 || digits > exact_integer_limit ||
+        decimals >= static_cast<int>(exact_powers_of_ten.size()))
+        return false;
+    const double magnitude =
+        static_cast<double>(digits) / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 double value_of(std::string_view cell)
 {
+    if (double value = 0; exact_quotient_value(cell, value))
+        return value;
     char buffer[128];
     std::string long_copy;
     const char* p = cell.data();

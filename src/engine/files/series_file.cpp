@@ -5,6 +5,7 @@
 #include "files/huge_pages.h"
 #include "files/number_text.h"
 #include "files/replace_file.h"
+#include "files/shortest_decimal.h"
 #include "threads/run_parts.h"
 
 #include <algorithm>
@@ -486,14 +487,36 @@ SeriesFilePair load_series_file_pair(const std::string& first, const std::string
     return pair;
 }
 
+namespace {
+
+// The longest line of the exact form, with the scratch its writing may use beyond it.
+constexpr std::size_t exact_line_room = shortest_decimal_room + 2;
+
+// Writes `value` in the exact form and its CR LF at `out`, which has exact_line_room bytes;
+// answers the end of the line. What is not finite is written as "%f" writes it ("-nan").
+char* write_exact_line(char* out, double value)
+{
+    char* end = std::isfinite(value) ? write_shortest_decimal(out, value)
+                                     : std::to_chars(out, out + shortest_decimal_room, value,
+                                                     std::chars_format::fixed, 6)
+                                           .ptr;
+    end[0] = '\r';
+    end[1] = '\n';
+    return end + 2;
+}
+
+} // namespace
+
 void append_series_line(std::string& text, double value, SeriesNumberForm form)
 {
     // "%f" of the largest double takes 309 digits, a sign, a point and six decimals.
     char buffer[400];
+    if (form == SeriesNumberForm::exact) {
+        text.append(buffer, write_exact_line(buffer, value));
+        return;
+    }
     const auto result =
-        form == SeriesNumberForm::exact && std::isfinite(value)
-            ? std::to_chars(buffer, buffer + sizeof buffer, value)
-            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     text.append(buffer, result.ptr);
     text.append("\r\n", 2);
 }
@@ -531,6 +554,15 @@ int write_series_files(std::span<const SeriesToWrite> series, SeriesNumberForm f
                          [values, form](std::size_t piece, std::string& text) {
                              const std::size_t begin = piece * piece_values;
                              const std::size_t end = std::min(values.size(), begin + piece_values);
+                             if (form == SeriesNumberForm::exact) {
+                                 // Written in place, in room for the longest lines.
+                                 text.resize((end - begin) * exact_line_room);
+                                 char* out = text.data();
+                                 for (std::size_t k = begin; k < end; ++k)
+                                     out = write_exact_line(out, values[k]);
+                                 text.resize(static_cast<std::size_t>(out - text.data()));
+                                 return true;
+                             }
                              text.reserve(piece_values * 32);
                              for (std::size_t k = begin; k < end; ++k)
                                  append_series_line(text, values[k], form);

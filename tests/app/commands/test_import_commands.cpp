@@ -5,6 +5,8 @@
 #include "dialogs/import_dialog.h"
 #include "files/series_file.h"
 #include "program/application.h"
+#include "view/graph_area.h"
+#include "view/status_label.h"
 
 #include "support/file_checks.h"
 #include "support/window_checks.h"
@@ -243,6 +245,7 @@ class TestImportCommands : public QObject, public WindowFixture {
         }
         write_bytes(path("valori.csv"), text);
         dialogs_.queue_import_choices({0, MissingPolicy(policy)});
+        const std::int32_t rotation = workspace.rotation_index;
         QCOMPARE(import_file("valori.csv"), 0);
 
         const SeriesFileContents file = load_series_file("A.DAT", nullptr);
@@ -257,9 +260,17 @@ class TestImportCommands : public QObject, public WindowFixture {
         const SeriesStatistics imported = workspace.series.statistics();
         const std::vector<double> spectrum(workspace.series.spectrum().begin(),
                                            workspace.series.spectrum().end());
+        const std::vector<double> autocorrelation(workspace.series.autocorrelation().begin(),
+                                                  workspace.series.autocorrelation().end());
+        const std::vector<std::int32_t> waves(workspace.series.wave_indices().begin(),
+                                              workspace.series.wave_indices().end());
+        const QImage chart = workspace.graph_area->image();
+        const std::string label = workspace.series_label->bytes();
 
-        // Selected again, the series is read from its file: the same values, the same analysis.
+        // Selected again, the series is read from its file: the same values, the same analysis,
+        // the same chart (in the colours of the same place in the palette's rotation) and label.
         make_selection_current(1);
+        workspace.rotation_index = rotation;
         make_selection_current(0);
         QCOMPARE(workspace.series.size(), int(current.size()));
         QVERIFY(std::memcmp(workspace.series.values().data(), file.values.data(),
@@ -267,6 +278,54 @@ class TestImportCommands : public QObject, public WindowFixture {
         QVERIFY(std::memcmp(&workspace.series.statistics(), &imported, sizeof imported) == 0);
         QVERIFY(std::equal(spectrum.begin(), spectrum.end(), workspace.series.spectrum().begin(),
                            workspace.series.spectrum().end()));
+        QVERIFY(std::equal(autocorrelation.begin(), autocorrelation.end(),
+                           workspace.series.autocorrelation().begin(),
+                           workspace.series.autocorrelation().end()));
+        QVERIFY(std::equal(waves.begin(), waves.end(), workspace.series.wave_indices().begin(),
+                           workspace.series.wave_indices().end()));
+        QVERIFY(workspace.graph_area->image() == chart);
+        QCOMPARE(workspace.series_label->bytes(), label);
+    }
+
+    // The first series is made current while the files are written: when they cannot all be
+    // written, or the user keeps an old file, the series current before stays current, with its
+    // analysis and its chart.
+    void a_failed_import_keeps_the_current_series_data()
+    {
+        QTest::addColumn<bool>("protected_file");
+        QTest::newRow("a file that cannot be replaced") << true;
+        QTest::newRow("an old file kept") << false;
+    }
+
+    void a_failed_import_keeps_the_current_series()
+    {
+        QFETCH(bool, protected_file);
+        write_bytes(path("VECCHIA.DAT"), "1\r\n4\r\n2\r\n8\r\n5\r\n");
+        make_selection_current(add_series_to_selection("VECCHIA.DAT"));
+        const std::vector<double> values = current_series_values();
+        QCOMPARE(values, (std::vector<double>{1, 4, 2, 8, 5}));
+        const SeriesStatistics statistics = workspace.series.statistics();
+        const std::vector<double> spectrum(workspace.series.spectrum().begin(),
+                                           workspace.series.spectrum().end());
+        const QImage chart = workspace.graph_area->image();
+
+        write_bytes(path("dati.csv"), "Prezzo,Quantita\n1,2\n3,4\n");
+        if (protected_file)
+            QVERIFY(QDir().mkdir(path("QUANTITA.DAT")));
+        else
+            write_bytes(path("QUANTITA.DAT"), "7.000000\r\n");
+        dialogs_.queue_import_choices({0, MissingPolicy::leave_out_rows});
+        dialogs_.queue_replace(protected_file);
+        QCOMPARE(import_file("dati.csv"), -1);
+        QCOMPARE(dialogs_.messages.back().text,
+                 protected_file ? QStringLiteral("Impossibile salvare il file")
+                                : QStringLiteral("Da dati.csv non è stato scritto nessun file."));
+        QCOMPARE(current_series_values(), values);
+        QVERIFY(std::memcmp(&workspace.series.statistics(), &statistics, sizeof statistics) == 0);
+        QVERIFY(std::equal(spectrum.begin(), spectrum.end(), workspace.series.spectrum().begin(),
+                           workspace.series.spectrum().end()));
+        QVERIFY(workspace.graph_area->image() == chart);
+        QCOMPARE(selection(), QStringList{"*VECCHIA.DAT"});
     }
 
     // A file none of whose rows is complete is interpolated first and then cut to the rows that

@@ -1,6 +1,7 @@
 // Tests of the delimited-text import: a table of files as spreadsheets and statistics packages
 // write them, each with the series files it must give byte for byte and the message it must say.
 #include "files/csv_import.h"
+#include "files/delimited_text.h"
 #include "files/series_file.h"
 
 #include "support/file_checks.h"
@@ -501,6 +502,56 @@ class TestCsvImport : public QObject {
         QCOMPARE(comma.columns.at(1).values, std::vector<double>{2.25});
         QCOMPARE(point.columns.at(1).values, std::vector<double>{2.25});
         QCOMPARE(summary, std::string("Da x.csv: A.DAT, B.DAT (1 valore ciascuno)."));
+    }
+
+    // A number cell's value is, to the bit, the nearest double std::from_chars gives for it
+    // (a comma read as a point, a '+' dropped): signs, zeros, both marks, 2^53 and the 22nd
+    // decimal at the edge of exactness, long cells and exponents, and many random ones.
+    void cells_read_to_the_bit()
+    {
+        const auto reference = [](std::string text) {
+            std::replace(text.begin(), text.end(), ',', '.');
+            const bool negative = text[0] == '-';
+            const std::size_t start = text[0] == '-' || text[0] == '+' ? 1 : 0;
+            double value = 0;
+            std::from_chars(text.data() + start, text.data() + text.size(), value);
+            return negative ? -value : value;
+        };
+        std::vector<std::string> cells = {"0",
+                                          "-0",
+                                          "+0,000",
+                                          "-0.000000",
+                                          "9007199254740992",
+                                          "9007199254740993",
+                                          "-9007199254740995,0",
+                                          "900719925474099.3",
+                                          "0.0000000000000000000001",
+                                          "0,00000000000000000000001",
+                                          "1234567890123456789",
+                                          "12345678901234567890",
+                                          "2.675",
+                                          "1e5",
+                                          "-1.5E-7",
+                                          "1,25e+300"};
+        std::mt19937_64 random(27);
+        for (int i = 0; i < 200000; ++i) {
+            std::string cell = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
+            const int whole = 1 + static_cast<int>(random() % 12);
+            const int decimals = static_cast<int>(random() % 25);
+            for (int k = 0; k < whole; ++k)
+                cell += static_cast<char>('0' + random() % 10);
+            if (decimals > 0)
+                cell += random() % 2 ? '.' : ',';
+            for (int k = 0; k < decimals; ++k)
+                cell += static_cast<char>('0' + random() % 10);
+            cells.push_back(cell);
+        }
+        for (const std::string& cell : cells) {
+            const double got = delimited::value_of(cell);
+            const double want = reference(cell);
+            if (std::memcmp(&got, &want, sizeof got) != 0)
+                QFAIL(qPrintable(QString::fromStdString(cell)));
+        }
     }
 
     // A large text without quotes is split in stretches on several threads; one with a quote is

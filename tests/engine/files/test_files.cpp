@@ -5,6 +5,7 @@
 #include "files/number_text.h"
 #include "files/replace_file.h"
 #include "files/series_file.h"
+#include "files/shortest_decimal.h"
 
 #include "support/file_checks.h"
 #include "support/memory_limit.h"
@@ -35,6 +36,32 @@ using namespace quilmor;
 namespace {
 
 using Values = std::vector<double>;
+
+// The text std::to_chars writes for `value` without a format or a precision.
+std::string to_chars_text(double value)
+{
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// The nearest double to the decimal `text`, as std::from_chars reads it.
+double decimal_value(const std::string& text)
+{
+    const bool negative = text[0] == '-';
+    double value = 0;
+    std::from_chars(text.data() + negative, text.data() + text.size(), value);
+    return negative ? -value : value;
+}
+
+// A decimal of `digits` random digits (the first not 0) times 10^exponent, with a random sign.
+double random_decimal(std::mt19937_64& random, int digits, int exponent)
+{
+    std::string text = random() % 2 ? "-" : "";
+    text += static_cast<char>('1' + random() % 9);
+    for (int k = 1; k < digits; ++k)
+        text += static_cast<char>('0' + random() % 10);
+    return decimal_value(text + 'e' + std::to_string(exponent));
+}
 
 // The expected file: each value through printf's "%f" in the C locale, then CR LF.
 std::string printf_series(const Values& values)
@@ -856,6 +883,131 @@ class TestFiles : public QObject {
                          -std::numeric_limits<double>::infinity(), std::nan("")};
         QVERIFY(write_series_file(path, odd.data(), 3, SeriesNumberForm::exact));
         QCOMPARE(read_bytes(path), printf_series(odd));
+    }
+
+    // The shortest decimal is std::to_chars's text byte for byte: around every edge of the
+    // digits it finds itself (15 and 16 digits, trailing and leading zeros, 2^53, the 22nd power
+    // of ten, the choice between fixed and scientific notation, two and three exponent digits)
+    // and over values of every length and scale, which mostly it does not find itself.
+    void shortest_decimal_is_to_chars_text_data()
+    {
+        QTest::addColumn<Values>("values");
+        const double max = std::numeric_limits<double>::max();
+        QTest::newRow("edges") << Values{0.0,
+                                         -0.0,
+                                         1.0,
+                                         -6.0,
+                                         0.1,
+                                         0.7248,
+                                         -368.2,
+                                         104.16268,
+                                         100,
+                                         1e5,
+                                         1e6,
+                                         1.2e6,
+                                         -9e6,
+                                         1e-4,
+                                         1.5e-4,
+                                         1.23e-4,
+                                         1.23e-5,
+                                         0.001,
+                                         999999999999999.0,
+                                         99999999999999.9,
+                                         0.999999999999999,
+                                         1e15,
+                                         1234567890123450.0,
+                                         123456789012345e5,
+                                         9007199254740991.0,
+                                         9007199254740992.0,
+                                         9007199254740994.0,
+                                         1e16,
+                                         1.5e20,
+                                         12345678901e5,
+                                         1e22,
+                                         1e23,
+                                         1e-8,
+                                         1.5e-9,
+                                         1e-22,
+                                         1e-23,
+                                         1e99,
+                                         1e100,
+                                         1e-99,
+                                         1e-100,
+                                         0.1 + 0.2,
+                                         1.0 / 3,
+                                         std::numeric_limits<double>::denorm_min(),
+                                         std::numeric_limits<double>::min(),
+                                         max,
+                                         -max,
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         std::nan("")};
+        std::mt19937_64 random(20270103);
+        Values decimals;
+        for (int digits = 1; digits <= 17; ++digits)
+            for (int exponent = -30; exponent <= 45; ++exponent)
+                for (int k = 0; k < 300; ++k)
+                    decimals.push_back(random_decimal(random, digits, exponent));
+        QTest::newRow("decimals of 1 to 17 digits, 10^-30 to 10^45") << decimals;
+        Values six;
+        for (int k = 0; k < 200000; ++k)
+            six.push_back(decimal_value(
+                c_format("%.6f", static_cast<double>(random() % 4'000'000'000) / 1e6 - 2000)));
+        QTest::newRow("six decimals, trailing zeros and all") << six;
+        Values integers;
+        for (int k = 0; k < 100000; ++k) {
+            const auto bits = static_cast<int>(random() % 60);
+            integers.push_back(static_cast<double>(random() >> (63 - bits)) *
+                               (random() % 2 ? -1 : 1));
+        }
+        QTest::newRow("integers to 2^60") << integers;
+        Values bits;
+        while (bits.size() < 200000) {
+            double v = 0;
+            const std::uint64_t word = random();
+            std::memcpy(&v, &word, sizeof v);
+            bits.push_back(v);
+        }
+        QTest::newRow("random bit patterns") << bits;
+    }
+
+    void shortest_decimal_is_to_chars_text()
+    {
+        QFETCH(Values, values);
+        for (const double v : values) {
+            char text[shortest_decimal_room];
+            const std::string got(text, write_shortest_decimal(text, v));
+            if (got != to_chars_text(v))
+                QFAIL(qPrintable(QString::fromStdString(c_format(
+                    "%.17g: %s instead of %s", v, got.c_str(), to_chars_text(v).c_str()))));
+        }
+    }
+
+    // A set of series files in the exact form holds, line by line, std::to_chars's text of
+    // each value (what is not finite as "%f" writes it), over pieces of a long series too.
+    void exact_series_files_hold_to_chars_text()
+    {
+        std::mt19937_64 random(5);
+        Values long_series;
+        for (int k = 0; k < 70000; ++k)
+            long_series.push_back(k % 7 == 0 ? std::sqrt(static_cast<double>(k))
+                                             : random_decimal(random, 1 + k % 15, k % 9 - 5));
+        const Values odd{std::numeric_limits<double>::infinity(), -0.0,
+                         -std::numeric_limits<double>::infinity(), std::nan(""), 2.5e-310};
+        QTemporaryDir dir;
+        const std::vector<SeriesToWrite> series = {
+            {dir.filePath("LONG.DAT").toStdString(), long_series},
+            {dir.filePath("ODD.DAT").toStdString(), odd}};
+        QCOMPARE(write_series_files(series, SeriesNumberForm::exact), -1);
+        for (const SeriesToWrite& one : series) {
+            std::string expected;
+            for (const double v : one.values)
+                expected += (std::isfinite(v) ? to_chars_text(v) : c_format("%f", v)) + "\r\n";
+            QCOMPARE(read_bytes(one.name), expected);
+            QCOMPARE(series_file_text(one.values.data(), static_cast<int>(one.values.size()),
+                                      SeriesNumberForm::exact),
+                     expected);
+        }
     }
 
     void italian_locale_changes_nothing()
