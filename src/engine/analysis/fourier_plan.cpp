@@ -22,7 +22,11 @@ std::recursive_mutex& planner_mutex()
 int threads_with_room(std::ptrdiff_t points)
 {
     const auto bytes = static_cast<std::size_t>(points) * 64 + (std::size_t(16) << 20);
-    const unsigned threads = thread_count_for(static_cast<std::size_t>(points));
+    // The threads follow the length alone, not the processors the program may run on: FFTW
+    // splits a transform differently for another count of threads, which can change the last
+    // bits, and a series is to give the same bits however the program is started.
+    const unsigned threads =
+        static_cast<std::size_t>(points) < parallel_threshold ? 1 : most_threads;
     if (threads > 1) {
         try {
             ::operator delete(::operator new(bytes + threads * (std::size_t(72) << 20)));

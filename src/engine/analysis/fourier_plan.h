@@ -67,8 +67,9 @@ class FourierPlan {
 // FFTW ends the program when its planner cannot get memory for its tables (or a thread), so the
 // room for them is checked first: about 64 bytes a point covers the tables and the buffers some
 // plans use while they run, and each thread a stack and an allocation arena. Answers the
-// threads to plan with (fewer when only they do not fit); throws std::bad_alloc when even one
-// thread does not fit.
+// threads to plan with (fewer when only they do not fit): as many for a length on any machine,
+// so that the plan and its bits do not depend on the processors; throws std::bad_alloc when even
+// one thread does not fit.
 int threads_with_room(std::ptrdiff_t points);
 
 // Lets FFTW plan with `threads` threads (its threads are made ready on the first call).

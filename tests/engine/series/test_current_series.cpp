@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -262,6 +263,51 @@ class TestCurrentSeries : public QObject {
                 QCOMPARE(series.spectrum_points(), layout.point_count);
                 QCOMPARE(series.angular_step(), layout.angular_step);
             }
+        }
+    }
+
+    // The analysis gives the same bits on one processor as on every processor of the machine:
+    // the transforms of a length are planned the same way however many processors the program
+    // may run on (a program started under taskset or in a limited container). Each length is
+    // analysed once on one processor and once on all, a length of other transforms between them
+    // so that its transforms are planned afresh.
+    void analysis_is_the_same_on_any_processors()
+    {
+        cpu_set_t every;
+        CPU_ZERO(&every);
+        QCOMPARE(sched_getaffinity(0, sizeof every, &every), 0);
+        if (CPU_COUNT(&every) < 2)
+            QSKIP("one processor: nothing to compare");
+        int first = 0;
+        while (!CPU_ISSET(first, &every))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        std::uint64_t state = 777;
+        for (const int n : {100000, 999999, 1 << 20}) {
+            Series x(static_cast<std::size_t>(n));
+            double walk = 0;
+            for (double& v : x) {
+                state = state * 6364136223846793005u + 1442695040888963407u;
+                walk += static_cast<double>(state >> 11) * 0x1.0p-53 - 0.5;
+                v = walk;
+            }
+            CurrentSeries on_one, on_every, between;
+            QVERIFY(on_one.replace(Series(x)));
+            QVERIFY(on_every.replace(Series(x)));
+            QVERIFY(between.replace(Series(x.begin(), x.begin() + n / 2 + 1)));
+            QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+            on_one.analyse();
+            QCOMPARE(sched_setaffinity(0, sizeof every, &every), 0);
+            between.analyse();
+            on_every.analyse();
+            QVERIFY(std::memcmp(on_one.autocorrelation().data(), on_every.autocorrelation().data(),
+                                x.size() * sizeof(double)) == 0);
+            QVERIFY(std::memcmp(on_one.spectrum().data(), on_every.spectrum().data(),
+                                x.size() / 2 * sizeof(double)) == 0);
+            QVERIFY(std::equal(on_one.wave_indices().begin(), on_one.wave_indices().end(),
+                               on_every.wave_indices().begin(), on_every.wave_indices().end()));
         }
     }
 
