@@ -168,9 +168,15 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
     const std::size_t expected = ok ? static_cast<std::size_t>(st.st_size) : 0;
     std::size_t capacity = expected + 1;
-    if (ok)
-        bytes.data.reset(new (std::nothrow) char[capacity]);
-    ok = ok && bytes.data;
+    // The file's bytes that cannot be had are memory that runs short, as for anything else the
+    // import holds (std::bad_alloc), not a file that cannot be read.
+    try {
+        if (ok)
+            bytes.data.reset(new char[capacity]);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (ok)
         advise_huge_pages(bytes.data.get(), capacity);
     if (ok) {
@@ -199,8 +205,8 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
         if (bytes.size == capacity) {
             std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
             if (!grown) {
-                ok = false;
-                break;
+                ::close(fd);
+                throw std::bad_alloc();
             }
             std::memcpy(grown.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(grown);
