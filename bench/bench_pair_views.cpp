@@ -9,11 +9,20 @@
 // thread is held at once (the repaint that starts the reading, or an event of the loop that waits
 // for it: the drawing of its result), `of_changed` that against the drawing read at once, and
 // `drawn_ms` the time until the chart is drawn. `pair_view_one_changed` is the drawing read at
-// once after Y.DAT alone changed, X.DAT's values kept.
+// once after Y.DAT alone changed, X.DAT's values kept. `pair_view_mouse_first` is the first
+// movements of the mouse over the chart after its drawing from files that changed (read in the
+// background, as the window reads them), one every millisecond until the value under it shows:
+// its time is the longest of them (the longest hold of the window's thread), `shown_ms` the time
+// from the drawing until the value shows. `pair_view_mouse_later` is one of the movements that
+// follow, sweeping the graph area: the readout under the mouse, its text drawn where the status
+// line stands. `pair_readout_prepared` is the making of the readout's location and index of the
+// points of the XY chart's and the correlogram's data, on a thread of its own after the drawing.
+#include "charts/nearest_point.h"
 #include "commands/command_dispatch.h"
 #include "dialogs/user_dialogs.h"
 #include "files/series_file.h"
 #include "view/browser.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/load_series.h"
 #include "view/pair_view.h"
@@ -134,7 +143,15 @@ Session& session()
     return *the_session;
 }
 
-enum class Drawing { repaint, resize, changed, changed_held, one_changed };
+enum class Drawing {
+    repaint,
+    resize,
+    changed,
+    changed_held,
+    one_changed,
+    mouse_first,
+    mouse_later
+};
 
 // The seconds of a drawing of view `command` after the files changed, kept to set `of_changed`.
 std::map<int, double>& changed_seconds()
@@ -155,9 +172,55 @@ void pair_view(benchmark::State& state, Drawing drawing)
     bool wide = false;
     double seconds = 0;
     double drawn = 0;
+    int move = 0;
+    if (drawing == Drawing::mouse_later)
+        graph_area_mouse_move(0, 0);
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         switch (drawing) {
+        case Drawing::mouse_first: {
+            state.PauseTiming();
+            s.touch_files();
+            if (command == cmd_correlogram) {
+                std::vector<double> values(workspace.series.values().begin(),
+                                           workspace.series.values().end());
+                workspace.series.replace(std::move(values));
+                workspace.series.analyse();
+            }
+            set_pair_readings_in_background(true);
+            redraw_graph_area();
+            while (pair_reading_pending()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                QCoreApplication::processEvents();
+            }
+            // The chart is drawn: the mouse moves over it every millisecond until its value
+            // shows, each movement a hold of the window's thread.
+            const auto drawn_at = std::chrono::steady_clock::now();
+            double held = 0;
+            for (;;) {
+                const auto round = std::chrono::steady_clock::now();
+                graph_area_mouse_move(200, 130);
+                held = std::max(
+                    held, std::chrono::duration<double>(std::chrono::steady_clock::now() - round)
+                              .count());
+                if (chart_readout(200, 130))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            drawn +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn_at).count();
+            set_pair_readings_in_background(false);
+            state.ResumeTiming();
+            state.SetIterationTime(held);
+            seconds += held;
+            continue;
+        }
+        case Drawing::mouse_later: {
+            // Across the area and down it, a new place at each movement.
+            ++move;
+            graph_area_mouse_move(move * 37 % 396, move * 23 % 254);
+            break;
+        }
         case Drawing::repaint:
             redraw_graph_area();
             break;
@@ -209,6 +272,8 @@ void pair_view(benchmark::State& state, Drawing drawing)
     seconds /= static_cast<double>(state.iterations());
     if (drawing == Drawing::changed_held)
         state.counters["drawn_ms"] = 1000 * drawn / static_cast<double>(state.iterations());
+    if (drawing == Drawing::mouse_first)
+        state.counters["shown_ms"] = 1000 * drawn / static_cast<double>(state.iterations());
     if (drawing == Drawing::changed)
         changed_seconds()[command] = seconds;
     else if (changed_seconds().count(command) != 0)
@@ -228,6 +293,36 @@ void pair_view_changed_held(benchmark::State& state)
 void pair_view_one_changed(benchmark::State& state)
 {
     pair_view(state, Drawing::one_changed);
+}
+
+void pair_view_mouse_first(benchmark::State& state)
+{
+    pair_view(state, Drawing::mouse_first);
+}
+
+void pair_view_mouse_later(benchmark::State& state)
+{
+    pair_view(state, Drawing::mouse_later);
+}
+
+void pair_readout_prepared(benchmark::State& state)
+{
+    session();
+    PairChartData data;
+    if (state.range(0) == cmd_correlogram) {
+        make_correlogram_data(workspace.series.values(), workspace.series.size(), "Y", data);
+    } else {
+        data.x = load_series_file("X.DAT", nullptr).values;
+        data.y = load_series_file("Y.DAT", nullptr).values;
+    }
+    const std::size_t n = std::min(data.x.size(), data.y.size());
+    for (auto _ : state) {
+        SquareReadout readout;
+        prepare_square_readout(data.x, data.y, n, readout);
+        benchmark::DoNotOptimize(readout.index.memory());
+        state.counters["bytes_per_point"] =
+            static_cast<double>(readout.index.memory()) / static_cast<double>(n);
+    }
 }
 
 void pair_view_repaint(benchmark::State& state)
@@ -260,6 +355,13 @@ void held_views(benchmark::internal::Benchmark* b)
     b->UseManualTime()->Iterations(12);
 }
 
+// Each first movement follows a reading of both files: a fixed count of them.
+void first_moves(benchmark::internal::Benchmark* b)
+{
+    views(b);
+    b->UseManualTime()->Iterations(8);
+}
+
 } // namespace
 
 // The drawing after a change first: the others give their figure against it.
@@ -270,6 +372,11 @@ BENCHMARK(pair_view_one_changed)->Arg(cmd_xy_chart)->Arg(cmd_cross_correlation)-
 });
 BENCHMARK(pair_view_repaint)->Apply(pair_views);
 BENCHMARK(pair_view_resize)->Apply(pair_views);
+BENCHMARK(pair_view_mouse_first)->Apply(first_moves);
+BENCHMARK(pair_view_mouse_later)->Apply(pair_views);
+BENCHMARK(pair_readout_prepared)->Arg(cmd_xy_chart)->Arg(cmd_correlogram)->Apply([](auto* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+});
 
 int main(int argc, char** argv)
 {

@@ -8,13 +8,17 @@
 # What a value costs, in bytes, besides the process's fixed part:
 #   kept         values 8, autocorrelation 8, spectrum 4, wave indices 2                 22
 #   transforms   the lags' transform of twice the smooth length above n in the
-#                autocorrelation's storage, 8 beyond its entries: with the kept arrays    30
-#                (the wave indices' pages given back where the spectrum takes the chirp-z
-#                transform: 28), and for pairs of values (or three sub-series, whose work
-#                reaches past the lags' room, and the room with it) the part of the kernel's
-#                transform that the room beyond the chirp-z work and the spectrum do not
-#                hold                                                               about 32
-#   ranking      16 bytes a point of the sort's entries, the room given back before       30
+#                autocorrelation's storage, 8 beyond its entries, with the kept arrays but
+#                the wave indices, whose pages (8 MB or more of them) are given back
+#                meanwhile                                                                28
+#                and for pairs of values (or three sub-series, whose work reaches past the
+#                lags' room, and the room with it) the part of the kernel's transform that
+#                the room beyond the chirp-z work and the spectrum do not hold      about 32
+#   ranking      the sort's entries, 16 bytes a point, in the room beyond the
+#                autocorrelation's entries; the wave indices written once the pages of one
+#                of its two buffers are given back: 8 + 8 + 4 (of 8) + 4 + 2              26
+#                (the whole series' chirp-z transform has no room there: the sort takes
+#                storage of its own); the room given back after
 # The whole series' chirp-z transform (odd lengths without an odd factor up to 13) holds its
 # work and its kernel's transform of 1.5 n points each besides the values: about 56.
 #

@@ -5,16 +5,20 @@
 #include "charts/chart_scales.h"
 #include "charts/histogram_chart.h"
 #include "charts/line_chart.h"
+#include "charts/nearest_point.h"
 #include "charts/primitives.h"
 #include "charts/range_chart.h"
 #include "charts/smoothed_spectrum_chart.h"
 #include "charts/zoom_range.h"
 #include "files/c_format.h"
+#include "threads/run_parts.h"
 #include "view/graph_area.h"
+#include "view/pair_view.h"
 #include "view/repaint.h"
 #include "workspace/workspace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -33,9 +37,9 @@ struct PairMemory {
     bool lagged = false;
     bool cross = false;
     bool valid = false;
-    bool derived = false;
-    SeriesStatistics x_statistics;
-    SeriesStatistics y_statistics;
+    // The square plot's location and index of the points, made at their first need when the
+    // data did not come with them.
+    SquareReadout readout;
     bool correlated = false;
     CrossCorrelations coefficients;
     // The XY chart's trace of this data (the correlogram's is the current series').
@@ -93,6 +97,83 @@ PairMemory& pair_memory()
 {
     static PairMemory memory;
     return memory;
+}
+
+// From how many points the window makes the square plot's readout on a thread of its own: until
+// it is made, a movement of the mouse shows nothing.
+constexpr std::size_t readout_in_background_from = std::size_t{1} << 17;
+
+// Set while the readout being made is dropped: it then ends within milliseconds.
+std::atomic<bool> readout_stop{false};
+
+// The readout being made on its thread from the kept data, which stays as it is meanwhile: who
+// replaces or gives up the data first waits for it and drops it (drop_readout_work). Made after
+// the memory, so that it is destroyed, and its thread stopped and waited for, before it.
+BackgroundWork<SquareReadout>& readout_work()
+{
+    struct StoppedAtExit {
+        BackgroundWork<SquareReadout> work;
+        ~StoppedAtExit() { readout_stop.store(true, std::memory_order_relaxed); }
+    };
+    pair_memory();
+    static StoppedAtExit at_exit;
+    return at_exit.work;
+}
+
+void drop_readout_work()
+{
+    BackgroundWork<SquareReadout>& work = readout_work();
+    if (!work.started())
+        return;
+    readout_stop.store(true, std::memory_order_relaxed);
+    work.wait();
+    readout_stop.store(false, std::memory_order_relaxed);
+}
+
+// Starts the readout of the first n points of the kept data on its thread; false when no thread
+// could be started (it has then been made here).
+bool start_readout_work(std::size_t n)
+{
+    const PairMemory& memory = pair_memory();
+    const PairChartData& data = memory.data;
+    // The drawing's trace holds the location when it was made from this data.
+    const CorrelogramTrace& trace =
+        memory.lagged ? workspace.series.correlogram_trace() : memory.trace;
+    const std::optional<PairLocation> location =
+        trace.located() ? std::optional<PairLocation>(trace.location()) : std::nullopt;
+    return readout_work().start(
+        [&data, n, location] {
+            SquareReadout readout;
+            prepare_square_readout(data.x, data.y, n, readout, &readout_stop,
+                                   location ? &*location : nullptr);
+            return readout;
+        },
+        [] {});
+}
+
+// Whether the square plot's readout of the kept data is ready, made at once or taken from its
+// thread; false while it is being made there.
+bool square_readout_ready(std::size_t n)
+{
+    PairMemory& memory = pair_memory();
+    if (memory.readout.ready)
+        return true;
+    BackgroundWork<SquareReadout>& work = readout_work();
+    if (!work.started() && n >= readout_in_background_from && pair_readings_in_background() &&
+        start_readout_work(n))
+        return false;
+    if (work.started()) {
+        if (!work.ended())
+            return false;
+        try {
+            memory.readout = work.take();
+            return true;
+        } catch (const std::exception&) {
+            // Made at once below.
+        }
+    }
+    prepare_square_readout(memory.data.x, memory.data.y, n, memory.readout);
+    return true;
 }
 
 bool has_series()
@@ -331,11 +412,6 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
         return std::nullopt;
     const PairChartData& data = memory.data;
     const std::size_t n = std::min(data.x.size(), data.y.size());
-    if (!memory.derived && n > 0) {
-        memory.x_statistics = compute_statistics(data.x.data(), static_cast<int>(n));
-        memory.y_statistics = compute_statistics(data.y.data(), static_cast<int>(n));
-        memory.derived = true;
-    }
     if (settings.scales && (memory.insets_height != area.height() ||
                             memory.insets_line_height != settings.line_height)) {
         memory.insets = pair_chart_scale_insets(settings, data, memory.cross, area.height());
@@ -372,25 +448,14 @@ std::optional<std::string> pair_readout(const DrawingSurface& area, const ChartS
     }
     if (n < 2 || side <= 0)
         return std::nullopt;
-    const SeriesStatistics& sx = memory.x_statistics;
-    const SeriesStatistics& sy = memory.y_statistics;
-    const auto x_of = [&](double v) {
-        return sx.range == 0 ? 5 + side * 0.5 : ((v - sx.minimum) * side) / sx.range + 5;
-    };
-    const auto y_of = [&](double v) {
-        return sy.range == 0 ? bottom - side * 0.5 : bottom - ((v - sy.minimum) * side) / sy.range;
-    };
-    std::size_t nearest = 0;
-    double best = INFINITY;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double dx = x_of(data.x[i]) + insets.left - x;
-        const double dy = y_of(data.y[i]) - y;
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
+    if (!square_readout_ready(n))
+        return std::nullopt;
+    SquarePlace place;
+    place.location = memory.readout.location;
+    place.bottom = bottom;
+    place.side = side;
+    place.left = insets.left;
+    const std::size_t nearest = memory.readout.index.nearest(data.x, data.y, n, place, x, y);
     return c_format("Punto %zu: x %s, y %s", nearest, number_text(data.x[nearest]).c_str(),
                     number_text(data.y[nearest]).c_str());
 }
@@ -416,12 +481,13 @@ const MinMaxPyramid& line_chart_pyramid()
 
 const PairChartData& remember_pair_chart(PairChartData&& data, bool lagged, bool cross)
 {
+    drop_readout_work();
     PairMemory& memory = pair_memory();
     memory.data = std::move(data);
     memory.lagged = lagged;
     memory.cross = cross;
     memory.valid = true;
-    memory.derived = false;
+    memory.readout = SquareReadout{};
     memory.correlated = false;
     memory.coefficients = {};
     memory.trace.clear();
@@ -458,6 +524,16 @@ const CrossCorrelations& remembered_cross_correlations()
     return memory.coefficients;
 }
 
+void start_square_readout()
+{
+    PairMemory& memory = pair_memory();
+    const std::size_t n = std::min(memory.data.x.size(), memory.data.y.size());
+    if (!memory.valid || memory.readout.ready || readout_work().started() ||
+        n < readout_in_background_from || !pair_readings_in_background())
+        return;
+    start_readout_work(n);
+}
+
 void remember_cross_correlations(CrossCorrelations&& coefficients)
 {
     PairMemory& memory = pair_memory();
@@ -467,6 +543,7 @@ void remember_cross_correlations(CrossCorrelations&& coefficients)
 
 PairChartData forget_pair_chart()
 {
+    drop_readout_work();
     PairMemory& memory = pair_memory();
     PairChartData data = std::move(memory.data);
     memory = PairMemory{};

@@ -43,6 +43,14 @@ const CrossCorrelations& remembered_cross_correlations();
 // remembered_cross_correlations computes them: kept in their place.
 void remember_cross_correlations(CrossCorrelations&& coefficients);
 
+// The square plot's readout of the kept data (its location and index of the points) started on
+// a thread of its own when the data is long and the window reads in the background, so that it
+// is ready by the first movements of the mouse without holding back the chart's drawing; a
+// movement before it is ready shows nothing. Otherwise the first movement makes it: on its
+// thread too for long data in the window (the data kept from the cross-correlation's reading),
+// else at once.
+void start_square_readout();
+
 // The data remember_pair_chart keeps, given back (taken over, not copied), nothing kept after it.
 PairChartData forget_pair_chart();
 
@@ -50,7 +58,8 @@ PairChartData forget_pair_chart();
 // i: valore v" on the line chart (the nearest value, numbered from 1 as the cursor numbers it), the
 // lag, frequency, class or nearest point on the others; nothing where the chart has nothing (no
 // series, the radial chart) and nothing while the area shows no chart (cleared, the statistics
-// listing, the about panel).
+// listing, the about panel) or while the XY chart's or correlogram's readout is being made
+// (start_square_readout).
 std::optional<std::string> chart_readout(int x, int y);
 
 // The mouse over the graph area at (x, y): the readout shown where the cursor's status line

@@ -291,6 +291,8 @@ const PairChartData* take_reading(PairReading&& r)
         else
             remembered_pair_trace() = std::move(r.trace);
     }
+    if (!cross)
+        start_square_readout();
     return &data;
 }
 
@@ -395,6 +397,11 @@ const PairChartData* pair_chart_data(bool lagged, bool cross)
 void set_pair_readings_in_background(bool on)
 {
     pair_state().background = on;
+}
+
+bool pair_readings_in_background()
+{
+    return pair_state().background;
 }
 
 bool pair_chart_ready(bool lagged, bool cross, PairDrawing how)

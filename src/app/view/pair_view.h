@@ -28,6 +28,7 @@ enum class PairDrawing { repaint, command };
 // Whether the window's drawings read their files in the background (set_pair_readings_in_-
 // background; off, as in batch mode, every drawing reads at once).
 void set_pair_readings_in_background(bool on);
+bool pair_readings_in_background();
 
 // Before the window draws the pair chart (`lagged`, `cross`) by `how`: true when its data can
 // be had at once (pair_chart_data then answers them without reading, or null: nothing to draw).

@@ -325,13 +325,11 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
                      progress);
         computed = true;
     } else {
-        // The ranking writes every wave index after the transforms. Where the spectrum takes
-        // the chirp-z transform, they hold more than the ranking does while it runs, and the
-        // indices' pages are given back meanwhile, when they are megabytes enough for huge
-        // pages (fewer, and their faults cost more than their memory is worth); smooth lengths
-        // hold as much as the ranking does, and the pages stay.
+        // The ranking writes every wave index after the transforms, each in its last pass, so
+        // the indices' pages are given back meanwhile, when they are megabytes enough for huge
+        // pages (fewer, and their faults cost more than their memory is worth).
         const std::size_t index_bytes = static_cast<std::size_t>(p) * sizeof(int);
-        if (index_bytes >= given_back_indices && !transform_layout(n).shared)
+        if (index_bytes >= given_back_indices)
             give_back_pages(wave_indices, index_bytes);
         computed = sum_by_fourier_transform(values, stats.mean, autocorrelation, spectrum, n,
                                             autocorrelation_room);
@@ -343,9 +341,14 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
         std::fill(autocorrelation, autocorrelation + n, not_a_number);
         std::fill(spectrum, spectrum + p, not_a_number);
     }
-    if (autocorrelation_room > static_cast<std::size_t>(n))
-        give_back_pages(autocorrelation + n, (autocorrelation_room - n) * sizeof(double));
-    rank_waves(spectrum, wave_indices, p);
+    // The room beyond the entries, where the transforms ran, is the ranking's working storage
+    // (for smooth lengths exactly the 16 bytes a point it takes), then goes back.
+    const std::size_t beyond =
+        autocorrelation_room > static_cast<std::size_t>(n) ? autocorrelation_room - n : 0;
+    rank_waves(spectrum, wave_indices, p, beyond > 0 ? autocorrelation + n : nullptr,
+               beyond * sizeof(double));
+    if (beyond > 0)
+        give_back_pages(autocorrelation + n, beyond * sizeof(double));
     return layout;
 }
 

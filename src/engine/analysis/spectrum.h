@@ -53,9 +53,9 @@ struct SpectrumLayout {
 // transforms' buffers are) is at least transform_room(count), the lags' transform runs there in
 // place of working storage of its own (2n doubles), and so does the spectrum's chirp-z work before
 // it on pairs of values and on sub-series (after the n entries); the pages beyond the first n
-// doubles are given back to the system before the waves are ranked. Where the spectrum takes the
-// chirp-z transform, the pages of wave_indices (8 MB or more of them) are given back while the
-// transforms run, every entry being written by the ranking after them.
+// doubles are the ranking's working storage, then given back to the system. On the Fourier path
+// the pages of wave_indices (8 MB or more of them) are given back while the transforms run, every
+// entry being written by the ranking after them.
 SpectrumLayout compute_autocorrelation_spectrum(const double* values, const SeriesStatistics& stats,
                                                 double* autocorrelation, double* spectrum,
                                                 int* wave_indices, int count,
@@ -70,13 +70,18 @@ SpectrumLayout compute_autocorrelation_spectrum(const double* values, const Seri
 // count where they need other storage (the whole series' chirp-z transform) or there are none.
 std::size_t transform_room(int count);
 
-// Orders wave_indices[0 .. point_count-1] (which it fills with 1 .. point_count first) so that
-// the spectrum values spectrum[index - 1] ascend: the result of a bubble sort that swaps two
+// Orders wave_indices[0 .. point_count-1] (which it fills with 1 .. point_count) so that the
+// spectrum values spectrum[index - 1] ascend: the result of a bubble sort that swaps two
 // neighbours only when the left value is strictly greater. So equal values keep the lower index
 // in front, and a non-number never moves and no entry passes it; the entries between two
 // non-numbers are sorted among themselves. Long runs are radix-sorted on the values' bits (with
 // -0 equal to +0), with 16 bytes a point of working storage, in O(p) time but for values too
 // close for the high bits of their keys that the sort keeps, put in order among themselves after.
-void rank_waves(const double* spectrum, int* wave_indices, int point_count);
+// The working storage is `room` when it holds room_bytes >= 16 point_count bytes, 8-byte aligned
+// (its bytes are overwritten, and some of its pages given back to the system), else storage of
+// its own. A long run's indices are written only in its sort's last pass, after the pages of the
+// half of the lent storage that pass no longer needs have been given back.
+void rank_waves(const double* spectrum, int* wave_indices, int point_count, void* room = nullptr,
+                std::size_t room_bytes = 0);
 
 } // namespace quilmor

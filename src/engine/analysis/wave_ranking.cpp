@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace quilmor {
@@ -116,22 +117,24 @@ void merge_stretch(const std::uint64_t* from, std::uint64_t* to, const MergeStre
     std::merge(a + i0, a + i1, b + (m.first - i0), b + (m.last - i1), to + m.begin + m.first);
 }
 
-// Sorts the run indices[0 .. count-1] (the ascending wave indices first + 1 .. first + count)
-// by the keys of their spectrum values with ties in index order: entries radix-sorted in pieces
-// on several threads and merged in pairs, then each group of entries whose keys share their
-// high bits sorted by (key, index). That orders every entry apart, so the result is the run's
-// stable sort. Takes 16 bytes a point of working storage.
-void sort_run(const double* spectrum, int* indices, std::size_t count)
+// Sorts the run of the wave indices first + 1 .. first + count into indices[0 .. count-1], which
+// it writes in its last pass only, by the keys of their spectrum values with ties in index
+// order: entries radix-sorted in pieces on several threads and merged in pairs, then each group
+// of entries whose keys share their high bits sorted by (key, index). That orders every entry
+// apart, so the result is the run's stable sort. Takes 16 bytes a point of working storage: two
+// buffers of count entries at `lent` when it is given, else storage of its own.
+void sort_run(const double* spectrum, int first, int* indices, std::size_t count,
+              std::uint64_t* lent)
 {
     // Fresh storage, on huge pages, left unset: its pages are first touched by the threads that
     // fill and sort the pieces.
-    std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> entries;
-    std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> spare;
-    reserve_on_huge_pages(entries, count);
-    reserve_on_huge_pages(spare, count);
-    entries.resize(count);
-    spare.resize(count);
-    const int first = indices[0] - 1;
+    std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> own;
+    if (!lent) {
+        reserve_on_huge_pages(own, 2 * count);
+        own.resize(2 * count);
+    }
+    std::uint64_t* const entries = lent ? lent : own.data();
+    std::uint64_t* const spare = entries + count;
     const int offset_bits = offset_bits_for(count);
     const std::uint64_t offset_mask = (std::uint64_t(1) << offset_bits) - 1;
     // The keys less the least, moved up over the bits they all share, so that the high bits
@@ -168,10 +171,10 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
         const std::size_t begin = bounds[static_cast<std::size_t>(t)];
         const std::size_t end = bounds[static_cast<std::size_t>(t) + 1];
         // A piece's entries are made in offset order: the bytes of the offsets alone need no pass.
-        radix_sort(entries.data() + begin, spare.data() + begin, end - begin, offset_bits / 8);
+        radix_sort(entries + begin, spare + begin, end - begin, offset_bits / 8);
     });
-    std::uint64_t* from = entries.data();
-    std::uint64_t* to = spare.data();
+    std::uint64_t* from = entries;
+    std::uint64_t* to = spare;
     for (std::size_t width = 1; width < static_cast<std::size_t>(pieces); width *= 2) {
         // The merges of pairs of sorted runs of this round, each cut into stretches of its
         // output of about count / pieces entries, so that every thread merges in every round,
@@ -197,6 +200,11 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
                    });
         std::swap(from, to);
     }
+    // The other buffer is done with: in lent storage its pages go back before the indices'
+    // pages are written. Storage of its own is freed right after, and what the heap keeps of
+    // it is reused without faults by the next sort.
+    if (lent)
+        give_back_pages(to, count * sizeof(std::uint64_t));
     // Each group of entries with the same high bits, taken whole by the piece its first entry
     // is in, is in index order; sorted by (key, index), it takes its place in the run's order.
     const auto high = [from, offset_bits](std::size_t i) { return from[i] >> offset_bits; };
@@ -237,16 +245,23 @@ void sort_run(const double* spectrum, int* indices, std::size_t count)
 // after pass s at least s - L front positions of the run hold its smallest entries in order;
 // after the last pass (s = p - 1), or at a pass without swaps, the whole run is sorted. Swapping
 // only strict inversions keeps equal values in their order: the run ends as its stable sort.
-void rank_waves(const double* spectrum, int* wave_indices, int point_count)
+void rank_waves(const double* spectrum, int* wave_indices, int point_count, void* room,
+                std::size_t room_bytes)
 {
-    for (int i = 0; i < point_count; ++i)
-        wave_indices[i] = i + 1;
     // Each run starts in index order and the sort is stable, so ties keep the lower index in
-    // front: exactly the run's stable sort.
+    // front: exactly the run's stable sort. Every index is written once its run is sorted, not
+    // before, so that the indices' pages are first touched in the sort's last pass.
     constexpr std::size_t radix_threshold = 256;
+    const auto points = static_cast<std::size_t>(std::max(point_count, 0));
+    const std::size_t entries_needed = 2 * points;
+    std::uint64_t* lent = nullptr;
+    if (room && room_bytes / sizeof(std::uint64_t) >= entries_needed &&
+        reinterpret_cast<std::uintptr_t>(room) % alignof(std::uint64_t) == 0)
+        lent = ::new (room) std::uint64_t[entries_needed];
     int begin = 0;
     while (begin < point_count) {
         if (std::isnan(spectrum[begin])) {
+            wave_indices[begin] = begin + 1;
             ++begin;
             continue;
         }
@@ -255,12 +270,15 @@ void rank_waves(const double* spectrum, int* wave_indices, int point_count)
             ++end;
         int* run = wave_indices + begin;
         const auto count = static_cast<std::size_t>(end - begin);
-        if (count >= radix_threshold)
-            sort_run(spectrum, run, count);
-        else
+        if (count >= radix_threshold) {
+            sort_run(spectrum, begin, run, count, lent);
+        } else {
+            for (int i = begin; i < end; ++i)
+                wave_indices[i] = i + 1;
             std::stable_sort(run, run + count, [spectrum](int a, int b) {
                 return spectrum[a - 1] < spectrum[b - 1];
             });
+        }
         begin = end;
     }
 }

@@ -5,6 +5,7 @@
 #include "analysis/statistics.h"
 #include "charts/chart_settings.h"
 #include "charts/drawing_surface.h"
+#include "charts/nearest_point.h"
 #include "charts/primitives.h"
 
 #include <cstddef>
@@ -101,6 +102,15 @@ class CorrelogramTrace {
 
     // The memory it holds, in bytes.
     std::size_t memory() const { return runs_.capacity() * sizeof(PixelRun); }
+
+    // Whether it holds the statistics of its two sequences; their minima, maxima and ranges,
+    // as the readout under the mouse takes them (locate_pair of the same sequences).
+    bool located() const { return located_; }
+    PairLocation location() const
+    {
+        return {x_statistics_[0], x_statistics_[1], x_statistics_[2],
+                y_statistics_[0], y_statistics_[1], y_statistics_[2]};
+    }
 
   private:
     friend struct CorrelogramTraceAccess;

@@ -7,6 +7,7 @@
 #include "commands/command_dispatch.h"
 #include "files/series_file.h"
 #include "view/browser.h"
+#include "view/chart_explore.h"
 #include "view/graph_area.h"
 #include "view/pair_view.h"
 #include "view/repaint.h"
@@ -321,6 +322,50 @@ class TestPairReadings : public QObject, public WindowFixture {
     }
 
     // Small files and a short series are read at once, by a repaint and by the command.
+    void readout_is_that_of_a_drawing_read_at_once_data()
+    {
+        QTest::addColumn<ViewMode>("view");
+        QTest::addColumn<bool>("after_cross");
+        QTest::newRow("XY chart") << ViewMode::xy_chart << false;
+        QTest::newRow("correlogram") << ViewMode::correlogram << false;
+        // The data kept from the cross-correlation's reading, whose readout the XY chart makes
+        // on a thread of its own at the first movement.
+        QTest::newRow("XY chart after the cross-correlation") << ViewMode::xy_chart << true;
+    }
+
+    // The values under the mouse, once the chart read in the background is shown, are those of
+    // the chart read and read out at once.
+    void readout_is_that_of_a_drawing_read_at_once()
+    {
+        QFETCH(ViewMode, view);
+        QFETCH(bool, after_cross);
+        if (after_cross) {
+            draw(ViewMode::cross_correlation, How::command);
+            QVERIFY(reading_done());
+        }
+        draw(view, How::command);
+        QVERIFY(reading_done());
+        const QList<QPoint> places{{10, 20}, {120, 130}, {250, 60}, {390, 240}, {200, 250}};
+        QStringList background;
+        for (const QPoint& p : places) {
+            std::optional<std::string> text;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    text = chart_readout(p.x(), p.y());
+                    return text.has_value();
+                },
+                10000));
+            background << QString::fromStdString(*text);
+        }
+        drawn_at_once(view, How::command);
+        set_pair_readings_in_background(false);
+        QStringList at_once;
+        for (const QPoint& p : places)
+            at_once << QString::fromStdString(chart_readout(p.x(), p.y()).value_or("none"));
+        QCOMPARE(background, at_once);
+        QVERIFY2(background.front().startsWith("Punto "), qPrintable(background.front()));
+    }
+
     void small_sources_are_read_at_once()
     {
         clear_list(workspace.selection_list);

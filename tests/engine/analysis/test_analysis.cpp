@@ -825,6 +825,57 @@ class TestAnalysis : public QObject {
             }
     }
 
+    void ranking_in_lent_storage_data()
+    {
+        QTest::addColumn<std::size_t>("spare_entries"); // room beyond 2 p entries, -1: one short
+        QTest::addColumn<std::size_t>("misalignment");  // bytes off an entry's alignment
+        QTest::addColumn<bool>("lent");                 // whether the sort may take the room
+        QTest::newRow("exactly 16 bytes a point") << std::size_t(0) << std::size_t(0) << true;
+        QTest::newRow("more than it needs") << std::size_t(4099) << std::size_t(0) << true;
+        QTest::newRow("one entry short") << std::size_t(-1) << std::size_t(0) << false;
+        QTest::newRow("misaligned") << std::size_t(8) << std::size_t(4) << false;
+    }
+
+    // Lent working storage, full of stale bytes, gives the same ranking as the sort's own and
+    // the runs' stable sort, on a spectrum whose non-numbers cut it into long runs (each sorted
+    // in the same room) with ties and values a few units in the last place apart; storage that
+    // is too short or misaligned is left alone, every byte as it was.
+    void ranking_in_lent_storage()
+    {
+        QFETCH(std::size_t, spare_entries);
+        QFETCH(std::size_t, misalignment);
+        QFETCH(bool, lent);
+        std::mt19937 gen(2718);
+        std::uniform_int_distribution<int> level(0, 30);
+        std::uniform_int_distribution<int> ulps(0, 3000);
+        std::uniform_real_distribution<double> uniform(-1e3, 1e3);
+        const int p = 300001;
+        std::vector<double> s(p);
+        for (int i = 0; i < p; ++i) {
+            const int l = level(gen);
+            s[i] = i % 90001 == 5 ? nan_value
+                   : l < 2        ? (l == 0 ? -0.0 : 0.0)
+                   : l < 10       ? l * 0.5
+                   : l < 20       ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(3.0) +
+                                                    std::uint64_t(ulps(gen)))
+                                  : uniform(gen);
+        }
+        const std::size_t room_bytes = (2 * std::size_t(p) + spare_entries) * 8;
+        std::vector<unsigned char> room(room_bytes + 64, 0xA5);
+        unsigned char* at = room.data() +
+                            (64 - reinterpret_cast<std::uintptr_t>(room.data()) % 64) % 64 +
+                            misalignment;
+        const std::vector<unsigned char> before(room);
+
+        std::vector<int> in_room(p, -1);
+        rank_waves(s.data(), in_room.data(), p, at, room_bytes);
+        std::vector<int> own(p, -1);
+        rank_waves(s.data(), own.data(), p);
+        QCOMPARE(in_room, own);
+        QVERIFY(own == stable_ranking(s));
+        QCOMPARE(room != before, lent);
+    }
+
     // The ranking of a long spectrum is the same on any number of threads: on one processor,
     // on two, and on three and five, whose pieces leave one unpaired in a round of merging.
     // Ties among signed zeros and repeated values and values a few units in the last place
