@@ -168,9 +168,15 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
     const std::size_t expected = ok ? static_cast<std::size_t>(st.st_size) : 0;
     std::size_t capacity = expected + 1;
-    if (ok)
-        bytes.data.reset(new (std::nothrow) char[capacity]);
-    ok = ok && bytes.data;
+    // The file's bytes that cannot be had are memory that runs short, as for anything else the
+    // import holds (std::bad_alloc), not a file that cannot be read.
+    try {
+        if (ok)
+            bytes.data.reset(new char[capacity]);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (ok)
         advise_huge_pages(bytes.data.get(), capacity);
     if (ok) {
@@ -199,8 +205,8 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
         if (bytes.size == capacity) {
             std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
             if (!grown) {
-                ok = false;
-                break;
+                ::close(fd);
+                throw std::bad_alloc();
             }
             std::memcpy(grown.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(grown);
@@ -252,6 +258,16 @@ struct Table {
     std::vector<std::uint32_t> lines;  // the line on which each row starts
     std::vector<Shape> shapes;
     std::array<long, shape_count> counts{}; // the cells of each shape
+    // The values of the columns converted as the text was split (converted[c]), for rows 1 on
+    // (row r at r - 1; its room is one more, for row 0 in front) and row 0 in first_values: a
+    // cell of a number shape as value_of reads it, NaN for any other. Beside them, by column,
+    // the missing cells of rows 1 on and the first of those rows whose number is beyond the
+    // range of a double, plus one (0 for none). Nothing is converted when `converted` is empty.
+    std::vector<char> converted;
+    std::vector<std::vector<double>> values;
+    std::vector<double> first_values;
+    std::vector<long> missing;
+    std::vector<std::size_t> first_out_of_range;
 };
 
 // The rows of a table from row `first` on, split again one after the other; the cells of a row
@@ -337,6 +353,221 @@ std::vector<std::size_t> stretch_starts(std::string_view text, std::size_t parts
     return starts;
 }
 
+// The records and line ends of a stretch without quotes, counted as Tokenizer::next reads them
+// from the line ends alone: a line is a record unless it holds blanks only. False when the
+// stretch has a CR without an LF after it (the tokenizer is left to count such text).
+bool count_records(std::string_view stretch, char separator, std::size_t& records, long& line_ends)
+{
+    const char* p = stretch.data();
+    const char* const end = p + stretch.size();
+    const bool trim_tab = separator != '\t';
+    // Counted here and handed over at the end: the callers' counts lie side by side, where the
+    // stores of several threads would take the same cache line from one another at every line.
+    std::size_t found = 0;
+    long ends = 0;
+    while (p != end) {
+        const auto rest = static_cast<std::size_t>(end - p);
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', rest));
+        const char* const line_end = nl ? nl : end;
+        if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(line_end - p));
+            cr && static_cast<const char*>(cr) + 1 != nl)
+            return false;
+        const char* q = p;
+        while (q != line_end && (*q == ' ' || (*q == '\t' && trim_tab)))
+            ++q;
+        found += q != line_end && *q != '\r';
+        if (!nl)
+            break;
+        ++ends;
+        p = nl + 1;
+    }
+    records = found;
+    line_ends = ends;
+    return true;
+}
+
+// The columns whose values are converted as the text is split: all but those whose cell on the
+// second row, always a data row, is a text, which no column of numbers holds.
+std::vector<char> columns_to_convert(std::string_view text, const Choice& choice)
+{
+    const auto width = static_cast<std::size_t>(choice.fields);
+    std::vector<char> convert(width, 1);
+    Tokenizer tokens(text, choice.separator);
+    std::vector<Cell> cells;
+    if (tokens.next(cells) < 0)
+        return convert;
+    cells.clear();
+    if (tokens.next(cells) != choice.fields)
+        return convert;
+    for (std::size_t c = 0; c < width; ++c) {
+        const Shape s = classify(cells[c].view());
+        convert[c] = s == shape_missing || s == shape_integer || s == shape_point ||
+                     s == shape_comma || s == shape_point3 || s == shape_comma3;
+    }
+    return convert;
+}
+
+// What the reading of one stretch in place found besides the table's rows.
+struct StretchReading {
+    std::size_t rows = 0;
+    long odd_line = 0; // the first row that has not `fields` cells (from the stretch's start)
+    long odd_count = 0;
+    bool overrun = false; // more rows than counted
+    std::array<long, shape_count> counts{};
+    std::vector<long> missing;                   // by column, of rows 1 on
+    std::vector<std::size_t> first_out_of_range; // by column, as in Table
+};
+
+// Splits a stretch whose rows are rows first_row .. first_row + rows of the table straight into
+// their places: the shapes, starts and lines, and the values of the converted columns.
+void read_stretch_in_place(std::string_view stretch, std::size_t offset, char separator,
+                           std::size_t first_row, std::size_t rows, long line_before, Table& table,
+                           StretchReading& reading)
+{
+    const std::size_t width = table.width;
+    // The counts are the thread's own until the end, away from those of the other stretches.
+    std::array<long, shape_count> counts{};
+    std::vector<long> missing(width);
+    std::vector<std::size_t> first_out_of_range(width);
+    Tokenizer tokens(stretch, separator);
+    std::vector<Cell> cells;
+    cells.reserve(width);
+    std::size_t r = first_row;
+    for (;;) {
+        const auto start = static_cast<std::uint32_t>(
+            offset + static_cast<std::size_t>(tokens.position() - stretch.data()));
+        cells.clear();
+        const long n = tokens.next(cells);
+        if (n < 0)
+            break;
+        if (static_cast<std::size_t>(n) != width) {
+            reading.odd_line = tokens.record_line();
+            reading.odd_count = n;
+            break;
+        }
+        if (r == first_row + rows) {
+            reading.overrun = true;
+            break;
+        }
+        table.starts[r] = start;
+        table.lines[r] = static_cast<std::uint32_t>(line_before + tokens.record_line());
+        Shape* const shapes = table.shapes.data() + r * width;
+        for (std::size_t c = 0; c < width; ++c) {
+            const Shape s = classify(cells[c].view());
+            shapes[c] = s;
+            ++counts[s];
+            if (!table.converted[c])
+                continue;
+            double v = std::numeric_limits<double>::quiet_NaN();
+            if (s == shape_integer || s == shape_point || s == shape_comma || s == shape_point3 ||
+                s == shape_comma3) {
+                v = value_of(cells[c].view());
+                if (std::isnan(v) && r > 0 && first_out_of_range[c] == 0)
+                    first_out_of_range[c] = r + 1;
+            } else if (s == shape_missing && r > 0) {
+                ++missing[c];
+            }
+            if (r == 0)
+                table.first_values[c] = v;
+            else
+                table.values[c][r - 1] = v;
+        }
+        ++r;
+    }
+    reading.rows = r - first_row;
+    reading.counts = counts;
+    reading.missing = std::move(missing);
+    reading.first_out_of_range = std::move(first_out_of_range);
+}
+
+// The single pass over a text without quotes: the records of every stretch counted first, on
+// threads, so that each stretch is then split, classified and converted straight into its
+// rows' places. Answers false, the table left empty, when the counting cannot tell (a CR alone)
+// or the rows are not those counted; the failure's message goes to `problem`.
+bool read_table_in_place(std::string_view text, const Choice& choice,
+                         const std::vector<std::size_t>& starts, const char* file, Table& table,
+                         std::string& problem)
+{
+    const std::size_t parts = starts.size() - 1;
+    std::vector<std::size_t> records(parts);
+    std::vector<long> line_ends(parts);
+    std::vector<char> counted(parts);
+    parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
+        for (std::size_t k = from; k < to; ++k)
+            counted[k] = count_records(text.substr(starts[k], starts[k + 1] - starts[k]),
+                                       choice.separator, records[k], line_ends[k]);
+    });
+    if (std::find(counted.begin(), counted.end(), 0) != counted.end())
+        return false;
+    std::vector<std::size_t> first_row(parts + 1);
+    std::vector<long> line_before(parts + 1);
+    for (std::size_t k = 0; k < parts; ++k) {
+        first_row[k + 1] = first_row[k] + records[k];
+        line_before[k + 1] = line_before[k] + line_ends[k];
+    }
+    const std::size_t rows = first_row[parts];
+    if (rows == 0 || rows > static_cast<std::size_t>(INT_MAX))
+        return false;
+    const auto width = static_cast<std::size_t>(choice.fields);
+    table.text = text;
+    table.separator = choice.separator;
+    table.width = width;
+    table.converted = columns_to_convert(text, choice);
+    table.values.resize(width);
+    table.first_values.assign(width, 0.0);
+    std::vector<std::size_t> converted;
+    for (std::size_t c = 0; c < width; ++c)
+        if (table.converted[c])
+            converted.push_back(c);
+    // The arrays are had (and their pages first touched) side by side.
+    run_parts(3 + converted.size(), [&](std::size_t k) {
+        if (k == 0) {
+            reserve_on_huge_pages(table.shapes, rows * width);
+            table.shapes.resize(rows * width);
+        } else if (k == 1) {
+            reserve_on_huge_pages(table.starts, rows);
+            table.starts.resize(rows);
+        } else if (k == 2) {
+            reserve_on_huge_pages(table.lines, rows);
+            table.lines.resize(rows);
+        } else {
+            std::vector<double>& values = table.values[converted[k - 3]];
+            reserve_on_huge_pages(values, rows);
+            values.resize(rows - 1);
+        }
+    });
+    std::vector<StretchReading> readings(parts);
+    parallel_for(parts, parts, [&](std::size_t from, std::size_t to, std::size_t) {
+        for (std::size_t k = from; k < to; ++k)
+            read_stretch_in_place(text.substr(starts[k], starts[k + 1] - starts[k]), starts[k],
+                                  choice.separator, first_row[k], records[k], line_before[k], table,
+                                  readings[k]);
+    });
+    table.missing.assign(width, 0);
+    table.first_out_of_range.assign(width, 0);
+    for (std::size_t k = 0; k < parts; ++k) {
+        const StretchReading& reading = readings[k];
+        if (reading.odd_line != 0) {
+            problem = c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
+                               line_before[k] + reading.odd_line, reading.odd_count,
+                               reading.odd_count == 1 ? "campo" : "campi", choice.fields);
+            return true;
+        }
+        if (reading.overrun || reading.rows != records[k]) {
+            table = Table{};
+            return false;
+        }
+        for (std::size_t s = 0; s < shape_count; ++s)
+            table.counts[s] += reading.counts[s];
+        for (std::size_t c = 0; c < width; ++c) {
+            table.missing[c] += reading.missing[c];
+            if (table.first_out_of_range[c] == 0)
+                table.first_out_of_range[c] = reading.first_out_of_range[c];
+        }
+    }
+    return true;
+}
+
 // Splits the whole text as `choice` says and classifies every cell; answers the failure's
 // message, empty when none. A text without quotes is split in stretches on several threads (a
 // quote could open in one stretch and close in the next); `tokens` splits any other.
@@ -349,9 +580,12 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
         choice.sample_bytes > 0
             ? static_cast<double>(choice.sample_cells) / static_cast<double>(choice.sample_bytes)
             : 0.0;
-    const std::size_t parts =
-        std::memchr(text.data(), '"', text.size()) ? 1 : part_count(text.size() >> 4);
+    const bool quoted = std::memchr(text.data(), '"', text.size()) != nullptr;
+    const std::size_t parts = quoted ? 1 : part_count(text.size() >> 4);
     const std::vector<std::size_t> starts = stretch_starts(text, parts);
+    if (std::string problem;
+        !quoted && read_table_in_place(text, choice, starts, file, table, problem))
+        return problem;
     std::vector<Piece> pieces(parts);
     const auto expected = [&](std::size_t k) {
         return static_cast<std::size_t>(
@@ -650,10 +884,10 @@ std::string first_cell_of(const Table& table, Shape shape)
 }
 
 // The numeric columns with their values, NaN where one is missing; the others go to
-// import.skipped. The numbers of all of them are converted in one pass over the rows, each row
-// split again.
-std::vector<ImportedColumn>
-numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvImport& import)
+// import.skipped. The values converted as the text was split are taken over; the numbers of any
+// other column are converted in one pass over the rows, each row split again.
+std::vector<ImportedColumn> numeric_columns(Table& table, const std::vector<ColumnShape>& shapes,
+                                            CsvImport& import)
 {
     const char mark = import.decimal_mark;
     const std::size_t first_row = import.header ? 1 : 0;
@@ -676,29 +910,67 @@ numeric_columns(const Table& table, const std::vector<ColumnShape>& shapes, CsvI
         column.name = headers[c];
         numeric.push_back(c);
     }
+    // The values converted as the text was split are those of the decimal mark unless a number
+    // groups its digits under it.
+    const bool grouped_under_mark = table.counts[shape_grouped_point] +
+                                            table.counts[shape_grouped_comma] +
+                                            table.counts[shape_grouped_either] >
+                                        0 ||
+                                    (mark == ',' && table.counts[shape_point3] > 0) ||
+                                    (mark == '.' && table.counts[shape_comma3] > 0);
+    const bool use_converted = !table.converted.empty() && !grouped_under_mark;
+    std::vector<std::size_t> reread; // the columns whose rows are split again, by k
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        if (!use_converted || !table.converted[numeric[k]])
+            reread.push_back(k);
     // The columns' values are had side by side, their pages first touched on several threads.
-    parallel_for(columns.size(),
-                 std::min(columns.size(), part_count((rows - first_row) * columns.size())),
+    parallel_for(reread.size(),
+                 std::min(reread.size(), part_count((rows - first_row) * reread.size())),
                  [&](std::size_t from, std::size_t to, std::size_t) {
-                     for (std::size_t k = from; k < to; ++k) {
-                         reserve_on_huge_pages(columns[k].values, rows - first_row);
-                         columns[k].values.resize(rows - first_row);
+                     for (std::size_t i = from; i < to; ++i) {
+                         std::vector<double>& values = columns[reread[i]].values;
+                         reserve_on_huge_pages(values, rows - first_row);
+                         values.resize(rows - first_row);
                      }
                  });
     const std::size_t n = rows - first_row;
-    const std::size_t parts = columns.empty() ? 1 : part_count(n * columns.size());
+    const std::size_t parts = reread.empty() ? 1 : part_count(n * reread.size());
     // By part and column: the missing cells, and the first row with a value beyond the range of
     // a double, plus one (0 for none).
     std::vector<long> missing(parts * columns.size());
     std::vector<std::size_t> bad_row(parts * columns.size());
-    if (!columns.empty() && n > 0)
+    if (use_converted) {
+        // The converted columns are taken over; with row 0 a data row, its value goes in front
+        // (into room kept for it) and its cell counts.
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const std::size_t c = numeric[k];
+            if (!table.converted[c])
+                continue;
+            std::vector<double>& values = columns[k].values;
+            values = std::move(table.values[c]);
+            missing[k] = table.missing[c];
+            bad_row[k] = table.first_out_of_range[c];
+            if (first_row == 0) {
+                const Shape shape = table.shapes[c];
+                const double v = table.first_values[c];
+                values.insert(values.begin(), v);
+                if (shape == shape_missing)
+                    ++missing[k];
+                else if (std::isnan(v))
+                    bad_row[k] = 1;
+            }
+        }
+        // Those of the other columns are not needed.
+        std::vector<std::vector<double>>().swap(table.values);
+    }
+    if (!reread.empty() && n > 0)
         parallel_for(n, parts, [&](std::size_t from, std::size_t to, std::size_t part) {
             if (from == to)
                 return;
             RowReader reader(table, first_row + from);
             for (std::size_t r = first_row + from; r < first_row + to; ++r) {
                 const std::vector<Cell>& cells = reader.next();
-                for (std::size_t k = 0; k < columns.size(); ++k) {
+                for (const std::size_t k : reread) {
                     const std::size_t c = numeric[k];
                     const Shape shape = table.shapes[r * table.width + c];
                     double& v = columns[k].values[r - first_row];

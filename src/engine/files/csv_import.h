@@ -133,7 +133,8 @@ CsvImport import_delimited_text(std::string_view text, const std::string& name,
                                 const ImportOptions& options);
 
 // The same for the file at `path` (named in messages as given); fails when it cannot be read
-// or is not a regular file.
+// or is not a regular file, and throws std::bad_alloc, as the import does for anything else it
+// holds, when there is no memory for the file's bytes.
 CsvImport import_delimited_file(const std::string& path, const ImportOptions& options);
 
 // Whether `name` ends in ".csv" or ".tsv", in any letter case: a file the program imports

@@ -30,6 +30,7 @@ namespace {
 // A quarter of a million values need megabytes for any command that holds them whole.
 constexpr int long_count = 250000;
 constexpr std::size_t margin = std::size_t(1) << 20;
+constexpr std::size_t import_margin = 4 * margin;
 
 std::string long_series(int offset)
 {
@@ -40,14 +41,19 @@ std::string long_series(int offset)
     return bytes;
 }
 
-// A file of two numeric columns, large enough that reading it goes on several threads.
-std::string large_csv()
+// A file of two numeric columns of one digit each under a header, of about 4 bytes a row: its
+// values take 16 bytes a row, four times the file's bytes, besides anything else the import
+// holds. Large enough that reading it goes on several threads.
+std::string small_cells_csv(int rows)
 {
-    constexpr int rows = 250000;
     std::string bytes = "tempo,valore\n";
-    bytes.reserve(rows * 16);
-    for (int i = 0; i < rows; ++i)
-        bytes += std::to_string(i) + "," + std::to_string((i * 37) % 1000) + ".25\n";
+    bytes.reserve(static_cast<std::size_t>(rows) * 4 + 16);
+    for (int i = 0; i < rows; ++i) {
+        bytes += static_cast<char>('0' + i % 10);
+        bytes += ',';
+        bytes += static_cast<char>('0' + (i * 7) % 10);
+        bytes += '\n';
+    }
     return bytes;
 }
 
@@ -86,6 +92,20 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
     }
 
     void cleanup() { close_fixture(); }
+
+    // A child that waits for ever, as one waiting for a thread of the parent would, is ended by
+    // its alarm and reported as a child that did not exit.
+    void a_child_that_hangs_is_ended()
+    {
+        const int status = exit_status_with_memory_margin(
+            margin,
+            []() -> int {
+                for (;;)
+                    pause();
+            },
+            1);
+        QCOMPARE(status, -1);
+    }
 
     void commands_end_with_the_message_data()
     {
@@ -152,21 +172,27 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
     void import_ends_with_the_message_data()
     {
         QTest::addColumn<QString>("route");
-        QTest::newRow("Importa... 1009") << "menu";
-        QTest::newRow("a file dropped on the window") << "drop";
-        QTest::newRow("the batch statement import") << "batch";
+        QTest::addColumn<int>("rows");
+        // The import may grow by 4 MB. A file of 3 MB fits, its 12 MB of values do not: the
+        // import runs short once the file is read, whatever else it is made to hold. A file of
+        // 6 MB runs short already for its own bytes.
+        for (const auto& [rows, size] : {std::pair{750000, "3 MB"}, std::pair{1500000, "6 MB"}})
+            for (const auto& [route, name] : {std::pair{"menu", "Importa... 1009"},
+                                              std::pair{"drop", "a file dropped on the window"},
+                                              std::pair{"batch", "the batch statement import"}})
+                QTest::addRow("%s, %s", name, size) << QString(route) << rows;
     }
 
-    // The file's 3.4 MB need tens of megabytes to import, on the reading threads as well: the
-    // import ends with the message alone (batch mode with exit status 1), and no series file is
-    // written, the existing one not replaced, no temporary file left.
+    // The import ends with the message alone (batch mode with exit status 1), and no series file
+    // is written, the existing one not replaced, no temporary file left.
     void import_ends_with_the_message()
     {
 #if defined(QUILMOR_ADDRESS_SANITIZER)
         QSKIP("AddressSanitizer reserves its shadow memory: an address space limit means nothing");
 #endif
         QFETCH(QString, route);
-        write_bytes(path("grande.csv"), large_csv());
+        QFETCH(int, rows);
+        write_bytes(path("grande.csv"), small_cells_csv(rows));
         write_bytes(path("VALORE.DAT"), "old VALORE.DAT\r\n");
         refresh_file_list();
         dialogs_.messages.clear();
@@ -176,7 +202,7 @@ class TestMemoryLimits : public QObject, protected WindowFixture {
         QVERIFY(out != nullptr && err != nullptr);
 
         window_->hide();
-        const int status = exit_status_with_memory_margin(4 * margin, [&] {
+        const int status = exit_status_with_memory_margin(import_margin, [&] {
             bool told = false;
             if (route == "batch") {
                 const int exit_code = run_batch_script(*window_, "grande.qbatch",

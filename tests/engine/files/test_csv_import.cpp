@@ -604,6 +604,91 @@ class TestCsvImport : public QObject {
         QCOMPARE(import_delimited_text(ragged_quoted, "x.csv", {}).problem, expected);
     }
 
+    // A text without quotes is split, classified and converted in one pass; the same text with
+    // its first cell quoted is read by the tokenizer alone and its numbers converted from the
+    // cells split again. Both must make the same import, value for value to the bit, line for
+    // line: with and without a header, a first row that holds a missing value or a number
+    // beyond range, blank lines and lines of blanks, LF, CR LF and lone CR line ends, a column
+    // that holds a word, a grouped number, and a row of another length.
+    void large_texts_read_alike_in_one_pass_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("thousands");
+        const auto body = [](const char* end, int rows, auto row) {
+            QByteArray text;
+            for (int i = 0; i < rows; ++i)
+                text += QByteArray(row(i).c_str()) + end;
+            return text;
+        };
+        const auto numbers = [](int i) {
+            return std::to_string(i % 1000) + "." + std::to_string(i % 7) + "," +
+                   (i % 997 == 5 ? std::string() : std::to_string(i * 13)) + "," +
+                   std::to_string(i) + "e-3";
+        };
+        constexpr int rows = 120'000; // more than 2 MB: several stretches
+        const QByteArray lf = body("\n", rows, numbers);
+        QTest::newRow("header, LF") << ("a,b,c\n" + lf) << false;
+        QTest::newRow("header, CR LF") << ("a,b,c\r\n" + body("\r\n", rows, numbers)) << false;
+        QTest::newRow("lone CR") << ("a,b,c\r" + body("\r", rows, numbers)) << false;
+        QTest::newRow("no header") << lf << false;
+        QTest::newRow("no header, missing first") << (",1,2\n" + lf) << false;
+        QTest::newRow("no header, beyond range first") << ("1e999,1,2\n" + lf) << false;
+        QTest::newRow("beyond range below") << ("a,b,c\n" + lf + "1,1e999,2\n" + lf) << false;
+        QTest::newRow("blank lines") << ("\n \na,b,c\n" + lf + "\n\t \n" + lf + "\n") << false;
+        QTest::newRow("a word in a column") << ("a,b,c\n" + lf + "1,due,3\n" + lf) << false;
+        QTest::newRow("a word on the second row") << ("a,b,c\n1,due,3\n" + lf) << false;
+        QTest::newRow("no line end at the end") << ("a,b,c\n" + lf + "1,2,3") << false;
+        QTest::newRow("a row of another length") << ("a,b,c\n" + lf + "1,2\n" + lf) << false;
+        QTest::newRow("grouped thousands")
+            << ("a;b\n" + body("\n", 2 * rows,
+                               [](int i) {
+                                   return std::to_string(i % 90 + 10) + "." +
+                                          std::to_string(i % 900 + 100) + ";" + std::to_string(i) +
+                                          ",5";
+                               }))
+            << true;
+    }
+
+    void large_texts_read_alike_in_one_pass()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, thousands);
+        const std::string plain = text.toStdString();
+        QVERIFY(plain.size() > (std::size_t(2) << 20));
+        // The first cell quoted: from its first character that is not blank to the separator.
+        const std::size_t begin = plain.find_first_not_of(" \t\r\n");
+        const std::size_t end = plain.find_first_of(",;", begin);
+        const std::string quoted = plain.substr(0, begin) + '"' + plain.substr(begin, end - begin) +
+                                   '"' + plain.substr(end);
+        ImportOptions options;
+        options.thousands = thousands;
+        options.missing = MissingPolicy::interpolate;
+        const CsvImport one = import_delimited_text(plain, "x.csv", options);
+        const CsvImport two = import_delimited_text(quoted, "x.csv", options);
+        QCOMPARE(one.status, two.status);
+        QCOMPARE(one.problem, two.problem);
+        QCOMPARE(one.header, two.header);
+        QCOMPARE(one.decimal_mark, two.decimal_mark);
+        QCOMPARE(one.data_rows, two.data_rows);
+        QCOMPARE(one.missing, two.missing);
+        QCOMPARE(one.interpolated, two.interpolated);
+        QCOMPARE(one.rows_left_out, two.rows_left_out);
+        QCOMPARE(one.skipped.size(), two.skipped.size());
+        for (std::size_t k = 0; k < one.skipped.size(); ++k) {
+            QCOMPARE(one.skipped[k].position, two.skipped[k].position);
+            QCOMPARE(one.skipped[k].line, two.skipped[k].line);
+            QCOMPARE(one.skipped[k].out_of_range, two.skipped[k].out_of_range);
+        }
+        QCOMPARE(file_names(one), file_names(two));
+        QCOMPARE(one.preview.rows, two.preview.rows);
+        for (std::size_t c = 0; c < one.columns.size(); ++c) {
+            const std::vector<double>& a = one.columns[c].values;
+            const std::vector<double>& b = two.columns[c].values;
+            QCOMPARE(a.size(), b.size());
+            QVERIFY(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+        }
+    }
+
     // Without a missing value the two policies make the same import: the same values, bit for
     // bit, and the same summary, so that one may stand for the other.
     void policies_agree_without_missing_values_data()
