@@ -202,6 +202,14 @@ PairReading begin_reading(const PairRequest& request)
     return reading;
 }
 
+// The warnings of a pair's two files told, X's before Y's.
+void report_warnings(const KeptFile& x, const KeptFile& y)
+{
+    SeriesWarningBoxes boxes;
+    x.warnings.report(&boxes);
+    y.warnings.report(&boxes);
+}
+
 // Reads one file of a pair into `values`, its warnings kept.
 void load_file(KeptFile& file, std::vector<double>& values)
 {
@@ -270,9 +278,7 @@ void complete_reading(PairReading& r)
 const PairChartData* take_reading(PairReading&& r)
 {
     PairState& state = pair_state();
-    SeriesWarningBoxes boxes;
-    r.x.warnings.report(&boxes);
-    r.y.warnings.report(&boxes);
+    report_warnings(r.x, r.y);
     state.source = PairSource{};
     if (!r.read)
         return nullptr;
@@ -384,9 +390,7 @@ const PairChartData* pair_chart_data(bool lagged, bool cross)
         return take_reading(std::move(reading));
     }
     if (source_holds(state.source, *request)) {
-        SeriesWarningBoxes boxes;
-        state.source.x.warnings.report(&boxes);
-        state.source.y.warnings.report(&boxes);
+        report_warnings(state.source.x, state.source.y);
         return &redraw_remembered_pair_chart(request->lagged, cross);
     }
     PairReading reading = begin_reading(*request);
