@@ -56,4 +56,14 @@ inline QRgb rgb(Colour colour)
     return to_qrgb(colour) & 0xFFFFFFu;
 }
 
+// Whether the image is one colour everywhere, `colour` (the cleared area when the grid is off).
+inline bool image_is_uniform(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != (colour & 0xFFFFFFu))
+                return false;
+    return true;
+}
+
 } // namespace quilmor

@@ -45,16 +45,6 @@ std::vector<double> wave(int n, double period, double scale)
     return v;
 }
 
-// Whether the image is the cleared area: the background colour everywhere (the grid is off).
-bool image_is_uniform(const QImage& image, QRgb colour)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFFu) != (colour & 0xFFFFFFu))
-                return false;
-    return true;
-}
-
 // How the chart is drawn: the window's repaint, or the chart's command.
 enum class How { repaint, command };
 

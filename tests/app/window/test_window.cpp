@@ -39,15 +39,6 @@ Q_DECLARE_METATYPE(quilmor::ViewMode)
 
 namespace {
 
-bool image_is_uniform(const QImage& image, QRgb colour)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFFu) != (colour & 0xFFFFFFu))
-                return false;
-    return true;
-}
-
 // A current series of `n` values 1 .. n with its arrays, as a load leaves it.
 void make_series(int n)
 {
