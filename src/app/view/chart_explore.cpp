@@ -514,11 +514,7 @@ const CrossCorrelations& remembered_cross_correlations()
 {
     PairMemory& memory = pair_memory();
     if (!memory.correlated) {
-        const PairChartData& data = memory.data;
-        const std::size_t n = std::min(data.x.size(), data.y.size());
-        const int lags = n <= 39 ? static_cast<int>(n) : 40;
-        memory.coefficients = cross_correlations(std::span<const double>(data.x.data(), n),
-                                                 std::span<const double>(data.y.data(), n), lags);
+        memory.coefficients = pair_cross_correlations(memory.data);
         memory.correlated = true;
     }
     return memory.coefficients;

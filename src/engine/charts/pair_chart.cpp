@@ -863,6 +863,14 @@ void draw_pair_chart(DrawingSurface& graph_area, const ChartSettings& settings, 
     draw_square_plot(graph_area, settings, rotation_index, data, n, lagged, bottom, side, trace);
 }
 
+CrossCorrelations pair_cross_correlations(const PairChartData& data)
+{
+    const std::size_t n = std::min(data.x.size(), data.y.size());
+    const int lags = n <= 39 ? static_cast<int>(n) : 40;
+    return cross_correlations(std::span<const double>(data.x.data(), n),
+                              std::span<const double>(data.y.data(), n), lags);
+}
+
 SurfaceMetrics surface_metrics(const DrawingSurface& surface)
 {
     return {surface.width(), surface.height(), surface.line_height(), surface.char_width(),
@@ -912,9 +920,7 @@ void prepare_pair_chart(const SurfaceMetrics& metrics, const ChartSettings& sett
     if (n == 0)
         return;
     if (cross) {
-        const int lags = n <= 39 ? static_cast<int>(n) : 40;
-        correlations = cross_correlations(std::span<const double>(data.x.data(), n),
-                                          std::span<const double>(data.y.data(), n), lags);
+        correlations = pair_cross_correlations(data);
         return;
     }
     // The drawing itself, on a surface that paints nothing: whatever its size and scales make

@@ -46,6 +46,10 @@ struct CrossCorrelations {
 CrossCorrelations cross_correlations(std::span<const double> x, std::span<const double> y,
                                      int lags);
 
+// The cross-correlation chart's coefficients of a pair's data: those of its first n values, n the
+// shorter sequence's count, at the chart's lags (n when n <= 39, else 40).
+CrossCorrelations pair_cross_correlations(const PairChartData& data);
+
 // The scale of the square plot, from the statistics of X and Y (n > 1) and the square's bottom
 // and side: x_of(v) = trunc(((v - minimum X) side) / range X + 5), y_of(v) = trunc(bottom -
 // ((v - minimum Y) side) / range Y), a constant side (range 0) on the middle of the square.
