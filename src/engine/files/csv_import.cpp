@@ -386,6 +386,14 @@ bool count_records(std::string_view stretch, char separator, std::size_t& record
     return true;
 }
 
+// Whether a cell of `shape` is a number converted as the text is split: one without groups of
+// digits, which value_of reads.
+bool converted_shape(Shape shape)
+{
+    return shape == shape_integer || shape == shape_point || shape == shape_comma ||
+           shape == shape_point3 || shape == shape_comma3;
+}
+
 // The columns whose values are converted as the text is split: all but those whose cell on the
 // second row, always a data row, is a text, which no column of numbers holds.
 std::vector<char> columns_to_convert(std::string_view text, const Choice& choice)
@@ -401,8 +409,7 @@ std::vector<char> columns_to_convert(std::string_view text, const Choice& choice
         return convert;
     for (std::size_t c = 0; c < width; ++c) {
         const Shape s = classify(cells[c].view());
-        convert[c] = s == shape_missing || s == shape_integer || s == shape_point ||
-                     s == shape_comma || s == shape_point3 || s == shape_comma3;
+        convert[c] = s == shape_missing || converted_shape(s);
     }
     return convert;
 }
@@ -459,8 +466,7 @@ void read_stretch_in_place(std::string_view stretch, std::size_t offset, char se
             if (!table.converted[c])
                 continue;
             double v = std::numeric_limits<double>::quiet_NaN();
-            if (s == shape_integer || s == shape_point || s == shape_comma || s == shape_point3 ||
-                s == shape_comma3) {
+            if (converted_shape(s)) {
                 v = value_of(cells[c].view());
                 if (std::isnan(v) && r > 0 && first_out_of_range[c] == 0)
                     first_out_of_range[c] = r + 1;
