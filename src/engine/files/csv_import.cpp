@@ -163,6 +163,11 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    // Closed however this ends, the memory running short included.
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
@@ -170,15 +175,10 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     std::size_t capacity = expected + 1;
     // The file's bytes that cannot be had are memory that runs short, as for anything else the
     // import holds (std::bad_alloc), not a file that cannot be read.
-    try {
-        if (ok)
-            bytes.data.reset(new char[capacity]);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (ok)
+    if (ok) {
+        bytes.data.reset(new char[capacity]);
         advise_huge_pages(bytes.data.get(), capacity);
+    }
     if (ok) {
         // A large file is read in parts on several threads, each touching its own pages.
         const std::size_t parts =
@@ -203,11 +203,7 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     }
     while (ok) {
         if (bytes.size == capacity) {
-            std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
-            if (!grown) {
-                ::close(fd);
-                throw std::bad_alloc();
-            }
+            std::unique_ptr<char[]> grown(new char[capacity * 2]);
             std::memcpy(grown.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(grown);
             capacity *= 2;
@@ -220,7 +216,6 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
         }
         bytes.size += n;
     }
-    ::close(fd);
     return ok;
 }
 
