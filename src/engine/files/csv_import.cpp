@@ -481,6 +481,13 @@ void read_stretch_in_place(std::string_view stretch, std::size_t offset, char se
     reading.first_out_of_range = std::move(first_out_of_range);
 }
 
+// The message for the row at `line` of the file that has `count` cells, not `fields`.
+std::string odd_row_problem(const char* file, long line, long count, long fields)
+{
+    return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file, line, count,
+                    count == 1 ? "campo" : "campi", fields);
+}
+
 // The single pass over a text without quotes: the records of every stretch counted first, on
 // threads, so that each stretch is then split, classified and converted straight into its
 // rows' places. Answers false, the table left empty, when the counting cannot tell (a CR alone)
@@ -549,9 +556,8 @@ bool read_table_in_place(std::string_view text, const Choice& choice,
     for (std::size_t k = 0; k < parts; ++k) {
         const StretchReading& reading = readings[k];
         if (reading.odd_line != 0) {
-            problem = c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
-                               line_before[k] + reading.odd_line, reading.odd_count,
-                               reading.odd_count == 1 ? "campo" : "campi", choice.fields);
+            problem = odd_row_problem(file, line_before[k] + reading.odd_line, reading.odd_count,
+                                      choice.fields);
             return true;
         }
         if (reading.overrun || reading.rows != records[k]) {
@@ -613,9 +619,7 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
     table.separator = choice.separator;
     for (const Piece& piece : pieces) {
         if (piece.odd_line != 0)
-            return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
-                            first_line + piece.odd_line, piece.odd_count,
-                            piece.odd_count == 1 ? "campo" : "campi", fields);
+            return odd_row_problem(file, first_line + piece.odd_line, piece.odd_count, fields);
         first_line += piece.line_ends;
         cells += piece.shapes.size();
         rows += piece.lines.size();
