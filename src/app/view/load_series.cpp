@@ -71,6 +71,12 @@ void load_current_series()
     bool out_of_memory = false;
     HandedSeries handed = std::move(handed_series());
     handed_series() = {};
+    // No memory for the series: no current series, and the message.
+    const auto give_up = [] {
+        workspace.series.set_difference_order(0);
+        show_out_of_memory_message();
+        workspace.series.clear();
+    };
     if (handed.current && handed.name == workspace.name_buffer && !workspace.series.empty()) {
         const std::size_t count = workspace.series.values().size();
         if (workspace.comparison_flag == 0)
@@ -85,9 +91,7 @@ void load_current_series()
             show_analysed_series();
         } catch (const std::bad_alloc&) {
             restore_path_label();
-            workspace.series.set_difference_order(0);
-            show_out_of_memory_message();
-            workspace.series.clear();
+            give_up();
             return;
         }
         save_first_marker_pixels();
@@ -119,12 +123,6 @@ void load_current_series()
     workspace.series.clear();
     if (count == 0 && !out_of_memory)
         return;
-    // No memory for the series: no current series, and the message.
-    const auto give_up = [] {
-        workspace.series.set_difference_order(0);
-        show_out_of_memory_message();
-        workspace.series.clear();
-    };
     if (out_of_memory || !workspace.series.replace(std::move(contents.values))) {
         give_up();
         return;
