@@ -77,14 +77,18 @@ void load_current_series()
         show_out_of_memory_message();
         workspace.series.clear();
     };
-    if (handed.current && handed.name == workspace.name_buffer && !workspace.series.empty()) {
-        const std::size_t count = workspace.series.values().size();
+    // The graph area cleared (unless a comparison is drawn) and the label of `count` values.
+    const auto show_label = [](std::size_t count) {
         if (workspace.comparison_flag == 0)
             clear_graph_area();
         workspace.series_label->blank();
         workspace.series.set_difference_order(0);
         workspace.series_label->show_text(
             c_format("%s -> %u dati", workspace.name_buffer.c_str(), static_cast<unsigned>(count)));
+    };
+    if (handed.current && handed.name == workspace.name_buffer && !workspace.series.empty()) {
+        const std::size_t count = workspace.series.values().size();
+        show_label(count);
         workspace.series.set_calendar(
             read_calendar_beside(workspace.name_buffer, static_cast<std::int64_t>(count)));
         try {
@@ -109,14 +113,7 @@ void load_current_series()
         }
     }
     const std::size_t count = contents.values.size();
-    if (workspace.comparison_flag == 0)
-        clear_graph_area();
-
-    const std::string label =
-        c_format("%s -> %u dati", workspace.name_buffer.c_str(), static_cast<unsigned>(count));
-    workspace.series_label->blank();
-    workspace.series.set_difference_order(0);
-    workspace.series_label->show_text(label);
+    show_label(count);
 
     // The old series goes before the new one's arrays are obtained, so that the two are never
     // held together.
