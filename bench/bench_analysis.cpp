@@ -114,6 +114,14 @@ BENCHMARK(autocorrelation_spectrum_after_differences)->Unit(benchmark::kMillisec
 // million itself: 999,998 = 2 x 31 x 127^2 on pairs of values, 999,993 = 3 x 333,331 and
 // 999,995 = 5 x 199,999 split into sub-series, 999,983 (a prime) and 999,989 = 19 x 52,631
 // whole. The values are the million's first ones.
+void at_lengths(benchmark::internal::Benchmark* b)
+{
+    for (const std::int64_t n :
+         {std::int64_t{value_count}, std::int64_t{999'998}, std::int64_t{999'993},
+          std::int64_t{999'995}, std::int64_t{999'983}, std::int64_t{999'989}})
+        b->Arg(n);
+}
+
 void autocorrelation_spectrum_at_length(benchmark::State& state)
 {
     const auto n = static_cast<int>(state.range(0));
@@ -126,14 +134,7 @@ void autocorrelation_spectrum_at_length(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(autocorrelation_spectrum_at_length)
-    ->Arg(value_count)
-    ->Arg(999'998)
-    ->Arg(999'993)
-    ->Arg(999'995)
-    ->Arg(999'983)
-    ->Arg(999'989)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(autocorrelation_spectrum_at_length)->Apply(at_lengths)->Unit(benchmark::kMillisecond);
 
 // The same lengths analysed as the current series is, its transforms in the autocorrelation's
 // storage where they fit (compute_autocorrelation_spectrum above has no room, so they take
@@ -152,14 +153,7 @@ void current_series_analysis_at_length(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
 }
-BENCHMARK(current_series_analysis_at_length)
-    ->Arg(value_count)
-    ->Arg(999'998)
-    ->Arg(999'993)
-    ->Arg(999'995)
-    ->Arg(999'983)
-    ->Arg(999'989)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(current_series_analysis_at_length)->Apply(at_lengths)->Unit(benchmark::kMillisecond);
 
 void rank_waves_million(benchmark::State& state)
 {

@@ -71,23 +71,31 @@ void load_current_series()
     bool out_of_memory = false;
     HandedSeries handed = std::move(handed_series());
     handed_series() = {};
-    if (handed.current && handed.name == workspace.name_buffer && !workspace.series.empty()) {
-        const std::size_t count = workspace.series.values().size();
+    // No memory for the series: no current series, and the message.
+    const auto give_up = [] {
+        workspace.series.set_difference_order(0);
+        show_out_of_memory_message();
+        workspace.series.clear();
+    };
+    // The graph area cleared (unless a comparison is drawn) and the label of `count` values.
+    const auto show_label = [](std::size_t count) {
         if (workspace.comparison_flag == 0)
             clear_graph_area();
         workspace.series_label->blank();
         workspace.series.set_difference_order(0);
         workspace.series_label->show_text(
             c_format("%s -> %u dati", workspace.name_buffer.c_str(), static_cast<unsigned>(count)));
+    };
+    if (handed.current && handed.name == workspace.name_buffer && !workspace.series.empty()) {
+        const std::size_t count = workspace.series.values().size();
+        show_label(count);
         workspace.series.set_calendar(
             read_calendar_beside(workspace.name_buffer, static_cast<std::int64_t>(count)));
         try {
             show_analysed_series();
         } catch (const std::bad_alloc&) {
             restore_path_label();
-            workspace.series.set_difference_order(0);
-            show_out_of_memory_message();
-            workspace.series.clear();
+            give_up();
             return;
         }
         save_first_marker_pixels();
@@ -105,26 +113,13 @@ void load_current_series()
         }
     }
     const std::size_t count = contents.values.size();
-    if (workspace.comparison_flag == 0)
-        clear_graph_area();
-
-    const std::string label =
-        c_format("%s -> %u dati", workspace.name_buffer.c_str(), static_cast<unsigned>(count));
-    workspace.series_label->blank();
-    workspace.series.set_difference_order(0);
-    workspace.series_label->show_text(label);
+    show_label(count);
 
     // The old series goes before the new one's arrays are obtained, so that the two are never
     // held together.
     workspace.series.clear();
     if (count == 0 && !out_of_memory)
         return;
-    // No memory for the series: no current series, and the message.
-    const auto give_up = [] {
-        workspace.series.set_difference_order(0);
-        show_out_of_memory_message();
-        workspace.series.clear();
-    };
     if (out_of_memory || !workspace.series.replace(std::move(contents.values))) {
         give_up();
         return;

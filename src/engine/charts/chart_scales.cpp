@@ -238,8 +238,7 @@ void plotted_bounds(std::span<const double> values, int m, double& lo, double& h
         double hi = 0;
         bool any = false;
     };
-    const std::size_t parts =
-        std::max<std::size_t>(1, std::min(count / values_per_thread, thread_count(8)));
+    const std::size_t parts = pass_parts(count, values_per_thread);
     std::vector<PieceBounds> pieces(parts);
     run_pieces(count, parts, [&](std::size_t part, std::size_t first, std::size_t last) {
         PieceBounds b;

@@ -29,8 +29,7 @@ constexpr Colour purple = palette[5];
 // most as many threads as the other passes over a series take.
 std::size_t pieces_for(std::size_t count)
 {
-    constexpr std::size_t values_per_thread = std::size_t{1} << 20;
-    return std::max<std::size_t>(1, std::min(count / values_per_thread, thread_count(8)));
+    return pass_parts(count, std::size_t{1} << 20);
 }
 
 // The vertical scale of one plot: value lo at y0, value hi at y0 - h.

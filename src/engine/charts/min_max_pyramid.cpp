@@ -33,8 +33,7 @@ void MinMaxPyramid::build(std::span<const double> values)
     std::vector<ValueBounds> level((size_ + fan - 1) / fan);
     // The blocks of the values in pieces on threads when they are many: each block's bounds are
     // its own, whichever thread finds them.
-    const std::size_t parts =
-        std::max<std::size_t>(1, std::min(size_ / values_per_thread, thread_count(8)));
+    const std::size_t parts = pass_parts(size_, values_per_thread);
     std::vector<char> gaps(parts, 0);
     run_pieces(level.size(), parts, [&](std::size_t part, std::size_t first, std::size_t last) {
         bool gap = false;
@@ -65,8 +64,7 @@ void MinMaxPyramid::build(std::span<const double> values)
         const std::vector<ValueBounds>& below = levels_.back();
         std::vector<ValueBounds> above((below.size() + fan - 1) / fan);
         // In pieces on threads too while the level below is long (the first ones are).
-        const std::size_t level_parts =
-            std::max<std::size_t>(1, std::min(below.size() / bounds_per_thread, thread_count(8)));
+        const std::size_t level_parts = pass_parts(below.size(), bounds_per_thread);
         run_pieces(above.size(), level_parts,
                    [&](std::size_t, std::size_t first, std::size_t last) {
                        for (std::size_t b = first; b < last; ++b) {

@@ -163,6 +163,11 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    // Closed however this ends, the memory running short included.
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // One byte more than the size, so that a file grown since fstat is noticed and read on.
@@ -170,15 +175,10 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     std::size_t capacity = expected + 1;
     // The file's bytes that cannot be had are memory that runs short, as for anything else the
     // import holds (std::bad_alloc), not a file that cannot be read.
-    try {
-        if (ok)
-            bytes.data.reset(new char[capacity]);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (ok)
+    if (ok) {
+        bytes.data.reset(new char[capacity]);
         advise_huge_pages(bytes.data.get(), capacity);
+    }
     if (ok) {
         // A large file is read in parts on several threads, each touching its own pages.
         const std::size_t parts =
@@ -203,11 +203,7 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
     }
     while (ok) {
         if (bytes.size == capacity) {
-            std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
-            if (!grown) {
-                ::close(fd);
-                throw std::bad_alloc();
-            }
+            std::unique_ptr<char[]> grown(new char[capacity * 2]);
             std::memcpy(grown.get(), bytes.data.get(), bytes.size);
             bytes.data = std::move(grown);
             capacity *= 2;
@@ -220,7 +216,6 @@ bool read_whole_file(const std::string& path, FileBytes& bytes)
         }
         bytes.size += n;
     }
-    ::close(fd);
     return ok;
 }
 
@@ -386,6 +381,14 @@ bool count_records(std::string_view stretch, char separator, std::size_t& record
     return true;
 }
 
+// Whether a cell of `shape` is a number converted as the text is split: one without groups of
+// digits, which value_of reads.
+bool converted_shape(Shape shape)
+{
+    return shape == shape_integer || shape == shape_point || shape == shape_comma ||
+           shape == shape_point3 || shape == shape_comma3;
+}
+
 // The columns whose values are converted as the text is split: all but those whose cell on the
 // second row, always a data row, is a text, which no column of numbers holds.
 std::vector<char> columns_to_convert(std::string_view text, const Choice& choice)
@@ -401,8 +404,7 @@ std::vector<char> columns_to_convert(std::string_view text, const Choice& choice
         return convert;
     for (std::size_t c = 0; c < width; ++c) {
         const Shape s = classify(cells[c].view());
-        convert[c] = s == shape_missing || s == shape_integer || s == shape_point ||
-                     s == shape_comma || s == shape_point3 || s == shape_comma3;
+        convert[c] = s == shape_missing || converted_shape(s);
     }
     return convert;
 }
@@ -459,8 +461,7 @@ void read_stretch_in_place(std::string_view stretch, std::size_t offset, char se
             if (!table.converted[c])
                 continue;
             double v = std::numeric_limits<double>::quiet_NaN();
-            if (s == shape_integer || s == shape_point || s == shape_comma || s == shape_point3 ||
-                s == shape_comma3) {
+            if (converted_shape(s)) {
                 v = value_of(cells[c].view());
                 if (std::isnan(v) && r > 0 && first_out_of_range[c] == 0)
                     first_out_of_range[c] = r + 1;
@@ -478,6 +479,13 @@ void read_stretch_in_place(std::string_view stretch, std::size_t offset, char se
     reading.counts = counts;
     reading.missing = std::move(missing);
     reading.first_out_of_range = std::move(first_out_of_range);
+}
+
+// The message for the row at `line` of the file that has `count` cells, not `fields`.
+std::string odd_row_problem(const char* file, long line, long count, long fields)
+{
+    return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file, line, count,
+                    count == 1 ? "campo" : "campi", fields);
 }
 
 // The single pass over a text without quotes: the records of every stretch counted first, on
@@ -548,9 +556,8 @@ bool read_table_in_place(std::string_view text, const Choice& choice,
     for (std::size_t k = 0; k < parts; ++k) {
         const StretchReading& reading = readings[k];
         if (reading.odd_line != 0) {
-            problem = c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
-                               line_before[k] + reading.odd_line, reading.odd_count,
-                               reading.odd_count == 1 ? "campo" : "campi", choice.fields);
+            problem = odd_row_problem(file, line_before[k] + reading.odd_line, reading.odd_count,
+                                      choice.fields);
             return true;
         }
         if (reading.overrun || reading.rows != records[k]) {
@@ -612,9 +619,7 @@ std::string read_table(std::string_view text, const Choice& choice, Tokenizer& t
     table.separator = choice.separator;
     for (const Piece& piece : pieces) {
         if (piece.odd_line != 0)
-            return c_format("Il file %s, riga %ld: %ld %s invece di %ld", file,
-                            first_line + piece.odd_line, piece.odd_count,
-                            piece.odd_count == 1 ? "campo" : "campi", fields);
+            return odd_row_problem(file, first_line + piece.odd_line, piece.odd_count, fields);
         first_line += piece.line_ends;
         cells += piece.shapes.size();
         rows += piece.lines.size();

@@ -303,12 +303,6 @@ bool is_number(Shape shape, char mark, bool thousands)
 
 namespace {
 
-// Integers up to 2^53 and powers of ten up to 10^22 are doubles exactly.
-constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
-constexpr std::array<double, 23> exact_powers_of_ten = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The value of a cell of a sign, digits and at most one mark ('.' or ','), when its digits are a
 // double exactly and its decimals at most 22: their quotient by the power of ten, rounded once, is
 // the nearest double, what std::from_chars gives. False for any other cell.

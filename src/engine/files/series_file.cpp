@@ -229,10 +229,6 @@ struct Piece {
     std::exception_ptr failure;
 };
 
-// Powers of ten that are doubles exactly, as parse_decimal_prefix divides by them.
-constexpr std::array<double, 16> exact_powers_of_ten = {
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // The line at p in the form write_series_file gives finite values, an optional minus, digits
 // with a full stop among them and nothing else before its line end: when it is one with at most
 // 15 digits, sets `value` to what parse_decimal_prefix reads (the digits as an integer, exact in

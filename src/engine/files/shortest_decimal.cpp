@@ -2,6 +2,8 @@
 // rounding; the others through std::to_chars.
 #include "files/shortest_decimal.h"
 
+#include "files/number_text.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -13,12 +15,7 @@ namespace quilmor {
 
 namespace {
 
-// Powers of ten up to 10^22 are doubles exactly, as are integers up to 2^53.
-constexpr std::array<double, 23> exact_powers_of_ten = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int largest_exact_power = 22;
-constexpr double exact_integer_limit = 9007199254740992.0;    // 2^53
+constexpr int largest_exact_power = static_cast<int>(exact_powers_of_ten.size()) - 1;
 constexpr std::uint64_t digits_floor = 100'000'000'000'000;   // 10^14
 constexpr std::uint64_t digits_limit = 1'000'000'000'000'000; // 10^15
 
@@ -131,7 +128,7 @@ char* write_few_digits(char* out, double value)
     if (fixed_length <= scientific_length) {
         if (p <= 0) {
             // The integer is the double's exact value only below 2^53.
-            if (a >= exact_integer_limit)
+            if (a >= static_cast<double>(exact_integer_limit))
                 return nullptr;
             store(o, digits);
             std::memcpy(o + n, &zero_characters, 8); // at most 5 zeros

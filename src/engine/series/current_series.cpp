@@ -41,8 +41,7 @@ void zeros_on_threads(Array& array, std::size_t count, std::size_t room = 0)
 {
     reserve_on_huge_pages(array, std::max(count, room));
     array.resize(count);
-    const std::size_t parts =
-        std::max<std::size_t>(1, std::min(count / zeros_per_thread, thread_count(8)));
+    const std::size_t parts = pass_parts(count, zeros_per_thread);
     auto* data = array.data();
     run_pieces(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::fill(data + begin, data + end, typename Array::value_type{});

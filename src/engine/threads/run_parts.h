@@ -45,6 +45,13 @@ inline std::size_t thread_count(std::size_t limit)
     return std::max<std::size_t>(1, std::min(limit, processors_available()));
 }
 
+// The parts of a pass over `count` items: one for each `per_part` of them, at least one, on at
+// most thread_count(limit) threads.
+inline std::size_t pass_parts(std::size_t count, std::size_t per_part, std::size_t limit = 8)
+{
+    return std::max<std::size_t>(1, std::min(count / per_part, thread_count(limit)));
+}
+
 // Calls work(k) for each part k of [0, parts): part 0 on the calling thread, each other on a
 // thread of its own, or on the calling thread after part 0 when no more threads can be started.
 // An exception thrown by `work` is thrown again here once every part has ended.

@@ -7,6 +7,7 @@
 
 #include "support/file_checks.h"
 #include "support/memory_limit.h"
+#include "support/processors.h"
 
 #include <QtTest>
 
@@ -23,7 +24,6 @@
 #include <limits>
 #include <new>
 #include <random>
-#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -898,24 +898,15 @@ class TestAnalysis : public QObject {
                             : uniform(gen);
         }
         const std::vector<int> expected = stable_ranking(s);
-        cpu_set_t original;
-        CPU_ZERO(&original);
-        QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
-        std::vector<int> allowed;
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &original))
-                allowed.push_back(cpu);
+        const std::size_t allowed = allowed_processors().size();
         for (std::size_t keep : {1, 2, 3, 5}) {
-            if (keep > allowed.size())
+            if (keep > allowed)
                 break;
-            cpu_set_t some;
-            CPU_ZERO(&some);
-            for (std::size_t k = 0; k < keep; ++k)
-                CPU_SET(allowed[k], &some);
-            QCOMPARE(sched_setaffinity(0, sizeof some, &some), 0);
+            OnProcessors limited(keep);
+            QVERIFY(limited.ok());
             std::vector<int> w(p, -1);
             rank_waves(s.data(), w.data(), p);
-            QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
+            QVERIFY(limited.restore());
             QVERIFY2(w == expected, qPrintable(QStringLiteral("on %1 processors").arg(keep)));
         }
     }

@@ -4,11 +4,11 @@
 #include "series/current_series.h"
 
 #include "support/memory_limit.h"
+#include "support/processors.h"
 
 #include <QtTest>
 
 #include <malloc.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -273,17 +273,8 @@ class TestCurrentSeries : public QObject {
     // so that its transforms are planned afresh.
     void analysis_is_the_same_on_any_processors()
     {
-        cpu_set_t every;
-        CPU_ZERO(&every);
-        QCOMPARE(sched_getaffinity(0, sizeof every, &every), 0);
-        if (CPU_COUNT(&every) < 2)
+        if (allowed_processors().size() < 2)
             QSKIP("one processor: nothing to compare");
-        int first = 0;
-        while (!CPU_ISSET(first, &every))
-            ++first;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
         std::uint64_t state = 777;
         for (const int n : {100000, 999999, 1 << 20}) {
             Series x(static_cast<std::size_t>(n));
@@ -297,9 +288,10 @@ class TestCurrentSeries : public QObject {
             QVERIFY(on_one.replace(Series(x)));
             QVERIFY(on_every.replace(Series(x)));
             QVERIFY(between.replace(Series(x.begin(), x.begin() + n / 2 + 1)));
-            QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+            OnProcessors limited(1);
+            QVERIFY(limited.ok());
             on_one.analyse();
-            QCOMPARE(sched_setaffinity(0, sizeof every, &every), 0);
+            QVERIFY(limited.restore());
             between.analyse();
             on_every.analyse();
             QVERIFY(std::memcmp(on_one.autocorrelation().data(), on_every.autocorrelation().data(),

@@ -6,6 +6,7 @@
 #include "threads/run_parts.h"
 
 #include "support/memory_limit.h"
+#include "support/processors.h"
 
 #include <QtTest>
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <new>
 #include <pthread.h>
-#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -331,27 +331,18 @@ class TestThreads : public QObject {
     // holds. The mask is set back afterwards.
     void thread_count_follows_the_affinity_mask()
     {
-        cpu_set_t original;
-        CPU_ZERO(&original);
-        QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
-        std::vector<int> allowed;
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &original))
-                allowed.push_back(cpu);
+        const std::vector<int> allowed = allowed_processors();
         QVERIFY(!allowed.empty());
         QCOMPARE(thread_count(1000), allowed.size());
         for (std::size_t keep : {std::size_t(1), std::size_t(2)}) {
             if (keep > allowed.size())
                 break;
-            cpu_set_t some;
-            CPU_ZERO(&some);
-            for (std::size_t k = 0; k < keep; ++k)
-                CPU_SET(allowed[k], &some);
-            QCOMPARE(sched_setaffinity(0, sizeof some, &some), 0);
-            const std::size_t counted = thread_count(8), limited = thread_count(1);
-            QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
+            OnProcessors limited(keep);
+            QVERIFY(limited.ok());
+            const std::size_t counted = thread_count(8), limit_held = thread_count(1);
+            QVERIFY(limited.restore());
             QCOMPARE(counted, keep);
-            QCOMPARE(limited, std::size_t(1));
+            QCOMPARE(limit_held, std::size_t(1));
         }
     }
 
