@@ -130,13 +130,6 @@ Colour rotated(const DrawingSurface& graph_area, int& rotation_index)
     return palette[static_cast<std::size_t>(next_palette_index(graph_area, rotation_index))];
 }
 
-// How many parts a pass over `count` items is cut into, one a thread: at least `per_part` items
-// a part, at most eight parts, and no more than the machine's cores.
-std::size_t part_count(std::size_t count, std::size_t per_part)
-{
-    return std::max<std::size_t>(1, std::min(count / per_part, thread_count(8)));
-}
-
 // Values a thread computes the statistics of at least.
 constexpr std::size_t statistics_per_part = std::size_t{1} << 18;
 
@@ -146,7 +139,7 @@ template <typename Result, typename Take>
 void both_on_threads(std::span<const double> x, std::span<const double> y, std::size_t n,
                      Result& rx, Result& ry, Take take)
 {
-    const std::size_t parts = std::min<std::size_t>(2, part_count(2 * n, statistics_per_part));
+    const std::size_t parts = std::min<std::size_t>(2, pass_parts(2 * n, statistics_per_part));
     run_parts(parts, [&](std::size_t k) {
         if (k == 0)
             take(x, n, rx);
@@ -634,7 +627,7 @@ bool gather_trajectory(const DrawingSurface& surface, const SquareScale& scale,
     // megabytes hold (a copy takes a byte a pixel of the surface and four a pixel of the square).
     const std::size_t copy_bytes = base.bytes();
     const std::size_t parts =
-        std::min(part_count(n - 1, trajectory_points_per_part),
+        std::min(pass_parts(n - 1, trajectory_points_per_part),
                  1 + trajectory_copy_budget / std::max<std::size_t>(copy_bytes, 1));
     std::vector<TrajectoryPixels> copies(parts - 1, base);
     run_parts(parts, [&](std::size_t k) {
@@ -741,7 +734,7 @@ void lagged_sums_of(const double* a, double ma, const double* b, double mb, std:
     // Each group of lags of each side on a thread of its own when the sequences are long: the
     // sums of one lag are all added on one thread, in the same order.
     const std::size_t parts =
-        std::min(part_count(2 * groups * n, lagged_products_per_part), 2 * groups);
+        std::min(pass_parts(2 * groups * n, lagged_products_per_part), 2 * groups);
     run_parts(parts, [&](std::size_t part) {
         std::vector<double> da(block + before);
         std::vector<double> db(block + before);

@@ -128,7 +128,7 @@ std::string as_utf8(std::string_view header)
 constexpr std::size_t max_parts = 16;
 std::size_t part_count(std::size_t n)
 {
-    return std::clamp<std::size_t>(n >> 16, 1, thread_count(max_parts));
+    return pass_parts(n, std::size_t{1} << 16, max_parts);
 }
 
 // The whole contents of a regular file; false when it cannot be opened or read, or is not a
